@@ -1,0 +1,30 @@
+# Set-up, build, play and test in one word each; see README.md.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: setup build run test bench clean
+
+setup:
+	bash scripts/setup.sh
+
+build: setup
+	cmake -S . -B build $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/quarri $(ARGS)
+
+# Every test twice: a plain build, then one under AddressSanitizer and UBSan.
+test: setup
+	cmake -S . -B build -DQUARRI_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+	cmake -S . -B build-asan -DQUARRI_WERROR=ON -DQUARRI_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+bench: build
+	bash bench/run.sh
+
+clean:
+	rm -rf build build-asan

@@ -1,0 +1,15 @@
+// What the platform layer asks of the machine it runs on: the SDL window or the virtual machine.
+#pragma once
+#include <cstdint>
+
+void BackendOpenScreen();
+void BackendCloseScreen();
+// Takes in what the keyboard gave and presents a changed screen; never waits.
+void BackendPollKeys();
+// Called by ReadKey when the buffer is empty: returns once a code has been pushed.
+void BackendWaitForKey();
+// Milliseconds since midnight.
+std::uint32_t BackendTimeOfDayMs();
+void BackendWait(unsigned ms);
+// Square wave of hz, or silence for 0, from the present moment on.
+void BackendTone(unsigned hz);

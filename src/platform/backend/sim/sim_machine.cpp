@@ -1,0 +1,126 @@
+// The virtual machine behind quarri-sim: a clock that moves only when the program waits, keys
+// from a script, and a log of the speaker.
+#include "platform/backend/sim/sim_machine.h"
+#include "platform/backend/backend.h"
+#include "platform/keyboard.h"
+#include "platform/screenshot.h"
+
+static std::uint32_t StartMs = 0;
+static std::uint64_t ElapsedMs = 0;
+static std::uint64_t MaxTimeMs = 0;
+static std::vector<ScriptEvent> Script;
+static std::size_t NextEvent = 0;
+static std::uint64_t PollsWithoutTime = 0;
+static std::vector<ToneEvent> Tones;
+static void (*DumpWriter)(const std::string&) = nullptr;
+
+void SetSimDumpWriter(void (*writer)(const std::string&)) { DumpWriter = writer; }
+
+static void Deliver(const ScriptEvent& event) {
+    switch (event.action) {
+    case ScriptAction::Key:
+        for (std::uint8_t code : event.codes) {
+            PushKeyCode(code);
+        }
+        break;
+    case ScriptAction::Shot:
+        WriteScreenPng(event.path);
+        break;
+    case ScriptAction::Dump:
+        if (DumpWriter != nullptr) {
+            DumpWriter(event.path);
+        }
+        break;
+    }
+}
+
+static void DeliverDueEvents() {
+    while (NextEvent < Script.size() && Script[NextEvent].dueMs <= ElapsedMs) {
+        Deliver(Script[NextEvent++]);
+    }
+}
+
+void SimStart(std::uint32_t startMs, std::uint64_t maxTimeMs, std::vector<ScriptEvent> script) {
+    StartMs = startMs % MsPerDay;
+    ElapsedMs = 0;
+    MaxTimeMs = maxTimeMs;
+    Script = std::move(script);
+    NextEvent = 0;
+    PollsWithoutTime = 0;
+    Tones.clear();
+    ClearKeyBuffer();
+    DeliverDueEvents();
+}
+
+std::uint64_t SimElapsedMs() { return ElapsedMs; }
+
+std::uint32_t SimTimeOfDayMs() {
+    return static_cast<std::uint32_t>((StartMs + ElapsedMs) % MsPerDay);
+}
+
+std::size_t SimKeysLeft() {
+    std::size_t keys = 0;
+    for (std::size_t i = NextEvent; i < Script.size(); ++i) {
+        keys += Script[i].action == ScriptAction::Key ? 1 : 0;
+    }
+    return keys;
+}
+
+const std::vector<ToneEvent>& SimToneLog() { return Tones; }
+
+void SimAdvance(std::uint64_t ms) {
+    if (ms == 0) {
+        return;
+    }
+    PollsWithoutTime = 0;
+    std::uint64_t target = ElapsedMs + ms;
+    if (target > MaxTimeMs) {
+        target = MaxTimeMs + 1;
+    }
+    // Events are delivered at their own moment, so a snapshot taken mid-wait shows that moment.
+    while (NextEvent < Script.size() && Script[NextEvent].dueMs <= target) {
+        ElapsedMs = std::max(ElapsedMs, Script[NextEvent].dueMs);
+        Deliver(Script[NextEvent++]);
+    }
+    ElapsedMs = target;
+    if (ElapsedMs > MaxTimeMs) {
+        throw SimStop{"max-time", 124};
+    }
+}
+
+void BackendOpenScreen() {}
+
+void BackendCloseScreen() {}
+
+void BackendPollKeys() {
+    if (++PollsWithoutTime >= StuckPolls) {
+        throw SimStop{"stuck", 125};
+    }
+}
+
+void BackendWaitForKey() {
+    while (NextEvent < Script.size()) {
+        bool isKey = Script[NextEvent].action == ScriptAction::Key;
+        SimAdvance(Script[NextEvent].dueMs - std::min(Script[NextEvent].dueMs, ElapsedMs));
+        DeliverDueEvents();
+        if (isKey) {
+            return;
+        }
+    }
+    throw SimStop{"idle", 0};
+}
+
+std::uint32_t BackendTimeOfDayMs() {
+    std::uint32_t now = SimTimeOfDayMs();
+    SimAdvance(1);
+    return now;
+}
+
+void BackendWait(unsigned ms) { SimAdvance(ms); }
+
+void BackendTone(unsigned hz) {
+    unsigned current = Tones.empty() ? 0 : Tones.back().hz;
+    if (hz != current) {
+        Tones.push_back(ToneEvent{ElapsedMs, hz});
+    }
+}

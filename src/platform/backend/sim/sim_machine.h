@@ -1,0 +1,34 @@
+// The virtual machine behind quarri-sim: a clock that moves only when the program waits, keys
+// from a script, and a log of the speaker.
+#pragma once
+#include "platform/backend/sim/key_script.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How a simulated run ends other than by the program itself.
+struct SimStop {
+    std::string reason; // "idle", "max-time" or "stuck"
+    int status;
+};
+
+struct ToneEvent {
+    std::uint64_t atMs; // from the start of the run
+    unsigned hz;        // 0 for silence
+};
+
+constexpr std::uint32_t MsPerDay = 24u * 60 * 60 * 1000;
+constexpr std::uint64_t StuckPolls = 10'000'000;
+
+// Starts a fresh run: the clock at startMs after midnight, the script's events pending, the
+// keyboard buffer empty, the speaker silent. Events due at the start are delivered at once.
+void SimStart(std::uint32_t startMs, std::uint64_t maxTimeMs, std::vector<ScriptEvent> script);
+std::uint64_t SimElapsedMs();
+std::uint32_t SimTimeOfDayMs();
+// Scripted keys not yet in the keyboard buffer.
+std::size_t SimKeysLeft();
+const std::vector<ToneEvent>& SimToneLog();
+// Moves the clock on by ms, delivering every event that falls due on the way.
+void SimAdvance(std::uint64_t ms);
+// Writes the state dump for a dump: event (set by quarri-sim, which knows the game's state).
+void SetSimDumpWriter(void (*writer)(const std::string& path));

@@ -1,0 +1,83 @@
+// The command line of quarri-sim: its own options, then "--" and the game's arguments.
+#include "platform/backend/sim/sim_options.h"
+#include <cctype>
+#include <charconv>
+
+const char* const SimUsage =
+    "usage: quarri-sim [--keys FILE] [--time HH:MM:SS.CC] [--max-time SECONDS]\n"
+    "                  [--screenshot FILE.png] [--dump FILE.json] [--wav FILE.wav]\n"
+    "                  -- [game arguments]\n";
+
+static bool TwoDigits(const std::string& text, std::size_t at, unsigned limit, unsigned& value) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
+        !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+        return false;
+    }
+    value = static_cast<unsigned>((text[at] - '0') * 10 + (text[at + 1] - '0'));
+    return value < limit;
+}
+
+std::optional<std::uint32_t> ParseTimeOfDay(const std::string& text) {
+    unsigned h, m, s, c;
+    if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.' ||
+        !TwoDigits(text, 0, 24, h) || !TwoDigits(text, 3, 60, m) || !TwoDigits(text, 6, 60, s) ||
+        !TwoDigits(text, 9, 100, c)) {
+        return std::nullopt;
+    }
+    return ((h * 60 + m) * 60 + s) * 1000 + c * 10;
+}
+
+// Whole or decimal seconds, at most ten days' worth, as milliseconds.
+static std::optional<std::uint64_t> ParseSeconds(const std::string& text) {
+    double seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0) ||
+        seconds > 864000) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(seconds * 1000 + 0.5);
+}
+
+SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
+    SimOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--") {
+            options.gameArguments.assign(arguments.begin() + static_cast<long>(i) + 1,
+                                         arguments.end());
+            break;
+        }
+        if (option == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (option != "--keys" && option != "--time" && option != "--max-time" &&
+            option != "--screenshot" && option != "--dump" && option != "--wav") {
+            throw UsageError("unknown option '" + option + "'");
+        }
+        if (i + 1 >= arguments.size()) {
+            throw UsageError(option + " needs a value");
+        }
+        const std::string& value = arguments[++i];
+        if (option == "--time") {
+            auto ms = ParseTimeOfDay(value);
+            if (!ms) {
+                throw UsageError("--time takes HH:MM:SS.CC, not '" + value + "'");
+            }
+            options.startMs = *ms;
+        } else if (option == "--max-time") {
+            auto ms = ParseSeconds(value);
+            if (!ms) {
+                throw UsageError("--max-time takes seconds from 0 to 864000, not '" + value + "'");
+            }
+            options.maxTimeMs = *ms;
+        } else {
+            std::string& target = option == "--keys"         ? options.keysFile
+                                  : option == "--screenshot" ? options.screenshot
+                                  : option == "--dump"       ? options.dump
+                                                             : options.wav;
+            target = value;
+        }
+    }
+    return options;
+}

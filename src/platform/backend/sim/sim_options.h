@@ -1,0 +1,30 @@
+// The command line of quarri-sim: its own options, then "--" and the game's arguments.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct SimOptions {
+    std::string keysFile;
+    std::uint32_t startMs = 12u * 60 * 60 * 1000;
+    std::uint64_t maxTimeMs = 3600u * 1000;
+    std::string screenshot;
+    std::string dump;
+    std::string wav;
+    bool help = false;
+    std::vector<std::string> gameArguments;
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+extern const char* const SimUsage;
+
+// Throws UsageError for an unknown option, a missing value or a value that does not read.
+SimOptions ParseSimArguments(const std::vector<std::string>& arguments);
+// "HH:MM:SS.CC" as milliseconds after midnight.
+std::optional<std::uint32_t> ParseTimeOfDay(const std::string& text);

@@ -1,0 +1,33 @@
+// How a run of the program stops: an orderly end or a run-time error, both carried to main.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+// Thrown by Halt and by a closed window; main turns it into the exit status.
+struct ProgramEnd {
+    int status;
+};
+
+// Run-time error codes, which are also the exit status of a run that one of them stops.
+enum RunTimeCode : int {
+    FileNotFound = 2,
+    PathNotFound = 3,
+    AccessDenied = 5,
+    ReadError = 100,
+    WriteError = 101,
+    FileNotOpen = 103,
+    OutOfMemory = 203,
+    GraphicsError = 210,
+};
+
+class RunTimeError : public std::runtime_error {
+  public:
+    RunTimeError(int code, std::string operation, std::string file);
+    int code;
+    std::string operation;
+    std::string file;
+};
+
+// The one line main prints for a run-time error, e.g.
+// "quarri: run-time error 100 (read past end of file) reading TopTen.dat".
+std::string DescribeRunTimeError(const RunTimeError& error);

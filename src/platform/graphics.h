@@ -1,0 +1,53 @@
+// The 640 x 480 sixteen-colour screen, its palette, and every drawing operation but text.
+#pragma once
+#include "platform/memory.h"
+#include <cstdint>
+#include <string>
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+
+struct RGB6 {
+    std::uint8_t r, g, b; // 0..63 each
+};
+
+// One colour number 0..15 per pixel, row by row.
+extern std::uint8_t Screen[ScreenHeight][ScreenWidth];
+extern RGB6 Palette[16];
+// Set by every operation that may change the screen or the palette; the backend clears it when
+// it presents the picture.
+extern bool ScreenChanged;
+
+struct DrawingState {
+    int color;
+    int fillPattern;
+    int fillColor;
+    int thickness;
+};
+extern DrawingState Drawing;
+
+constexpr int EmptyFill = 0;
+constexpr int SolidFill = 1;
+constexpr int CloseDotFill = 11;
+
+void DetectGraph(int& driver, int& mode);
+// Opens the screen on the backend: black picture, standard palette, default drawing state.
+void InitGraph(int& driver, int& mode, const std::string& path);
+void CloseGraph();
+void ClearDevice();
+void SetColor(int color);
+void SetLineStyle(int style, unsigned pattern, int thickness);
+void SetFillStyle(int pattern, int color);
+void SetRGBPalette(int index, int r, int g, int b);
+void Line(int x1, int y1, int x2, int y2);
+void Rectangle(int x1, int y1, int x2, int y2);
+void FloodFill(int x, int y, int border);
+void FillEllipse(int x, int y, int rx, int ry);
+int GetPixel(int x, int y);
+void PutPixel(int x, int y, int color);
+// Byte size of the picture of the rectangle with these corners, corners included.
+std::size_t ImageSize(int x1, int y1, int x2, int y2);
+// Copies the rectangle into a buffer of at least ImageSize bytes; pixels off the screen read 0.
+void GetImage(int x1, int y1, int x2, int y2, PictureBuffer& buffer);
+// Copies a picture back with its top left corner at (x, y); what falls off the screen is dropped.
+void PutImage(int x, int y, const PictureBuffer& buffer);

@@ -1,0 +1,29 @@
+// Key codes as the BIOS gives them, buffered between the backend and the game.
+#include "platform/keyboard.h"
+#include "platform/backend/backend.h"
+#include <deque>
+
+static std::deque<std::uint8_t> KeyBuffer;
+
+bool KeyPressed() {
+    BackendPollKeys();
+    return !KeyBuffer.empty();
+}
+
+std::uint8_t ReadKey() {
+    while (KeyBuffer.empty()) {
+        BackendWaitForKey();
+    }
+    std::uint8_t code = KeyBuffer.front();
+    KeyBuffer.pop_front();
+    return code;
+}
+
+void PushKeyCode(std::uint8_t code) { KeyBuffer.push_back(code); }
+
+void PushExtendedKey(std::uint8_t scan) {
+    KeyBuffer.push_back(0);
+    KeyBuffer.push_back(scan);
+}
+
+void ClearKeyBuffer() { KeyBuffer.clear(); }

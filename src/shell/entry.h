@@ -1,0 +1,10 @@
+// The program's start-up and end.
+#pragma once
+#include <string>
+#include <vector>
+
+// The start-up sequence and everything after it, to the orderly end.
+void RunProgram();
+// Runs the program with these arguments and turns how it ended into the exit status: 0 for an
+// orderly end, the code of a run-time error after one line on standard error.
+int RunAndReport(std::vector<std::string> arguments);

@@ -1,0 +1,113 @@
+// The simulator's JSON dump of the game's state.
+#include "sim_dump.h"
+#include "platform/backend/sim/sim_machine.h"
+#include "platform/errors.h"
+#include "platform/graphics.h"
+#include "playfield/moves.h"
+#include "playfield/pieces.h"
+#include "playfield/well.h"
+#include "round/round_loop.h"
+#include "round/score.h"
+#include "shell/main_menu.h"
+#include "shell/options.h"
+#include "tour/tour_file.h"
+#include "tour/tour_play.h"
+#include "topten/topten.h"
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+static std::string ClockText(std::uint32_t ms) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", ms / 3600000 % 24, ms / 60000 % 60,
+                  ms / 1000 % 60, ms / 10 % 100);
+    return text;
+}
+
+static json WellPicture() {
+    json rows = json::array();
+    for (int row = 0; row <= 21; ++row) {
+        std::string line;
+        for (int column = 0; column <= 9; ++column) {
+            std::uint8_t cell = Cell(column, row);
+            line += cell == Empty ? '.' : cell == Settled ? '#' : cell == Falling ? '@' : '?';
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// Names are bytes of the machine's character set; JSON wants UTF-8, so each byte is taken as
+// Latin-1.
+static std::string Latin1ToUtf8(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+static json StateJson(const std::string& end, int exitCode) {
+    json state;
+    state["end"] = end;
+    state["exit_code"] = end == "running" ? json(nullptr) : json(exitCode);
+    state["clock"] = ClockText(SimTimeOfDayMs());
+    state["elapsed_ms"] = SimElapsedMs();
+    state["well"] = WellPicture();
+    state["stack_top"] = StackTop;
+    state["score"] = Score;
+    state["lines_done"] = LinesDone;
+    state["round_failed"] = RoundFailed;
+    state["topped_out"] = ToppedOut;
+    state["landed"] = Landed;
+    state["current_piece"] = CurrentPiece;
+    state["next_piece"] = NextPiece;
+    json cells = json::array();
+    for (int i = 1; i <= 4; ++i) {
+        cells.push_back({PieceCells[i].column, PieceCells[i].row});
+    }
+    state["piece_cells"] = cells;
+    state["difficulty"] = Difficulty;
+    state["tour_file"] = Latin1ToUtf8(TourFileName);
+    state["tour_level"] = TourLevel;
+    state["level_goal"] = LevelGoal;
+    state["level_rallenty"] = {LevelRallenty[1], LevelRallenty[2], LevelRallenty[3]};
+    state["last_level"] = LastLevel;
+    json table = json::array();
+    for (int k = 1; k <= 10; ++k) {
+        table.push_back({{"name", Latin1ToUtf8(TopTenNames[k])}, {"score", TopTenScores[k]}});
+    }
+    state["top_ten"] = table;
+    state["top_ten_changed"] = TopTenChanged;
+    state["sound_on"] = SoundOn;
+    state["cell_width"] = CellWidth;
+    state["cell_height"] = CellHeight;
+    state["panel_rgb"] = {PanelRGB[0], PanelRGB[1], PanelRGB[2]};
+    state["only_piece"] = OnlyPiece;
+    state["skip_intro"] = SkipIntro;
+    state["small_mode"] = SmallMode;
+    json palette = json::array();
+    for (const RGB6& entry : Palette) {
+        palette.push_back({entry.r, entry.g, entry.b});
+    }
+    state["palette"] = palette;
+    state["keys_left"] = SimKeysLeft();
+    return state;
+}
+
+void WriteStateDump(const std::string& path, const std::string& end, int exitCode) {
+    std::ofstream out(path, std::ios::binary);
+    out << StateJson(end, exitCode).dump(2) << '\n';
+    if (!out.flush()) {
+        throw RunTimeError(WriteError, "write the dump", path);
+    }
+}
+
+void WriteRunningDump(const std::string& path) { WriteStateDump(path, "running", 0); }

@@ -1,0 +1,8 @@
+// The simulator's JSON dump of the game's state.
+#pragma once
+#include <string>
+
+// end: "exit", "idle", "max-time", "stuck", or "running" for a snapshot taken mid-run.
+void WriteStateDump(const std::string& path, const std::string& end, int exitCode);
+// The snapshot form, for the dump: events of a key script.
+void WriteRunningDump(const std::string& path);

@@ -1,0 +1,20 @@
+// The table of the ten best scores and its file TopTen.dat.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// One record of TopTen.dat; the file holds place 10 first and place 1 last.
+struct TopTenRecord {
+    std::uint8_t nameLength;
+    std::uint8_t name[10];
+    std::uint8_t score[2]; // little-endian
+};
+static_assert(sizeof(TopTenRecord) == 13);
+
+extern std::string TopTenNames[11];     // [1..10], place 1 best
+extern std::uint16_t TopTenScores[11];  // [1..10]
+extern std::uint8_t TopTenChanged;
+
+// Writes TopTen.dat with the ten default entries unless a file of that name, in any letter
+// case, is already there.
+void CreateDefaultTopTen();

@@ -1,0 +1,168 @@
+// quarri-sim as a whole: how runs end, their statuses, snapshots, the dump and determinism.
+#include "platform/backend/sim/sim_machine.h"
+#include "platform/backend/sim/sim_options.h"
+#include "platform/keyboard.h"
+#include "test_support.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SimRun, AKeyEndsTheProgramWithStatusZero) {
+    TempDir dir;
+    SimRun run = RunSim(dir.path(), "+250 x", {"/nointro"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.dump["end"], "exit");
+    EXPECT_EQ(run.dump["exit_code"], 0);
+    EXPECT_EQ(run.dump["keys_left"], 0);
+    EXPECT_GE(run.dump["elapsed_ms"].get<int>(), 2500);
+}
+
+TEST(SimRun, NoKeyLeftIsIdle) {
+    TempDir dir;
+    SimRun run = RunSim(dir.path(), "", {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.dump["end"], "idle");
+}
+
+TEST(SimRun, MaxTimeEndsWith124) {
+    TempDir dir;
+    SimRun run = RunSim(dir.path(), "+1000 x", {}, {"--max-time", "2.5"});
+    EXPECT_EQ(run.status, 124);
+    EXPECT_EQ(run.dump["end"], "max-time");
+    EXPECT_EQ(run.dump["keys_left"], 1);
+    EXPECT_GT(run.dump["elapsed_ms"].get<int>(), 2500);
+}
+
+TEST(SimMachine, PollingWithoutTimeIsStuck) {
+    ResetMachine();
+    try {
+        for (std::uint64_t i = 0; i <= StuckPolls; ++i) {
+            KeyPressed();
+        }
+        FAIL() << "never stuck";
+    } catch (const SimStop& stop) {
+        EXPECT_EQ(stop.reason, "stuck");
+        EXPECT_EQ(stop.status, 125);
+    }
+}
+
+TEST(SimMachine, AWaitBetweenPollsIsNotStuck) {
+    ResetMachine();
+    for (std::uint64_t i = 0; i < StuckPolls + 10; ++i) {
+        KeyPressed();
+        if (i % 1000000 == 0) {
+            SimAdvance(1);
+        }
+    }
+    SUCCEED();
+}
+
+TEST(SimMachine, ReadKeyJumpsToTheNextKeyAndKeepsSnapshotsInOrder) {
+    TempDir dir;
+    ResetMachine(TimeMs(23, 59, 59, 0));
+    SimStart(TimeMs(23, 59, 59, 0), 100000, ParseKeyScript("+100 shot:a.png +100 Up"));
+    EXPECT_FALSE(KeyPressed());
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(SimElapsedMs(), 2000u);
+    EXPECT_EQ(SimTimeOfDayMs(), 1000u) << "the clock runs past midnight";
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.png"));
+    EXPECT_EQ(ReadKey(), 72);
+    EXPECT_THROW(ReadKey(), SimStop);
+}
+
+TEST(SimRun, SnapshotsAndTheDumpKeys) {
+    TempDir dir;
+    SimRun run = RunSim(dir.path(), "+10 dump:early.json shot:early.png +10 Enter",
+                        {"/hq", "10", "/mode2", "/nosound", "/only", "3"},
+                        {"--time", "08:30:15.25", "--screenshot", "final.png"});
+    ASSERT_EQ(run.status, 0);
+    nlohmann::json early = nlohmann::json::parse(ReadBytes(dir / "early.json"));
+    EXPECT_EQ(early["end"], "running");
+    EXPECT_TRUE(early["exit_code"].is_null());
+    EXPECT_EQ(early["keys_left"], 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "early.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "final.png"));
+    const char* keys[] = {"end", "exit_code", "clock", "elapsed_ms", "well", "stack_top", "score",
+                          "lines_done", "round_failed", "topped_out", "landed", "current_piece",
+                          "next_piece", "piece_cells", "difficulty", "tour_file", "tour_level",
+                          "level_goal", "level_rallenty", "last_level", "top_ten",
+                          "top_ten_changed", "sound_on", "cell_width", "cell_height", "panel_rgb",
+                          "only_piece", "skip_intro", "small_mode", "palette", "keys_left"};
+    for (const char* key : keys) {
+        EXPECT_TRUE(run.dump.contains(key)) << key;
+    }
+    const nlohmann::json& d = run.dump;
+    EXPECT_EQ(d["clock"].get<std::string>().substr(0, 8), "08:30:15");
+    EXPECT_EQ(d["cell_height"], 10);
+    EXPECT_EQ(d["cell_width"], 21);
+    EXPECT_EQ(d["panel_rgb"], nlohmann::json::parse("[0, 30, 30]"));
+    EXPECT_EQ(d["sound_on"], 0);
+    EXPECT_EQ(d["only_piece"], 3);
+    EXPECT_EQ(d["stack_top"], 22);
+    ASSERT_EQ(d["well"].size(), 22u);
+    EXPECT_EQ(d["well"][0], "..........");
+    EXPECT_EQ(d["top_ten"].size(), 10u);
+    EXPECT_EQ(d["palette"].size(), 16u);
+    EXPECT_EQ(d["palette"][1], nlohmann::json::parse("[0, 0, 42]"));
+}
+
+TEST(SimRun, SameArgumentsGiveTheSameRun) {
+    TempDir dir;
+    std::vector<std::string> options = {"--screenshot", "s.png", "--wav", "s.wav"};
+    SimRun first = RunSim(dir.path(), "+37 a +5 Left", {"/386"}, options);
+    std::string png = ReadBytes(dir / "s.png");
+    std::string wav = ReadBytes(dir / "s.wav");
+    SimRun second = RunSim(dir.path(), "+37 a +5 Left", {"/386"}, options);
+    EXPECT_EQ(first.dump, second.dump);
+    EXPECT_EQ(png, ReadBytes(dir / "s.png"));
+    EXPECT_EQ(wav, ReadBytes(dir / "s.wav"));
+    EXPECT_FALSE(png.empty());
+}
+
+struct UsageCase {
+    std::vector<std::string> options;
+    std::string message;
+};
+
+class SimUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(SimUsageTest, BadOptionsAreRefusedWithStatus2) {
+    TempDir dir;
+    SimRun run = RunSim(dir.path(), "", {}, GetParam().options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "TopTen.dat")) << "the game must not start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimUsageTest,
+    ::testing::Values(UsageCase{{"--bogus"}, "unknown option"},
+                      UsageCase{{"--time", "25:00:00.00"}, "--time"},
+                      UsageCase{{"--time", "12:00:00"}, "--time"},
+                      UsageCase{{"--max-time", "-1"}, "--max-time"},
+                      UsageCase{{"--max-time", "soon"}, "--max-time"},
+                      UsageCase{{"--keys", "missing.txt"}, "missing.txt"}));
+
+TEST(SimRun, AScriptErrorNamesFileAndLine) {
+    TempDir dir;
+    SimRun run = RunSim(dir.path(), "Enter\nEnterr\n", {});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("keys.txt: line 2"), std::string::npos) << run.err;
+}
+
+TEST(SimOptions, AnOptionWithoutItsValueIsRefused) {
+    EXPECT_THROW(ParseSimArguments({"--wav"}), UsageError);
+    SimOptions o = ParseSimArguments({"--keys", "k", "--", "/386", "--time"});
+    EXPECT_EQ(o.keysFile, "k");
+    EXPECT_EQ(o.gameArguments, (std::vector<std::string>{"/386", "--time"}));
+}
+
+TEST(SimOptions, TimeOfDayFormat) {
+    EXPECT_EQ(ParseTimeOfDay("00:00:00.00"), 0u);
+    EXPECT_EQ(ParseTimeOfDay("23:59:59.99"), TimeMs(23, 59, 59, 99));
+    EXPECT_FALSE(ParseTimeOfDay("12:60:00.00"));
+    EXPECT_FALSE(ParseTimeOfDay("1:00:00.00"));
+    EXPECT_FALSE(ParseTimeOfDay("12:00:00.0x"));
+}
+
+} // namespace

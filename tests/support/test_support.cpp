@@ -1,0 +1,94 @@
+// Shared fixtures of the tests: a fresh virtual machine, temporary folders, quarri-sim runs.
+#include "test_support.h"
+#include "platform/backend/sim/sim_machine.h"
+#include "platform/graphics.h"
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+void ResetMachine(std::uint32_t startMs) {
+    SimStart(startMs, 1000ull * 3600 * 24 * 10, {});
+    int driver = 0;
+    int mode = 0;
+    DetectGraph(driver, mode);
+    InitGraph(driver, mode, "");
+}
+
+std::uint32_t TimeMs(unsigned h, unsigned m, unsigned s, unsigned hundredths) {
+    return ((h * 60 + m) * 60 + s) * 1000 + hundredths * 10;
+}
+
+TempDir::TempDir() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quarri-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+
+SimRun RunSim(const std::filesystem::path& dir, const std::string& script,
+              const std::vector<std::string>& gameArguments,
+              const std::vector<std::string>& simOptions) {
+    std::vector<std::string> args = {QUARRI_SIM_PATH, "--dump", "dump.json"};
+    if (!script.empty()) {
+        WriteBytes(dir / "keys.txt", script);
+        args.insert(args.end(), {"--keys", "keys.txt"});
+    }
+    args.insert(args.end(), simOptions.begin(), simOptions.end());
+    args.push_back("--");
+    args.insert(args.end(), gameArguments.begin(), gameArguments.end());
+    std::filesystem::remove(dir / "dump.json");
+
+    pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        int out = open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(dir.c_str()) != 0 || out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+            _exit(127);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    SimRun run;
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.out = ReadBytes(dir / "stdout.txt");
+    run.err = ReadBytes(dir / "stderr.txt");
+    std::filesystem::remove(dir / "stdout.txt");
+    std::filesystem::remove(dir / "stderr.txt");
+    if (std::filesystem::exists(dir / "dump.json")) {
+        run.dump = nlohmann::json::parse(ReadBytes(dir / "dump.json"));
+    }
+    return run;
+}
