@@ -10,9 +10,9 @@
 #include "round/score.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
+#include "topten/topten.h"
 #include "tour/tour_file.h"
 #include "tour/tour_play.h"
-#include "topten/topten.h"
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -110,4 +110,6 @@ void WriteStateDump(const std::string& path, const std::string& end, int exitCod
     }
 }
 
-void WriteRunningDump(const std::string& path) { WriteStateDump(path, "running", 0); }
+void WriteRunningDump(const std::string& path) {
+    WriteStateDump(path, "running", 0);
+}

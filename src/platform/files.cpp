@@ -20,7 +20,8 @@ static std::string ResolveName(const std::string& name) {
     std::string found;
     while (const dirent* entry = readdir(dir)) {
         std::string candidate = entry->d_name;
-        if (strcasecmp(candidate.c_str(), name.c_str()) == 0 && (found.empty() || candidate < found)) {
+        if (strcasecmp(candidate.c_str(), name.c_str()) == 0 &&
+            (found.empty() || candidate < found)) {
             found = candidate;
         }
     }

@@ -19,11 +19,15 @@ std::uint8_t ReadKey() {
     return code;
 }
 
-void PushKeyCode(std::uint8_t code) { KeyBuffer.push_back(code); }
+void PushKeyCode(std::uint8_t code) {
+    KeyBuffer.push_back(code);
+}
 
 void PushExtendedKey(std::uint8_t scan) {
     KeyBuffer.push_back(0);
     KeyBuffer.push_back(scan);
 }
 
-void ClearKeyBuffer() { KeyBuffer.clear(); }
+void ClearKeyBuffer() {
+    KeyBuffer.clear();
+}

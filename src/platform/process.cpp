@@ -5,9 +5,13 @@
 
 static std::vector<std::string> Arguments;
 
-void SetArguments(std::vector<std::string> arguments) { Arguments = std::move(arguments); }
+void SetArguments(std::vector<std::string> arguments) {
+    Arguments = std::move(arguments);
+}
 
-int ParamCount() { return static_cast<int>(Arguments.size()); }
+int ParamCount() {
+    return static_cast<int>(Arguments.size());
+}
 
 std::string ParamStr(int i) {
     if (i < 1 || i > ParamCount()) {
@@ -22,4 +26,6 @@ void WriteLine(const std::string& text) {
     std::fflush(stdout);
 }
 
-void Halt(int status) { throw ProgramEnd{status}; }
+void Halt(int status) {
+    throw ProgramEnd{status};
+}

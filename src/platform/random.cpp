@@ -4,7 +4,9 @@
 
 static std::uint32_t RandSeed = 0;
 
-void SetRandomSeed(std::uint32_t seed) { RandSeed = seed; }
+void SetRandomSeed(std::uint32_t seed) {
+    RandSeed = seed;
+}
 
 void Randomize() {
     TimeOfDay now = GetTimeOfDay();

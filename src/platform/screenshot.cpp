@@ -24,7 +24,9 @@ static bool EncodeRgbRows(png_structp png, png_infop info, std::FILE* file,
     return true;
 }
 
-static std::uint8_t Widen(std::uint8_t six) { return static_cast<std::uint8_t>(six * 255 / 63); }
+static std::uint8_t Widen(std::uint8_t six) {
+    return static_cast<std::uint8_t>(six * 255 / 63);
+}
 
 void WriteScreenPng(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),

@@ -8,4 +8,6 @@ void ToneOn(unsigned hz) {
     }
 }
 
-void ToneOff() { BackendTone(0); }
+void ToneOff() {
+    BackendTone(0);
+}

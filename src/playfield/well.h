@@ -12,7 +12,9 @@ extern std::uint8_t Well[WellColumns][WellRows];
 // The smallest row known to hold a Settled block of the playfield; 22 for none.
 extern std::uint8_t StackTop;
 
-inline std::uint8_t& Cell(int column, int row) { return Well[column + 1][row + 2]; }
+inline std::uint8_t& Cell(int column, int row) {
+    return Well[column + 1][row + 2];
+}
 
 // The floor first, then both walls row by row; the corners below the walls stay Empty.
 void SetWellSentinels();

@@ -30,9 +30,13 @@ const std::string SyntaxHelp[16] = {
     "",
 };
 
-static std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+static std::string Blanks(int n) {
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
 // The full block of the PC character set, two to a cell of the pictured pieces.
-static std::string Blocks(int n) { return std::string(static_cast<std::size_t>(n), '\xDB'); }
+static std::string Blocks(int n) {
+    return std::string(static_cast<std::size_t>(n), '\xDB');
+}
 
 static const std::string SquareCells = Blanks(23) + Blocks(2) + Blanks(6) + Blocks(2);
 

@@ -11,8 +11,8 @@ struct TopTenRecord {
 };
 static_assert(sizeof(TopTenRecord) == 13);
 
-extern std::string TopTenNames[11];     // [1..10], place 1 best
-extern std::uint16_t TopTenScores[11];  // [1..10]
+extern std::string TopTenNames[11];    // [1..10], place 1 best
+extern std::uint16_t TopTenScores[11]; // [1..10]
 extern std::uint8_t TopTenChanged;
 
 // Writes TopTen.dat with the ten default entries unless a file of that name, in any letter

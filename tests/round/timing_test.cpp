@@ -12,8 +12,8 @@ namespace {
 
 struct ElapsedCase {
     const char* what;
-    std::uint32_t markAt;  // time of day of the mark
-    std::uint32_t testAt;  // time of day of the test
+    std::uint32_t markAt; // time of day of the mark
+    std::uint32_t testAt; // time of day of the test
     std::uint16_t limit;
     bool elapsed;
 };
@@ -35,15 +35,20 @@ TEST_P(TimeElapsedTest, MeasuresWithinTheMinute) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TimeElapsedTest,
     ::testing::Values(
-        ElapsedCase{"same minute, not yet", TimeMs(12, 0, 12, 40), TimeMs(12, 0, 12, 76), 36, false},
-        ElapsedCase{"same minute, just past", TimeMs(12, 0, 12, 40), TimeMs(12, 0, 12, 77), 36, true},
-        ElapsedCase{"limit 0, same hundredth", TimeMs(12, 0, 5, 0), TimeMs(12, 0, 5, 0) + 5, 0, false},
+        ElapsedCase{"same minute, not yet", TimeMs(12, 0, 12, 40), TimeMs(12, 0, 12, 76), 36,
+                    false},
+        ElapsedCase{"same minute, just past", TimeMs(12, 0, 12, 40), TimeMs(12, 0, 12, 77), 36,
+                    true},
+        ElapsedCase{"limit 0, same hundredth", TimeMs(12, 0, 5, 0), TimeMs(12, 0, 5, 0) + 5, 0,
+                    false},
         ElapsedCase{"limit 0, next hundredth", TimeMs(12, 0, 5, 0), TimeMs(12, 0, 5, 1), 0, true},
         ElapsedCase{"58.50 to 0.20 is 170", TimeMs(12, 0, 58, 50), TimeMs(12, 1, 0, 20), 169, true},
-        ElapsedCase{"58.50 to 0.20 is not 171", TimeMs(12, 0, 58, 50), TimeMs(12, 1, 0, 20), 170, false},
+        ElapsedCase{"58.50 to 0.20 is not 171", TimeMs(12, 0, 58, 50), TimeMs(12, 1, 0, 20), 170,
+                    false},
         ElapsedCase{"57.00 to 0.30 wraps", TimeMs(12, 0, 57, 0), TimeMs(12, 1, 0, 30), 1500, true},
         ElapsedCase{"59.50 to 1.10 wraps", TimeMs(12, 0, 59, 50), TimeMs(12, 1, 1, 10), 1500, true},
-        ElapsedCase{"midnight counts as a minute", TimeMs(23, 59, 59, 0), TimeMs(0, 0, 0, 50), 149, true},
+        ElapsedCase{"midnight counts as a minute", TimeMs(23, 59, 59, 0), TimeMs(0, 0, 0, 50), 149,
+                    true},
         ElapsedCase{"a minute later measures modulo a minute", TimeMs(12, 0, 10, 0),
                     TimeMs(12, 1, 10, 50), 50, false}));
 

@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{{}, Def, Def, 50, 0, 40, 1, 0, 0, 0},
         OptionCase{{"/nosound", "/nointro"}, Def, Def, 50, 0, 40, 0, 1, 0, 0},
-        OptionCase{{"/NOSOUND", "/nosound=1", "nosound", "/nosound "}, Def, Def, 50, 0, 40, 1, 0,
-                   0, 0},
+        OptionCase{
+            {"/NOSOUND", "/nosound=1", "nosound", "/nosound "}, Def, Def, 50, 0, 40, 1, 0, 0, 0},
         OptionCase{{"/386"}, 15, 15, 50, 0, 40, 1, 0, 1, 0},
         OptionCase{{"/386", "/hq", "10"}, 15, 10, 50, 0, 40, 1, 0, 1, 0},
         OptionCase{{"/hq", "10", "/386"}, 15, 15, 50, 0, 40, 1, 0, 1, 0},
@@ -82,21 +82,16 @@ TEST_P(ConversionTest, ValueModulo256) {
     EXPECT_EQ(v.ok, GetParam().ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConversionTest,
-                         ::testing::Values(ConversionCase{"12", 12, true},
-                                           ConversionCase{"   7", 7, true},
-                                           ConversionCase{"-1", 255, true},
-                                           ConversionCase{"+300", 44, true},
-                                           ConversionCase{"$ff", 255, true},
-                                           ConversionCase{"$1FF", 255, true},
-                                           ConversionCase{"99999999999999999999", 255, true},
-                                           ConversionCase{"", 0, false},
-                                           ConversionCase{"-", 0, false},
-                                           ConversionCase{"$", 0, false},
-                                           ConversionCase{"12 ", 0, false},
-                                           ConversionCase{"1e3", 0, false},
-                                           ConversionCase{"$g", 0, false},
-                                           ConversionCase{"--1", 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConversionTest,
+    ::testing::Values(ConversionCase{"12", 12, true}, ConversionCase{"   7", 7, true},
+                      ConversionCase{"-1", 255, true}, ConversionCase{"+300", 44, true},
+                      ConversionCase{"$ff", 255, true}, ConversionCase{"$1FF", 255, true},
+                      ConversionCase{"99999999999999999999", 255, true},
+                      ConversionCase{"", 0, false}, ConversionCase{"-", 0, false},
+                      ConversionCase{"$", 0, false}, ConversionCase{"12 ", 0, false},
+                      ConversionCase{"1e3", 0, false}, ConversionCase{"$g", 0, false},
+                      ConversionCase{"--1", 0, false}));
 
 struct GeometryCase {
     std::vector<std::string> arguments;
@@ -117,13 +112,12 @@ TEST_P(GeometryTest, FollowsTheCellSize) {
     EXPECT_EQ(PanelY, 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GeometryTest,
-                         ::testing::Values(GeometryCase{{}, 462, 210, 215, 532},
-                                           GeometryCase{{"/386"}, 330, 150, 245, 517},
-                                           GeometryCase{{"/hq", "10", "/lq", "20"}, 220, 200, 220,
-                                                        530},
-                                           GeometryCase{{"/hq", "5", "/lq", "5"}, 110, 50, 295,
-                                                        492}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GeometryTest,
+    ::testing::Values(GeometryCase{{}, 462, 210, 215, 532},
+                      GeometryCase{{"/386"}, 330, 150, 245, 517},
+                      GeometryCase{{"/hq", "10", "/lq", "20"}, 220, 200, 220, 530},
+                      GeometryCase{{"/hq", "5", "/lq", "5"}, 110, 50, 295, 492}));
 
 std::string Lines(const std::string* lines, int count) {
     std::string text;
@@ -149,7 +143,8 @@ TEST_P(HelpTest, PrintsItsTextAndEndsBeforeAnythingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HelpTest,
-                         ::testing::Values(HelpCase{{"/?"}, true}, HelpCase{{"/nosound", "/?"}, true},
+                         ::testing::Values(HelpCase{{"/?"}, true},
+                                           HelpCase{{"/nosound", "/?"}, true},
                                            HelpCase{{"/?", "/nf"}, true}, HelpCase{{"/nf"}, false},
                                            HelpCase{{"/nf", "/?"}, false}));
 
@@ -187,10 +182,10 @@ TEST(HelpTexts, ExactBytes) {
         "  slow         : CTRL + PgUp\n"
         "  Chose Next   : CTRL +\n" +
         std::string(18, ' ') + "a  " + rep(b, 4) + "   z  " + rep(b, 2) + "     \n" +
-        std::string(21, ' ') + rep(b, 4) + "    " + rep(b, 6) + "    \n\n" +
-        std::string(18, ' ') + "s  " + rep(b, 4) + "   x  " + rep(b, 4) + "\n" + square + "\n" +
-        square + "\n\n" + std::string(18, ' ') + "d  " + rep(b, 2) + "     c    " + rep(b, 2) +
-        "\n" + std::string(21, ' ') + rep(b, 4) + "      " + rep(b, 4) + "\n" + square + "\n\n" +
+        std::string(21, ' ') + rep(b, 4) + "    " + rep(b, 6) + "    \n\n" + std::string(18, ' ') +
+        "s  " + rep(b, 4) + "   x  " + rep(b, 4) + "\n" + square + "\n" + square + "\n\n" +
+        std::string(18, ' ') + "d  " + rep(b, 2) + "     c    " + rep(b, 2) + "\n" +
+        std::string(21, ' ') + rep(b, 4) + "      " + rep(b, 4) + "\n" + square + "\n\n" +
         std::string(18, ' ') + "space bar " + rep(b, 8) + "\n";
     EXPECT_EQ(Lines(NewFunctionsHelp, 18), nf);
     EXPECT_EQ(NewFunctionsHelp[6].size(), 38u);

@@ -27,13 +27,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"~", {'~'}}, KeyCase{"Enter", {13}}, KeyCase{"Esc", {27}},
                       KeyCase{"Space", {32}}, KeyCase{"Backspace", {8}}, KeyCase{"Tab", {9}},
                       KeyCase{"Hash", {'#'}}, KeyCase{"Plus", {'+'}}, KeyCase{"Up", {0, 72}},
-                      KeyCase{"Down", {0, 80}}, KeyCase{"Left", {0, 75}},
-                      KeyCase{"Right", {0, 77}}, KeyCase{"PgUp", {0, 73}},
-                      KeyCase{"PgDn", {0, 81}}, KeyCase{"Home", {0, 71}}, KeyCase{"End", {0, 79}},
-                      KeyCase{"Ins", {0, 82}}, KeyCase{"Del", {0, 83}}, KeyCase{"F1", {0, 59}},
-                      KeyCase{"F10", {0, 68}}, KeyCase{"CtrlPgUp", {0, 132}},
-                      KeyCase{"AltF10", {0, 113}}, KeyCase{"code:0", {0}},
-                      KeyCase{"code:255", {255}}));
+                      KeyCase{"Down", {0, 80}}, KeyCase{"Left", {0, 75}}, KeyCase{"Right", {0, 77}},
+                      KeyCase{"PgUp", {0, 73}}, KeyCase{"PgDn", {0, 81}}, KeyCase{"Home", {0, 71}},
+                      KeyCase{"End", {0, 79}}, KeyCase{"Ins", {0, 82}}, KeyCase{"Del", {0, 83}},
+                      KeyCase{"F1", {0, 59}}, KeyCase{"F10", {0, 68}},
+                      KeyCase{"CtrlPgUp", {0, 132}}, KeyCase{"AltF10", {0, 113}},
+                      KeyCase{"code:0", {0}}, KeyCase{"code:255", {255}}));
 
 TEST(KeyScript, TimingCommentsAndSnapshots) {
     std::vector<ScriptEvent> e = ParseKeyScript("# a whole line of comment\n"
@@ -74,7 +73,7 @@ TEST_P(BadTokenTest, IsRefusedNamingItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BadTokenTest,
                          ::testing::Values("+", "+x", "+-5", "enter", "F11", "code:256",
-                                           "code:", "code:-1", "text:", "shot:", "dump:",
-                                           "Bogus", "\x01", "\xC3\xA9"));
+                                           "code:", "code:-1", "text:", "shot:", "dump:", "Bogus",
+                                           "\x01", "\xC3\xA9"));
 
 } // namespace

@@ -82,12 +82,14 @@ TEST(SimRun, SnapshotsAndTheDumpKeys) {
     EXPECT_EQ(early["keys_left"], 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "early.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "final.png"));
-    const char* keys[] = {"end", "exit_code", "clock", "elapsed_ms", "well", "stack_top", "score",
-                          "lines_done", "round_failed", "topped_out", "landed", "current_piece",
-                          "next_piece", "piece_cells", "difficulty", "tour_file", "tour_level",
-                          "level_goal", "level_rallenty", "last_level", "top_ten",
-                          "top_ten_changed", "sound_on", "cell_width", "cell_height", "panel_rgb",
-                          "only_piece", "skip_intro", "small_mode", "palette", "keys_left"};
+    const char* keys[] = {"end",          "exit_code",       "clock",          "elapsed_ms",
+                          "well",         "stack_top",       "score",          "lines_done",
+                          "round_failed", "topped_out",      "landed",         "current_piece",
+                          "next_piece",   "piece_cells",     "difficulty",     "tour_file",
+                          "tour_level",   "level_goal",      "level_rallenty", "last_level",
+                          "top_ten",      "top_ten_changed", "sound_on",       "cell_width",
+                          "cell_height",  "panel_rgb",       "only_piece",     "skip_intro",
+                          "small_mode",   "palette",         "keys_left"};
     for (const char* key : keys) {
         EXPECT_TRUE(run.dump.contains(key)) << key;
     }
@@ -134,14 +136,13 @@ TEST_P(SimUsageTest, BadOptionsAreRefusedWithStatus2) {
     EXPECT_FALSE(std::filesystem::exists(dir / "TopTen.dat")) << "the game must not start";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SimUsageTest,
-    ::testing::Values(UsageCase{{"--bogus"}, "unknown option"},
-                      UsageCase{{"--time", "25:00:00.00"}, "--time"},
-                      UsageCase{{"--time", "12:00:00"}, "--time"},
-                      UsageCase{{"--max-time", "-1"}, "--max-time"},
-                      UsageCase{{"--max-time", "soon"}, "--max-time"},
-                      UsageCase{{"--keys", "missing.txt"}, "missing.txt"}));
+INSTANTIATE_TEST_SUITE_P(Table, SimUsageTest,
+                         ::testing::Values(UsageCase{{"--bogus"}, "unknown option"},
+                                           UsageCase{{"--time", "25:00:00.00"}, "--time"},
+                                           UsageCase{{"--time", "12:00:00"}, "--time"},
+                                           UsageCase{{"--max-time", "-1"}, "--max-time"},
+                                           UsageCase{{"--max-time", "soon"}, "--max-time"},
+                                           UsageCase{{"--keys", "missing.txt"}, "missing.txt"}));
 
 TEST(SimRun, AScriptErrorNamesFileAndLine) {
     TempDir dir;

@@ -14,7 +14,9 @@ static std::uint64_t PollsWithoutTime = 0;
 static std::vector<ToneEvent> Tones;
 static void (*DumpWriter)(const std::string&) = nullptr;
 
-void SetSimDumpWriter(void (*writer)(const std::string&)) { DumpWriter = writer; }
+void SetSimDumpWriter(void (*writer)(const std::string&)) {
+    DumpWriter = writer;
+}
 
 static void Deliver(const ScriptEvent& event) {
     switch (event.action) {
@@ -52,7 +54,9 @@ void SimStart(std::uint32_t startMs, std::uint64_t maxTimeMs, std::vector<Script
     DeliverDueEvents();
 }
 
-std::uint64_t SimElapsedMs() { return ElapsedMs; }
+std::uint64_t SimElapsedMs() {
+    return ElapsedMs;
+}
 
 std::uint32_t SimTimeOfDayMs() {
     return static_cast<std::uint32_t>((StartMs + ElapsedMs) % MsPerDay);
@@ -66,7 +70,9 @@ std::size_t SimKeysLeft() {
     return keys;
 }
 
-const std::vector<ToneEvent>& SimToneLog() { return Tones; }
+const std::vector<ToneEvent>& SimToneLog() {
+    return Tones;
+}
 
 void SimAdvance(std::uint64_t ms) {
     if (ms == 0) {
@@ -116,7 +122,9 @@ std::uint32_t BackendTimeOfDayMs() {
     return now;
 }
 
-void BackendWait(unsigned ms) { SimAdvance(ms); }
+void BackendWait(unsigned ms) {
+    SimAdvance(ms);
+}
 
 void BackendTone(unsigned hz) {
     unsigned current = Tones.empty() ? 0 : Tones.back().hz;
