@@ -15,6 +15,11 @@ extern std::uint8_t StackTop;
 inline std::uint8_t& Cell(int column, int row) {
     return Well[column + 1][row + 2];
 }
+// For looks that may fall outside the grid: there is nothing out there, so it reads Empty.
+inline std::uint8_t CellOrEmpty(int column, int row) {
+    bool inside = column >= -1 && column <= 10 && row >= -2 && row <= 22;
+    return inside ? Cell(column, row) : static_cast<std::uint8_t>(Empty);
+}
 
 // The floor first, then both walls row by row; the corners below the walls stay Empty.
 void SetWellSentinels();

@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "playfield/well.h"
 #include "shell/options.h"
+#include "shell/screen_layout.h"
 #include "shell/tables.h"
 #include "topten/topten.h"
 #include <cstdio>
@@ -24,6 +25,8 @@ void RunProgram() {
     FillTables();
     ComputeGeometry();
     SetWellSentinels();
+    DrawScreenLayout();
+    DrawStatisticsBaseLine();
     // The screens of the game follow here as they are built; until then a key ends the run.
     ReadKey();
     CloseGraph();

@@ -1,0 +1,75 @@
+// The one look of a block in the well: drawing, erasing with neighbour repair, bulk redraws.
+#include "playfield/cell_drawing.h"
+#include "platform/graphics.h"
+#include "playfield/well.h"
+#include "shell/options.h"
+#include "shell/tables.h"
+
+static int CellX(int column) {
+    return FieldLeft + column * CellWidth;
+}
+static int CellY(int row) {
+    return row * CellHeight;
+}
+
+void DrawBlock(int colour, int x, int y, int w, int h, const BlockSeeds& seeds) {
+    SetColor(7);
+    Rectangle(x, y, x + w, y + h);
+    Line(x + w, y, x, y + h);
+    SetFillStyle(CloseDotFill, 7);
+    FloodFill(x + 2, y + 2, 7);
+    // The two seeds lie next to each other, so at least one of them is between the dots and
+    // reaches the black of the upper-left half.
+    SetFillStyle(SolidFill, colour);
+    FloodFill(x + seeds.firstX, y + seeds.firstY, 7);
+    FloodFill(x + seeds.secondX, y + seeds.secondY, 7);
+    FloodFill(x + seeds.lowerRightX, y + seeds.lowerRightY, 7);
+    Line(x, y, x + w, y + h);
+}
+
+void DrawCell(int colour, int column, int row) {
+    const int w = CellWidth, h = CellHeight;
+    DrawBlock(colour, CellX(column), CellY(row), w, h, BlockSeeds{3, 1, 3, 2, w - 1, h - 1});
+}
+
+void EraseCell(std::uint8_t column, std::uint8_t row) {
+    const int x = CellX(column), y = CellY(row), w = CellWidth, h = CellHeight;
+    SetColor(0);
+    Rectangle(x, y, x + w, y + h);
+    SetFillStyle(SolidFill, 0);
+    FloodFill(x + 2, y + 2, 0);
+    // Walls and floor are never consulted, so no line is drawn along the frame.
+    SetColor(7);
+    if (row > 0 && Cell(column, row - 1) != Empty) {
+        Line(x, y, x + w, y);
+    }
+    if (row < 21 && Cell(column, row + 1) != Empty) {
+        Line(x, y + h, x + w, y + h);
+    }
+    if (column > 0 && Cell(column - 1, row) != Empty) {
+        Line(x, y, x, y + h);
+    }
+    if (column < 9 && Cell(column + 1, row) != Empty) {
+        Line(x + w, y, x + w, y + h);
+    }
+}
+
+void RedrawSettled() {
+    for (int row = 0; row <= 21; ++row) {
+        for (int column = 0; column <= 9; ++column) {
+            if (Cell(column, row) == Settled) {
+                DrawCell(Colors[0], column, row);
+            }
+        }
+    }
+}
+
+void ClearWell() {
+    SetFillStyle(SolidFill, 0);
+    FloodFill(FieldLeft, 0, 8);
+    for (int row = 0; row <= 21; ++row) {
+        for (int column = 0; column <= 9; ++column) {
+            Cell(column, row) = Empty;
+        }
+    }
+}
