@@ -45,7 +45,9 @@ void FloodFill(int x, int y, int border);
 void FillEllipse(int x, int y, int rx, int ry);
 int GetPixel(int x, int y);
 void PutPixel(int x, int y, int color);
-// Byte size of the picture of the rectangle with these corners, corners included.
+// Byte size of the picture of the rectangle with these corners, corners included: a header of
+// width and height, each two bytes low byte first, then the pixels row by row. A rectangle with a
+// side longer than 65535 pixels has no picture: the size is SIZE_MAX, which no buffer reaches.
 std::size_t ImageSize(int x1, int y1, int x2, int y2);
 // Copies the rectangle into a buffer of at least ImageSize bytes; pixels off the screen read 0.
 void GetImage(int x1, int y1, int x2, int y2, PictureBuffer& buffer);

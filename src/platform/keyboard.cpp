@@ -19,6 +19,12 @@ std::uint8_t ReadKey() {
     return code;
 }
 
+void DiscardWaitingKeys() {
+    while (KeyPressed()) {
+        ReadKey();
+    }
+}
+
 void PushKeyCode(std::uint8_t code) {
     KeyBuffer.push_back(code);
 }

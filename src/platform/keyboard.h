@@ -24,6 +24,8 @@ enum ScanCode : std::uint8_t {
 bool KeyPressed();
 // Waits for and takes one code.
 std::uint8_t ReadKey();
+// Reads codes until none is waiting.
+void DiscardWaitingKeys();
 
 // The backends put what the keyboard gives into the buffer, one code at a time.
 void PushKeyCode(std::uint8_t code);

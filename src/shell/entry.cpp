@@ -5,6 +5,8 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "playfield/well.h"
+#include "round/round_loop.h"
+#include "shell/main_menu.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
@@ -27,7 +29,9 @@ void RunProgram() {
     SetWellSentinels();
     DrawScreenLayout();
     DrawStatisticsBaseLine();
-    // The screens of the game follow here as they are built; until then a key ends the run.
+    // Until the main menu is built, the program plays one endless round at Normal.
+    Difficulty = 2;
+    RunRound(UnlimitedRallenty[2], 0);
     ReadKey();
     CloseGraph();
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-TEST(SimRun, AKeyEndsTheProgramWithStatusZero) {
+TEST(SimRun, QuittingTheRoundThenAKeyEndsTheProgramWithStatusZero) {
     TempDir dir;
-    SimRun run = RunSim(dir.path(), "+250 x", {"/nointro"});
+    SimRun run = RunSim(dir.path(), "+250 q +10 x", {"/nointro"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.dump["end"], "exit");
     EXPECT_EQ(run.dump["exit_code"], 0);
@@ -72,14 +72,14 @@ TEST(SimMachine, ReadKeyJumpsToTheNextKeyAndKeepsSnapshotsInOrder) {
 
 TEST(SimRun, SnapshotsAndTheDumpKeys) {
     TempDir dir;
-    SimRun run = RunSim(dir.path(), "+10 dump:early.json shot:early.png +10 Enter",
+    SimRun run = RunSim(dir.path(), "+10 dump:early.json shot:early.png +10 q Enter",
                         {"/hq", "10", "/mode2", "/nosound", "/only", "3"},
                         {"--time", "08:30:15.25", "--screenshot", "final.png"});
     ASSERT_EQ(run.status, 0);
     nlohmann::json early = nlohmann::json::parse(ReadBytes(dir / "early.json"));
     EXPECT_EQ(early["end"], "running");
     EXPECT_TRUE(early["exit_code"].is_null());
-    EXPECT_EQ(early["keys_left"], 1);
+    EXPECT_EQ(early["keys_left"], 2);
     EXPECT_TRUE(std::filesystem::exists(dir / "early.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "final.png"));
     const char* keys[] = {"end",          "exit_code",       "clock",          "elapsed_ms",
@@ -102,7 +102,9 @@ TEST(SimRun, SnapshotsAndTheDumpKeys) {
     EXPECT_EQ(d["only_piece"], 3);
     EXPECT_EQ(d["stack_top"], 22);
     ASSERT_EQ(d["well"].size(), 22u);
-    EXPECT_EQ(d["well"][0], "..........");
+    EXPECT_EQ(d["well"][21], "..........");
+    EXPECT_EQ(d["current_piece"], 3) << "/only 3 makes every piece a J";
+    EXPECT_EQ(d["round_failed"], 1);
     EXPECT_EQ(d["top_ten"].size(), 10u);
     EXPECT_EQ(d["palette"].size(), 16u);
     EXPECT_EQ(d["palette"][1], nlohmann::json::parse("[0, 0, 42]"));

@@ -1,0 +1,139 @@
+// The BIOS codes of SDL key-down and text-input events.
+#include "platform/backend/sdl/sdl_keymap.h"
+#include "platform/keyboard.h"
+#include <array>
+#include <utility>
+
+namespace {
+
+struct NavigationKey {
+    SDL_Scancode gray;
+    SDL_Scancode keypad;
+    std::uint8_t scan;
+    std::uint8_t ctrlScan; // 0: none
+};
+
+constexpr std::array<NavigationKey, 10> NavigationKeys{{
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, ScanHome, 119},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, ScanUp, 0},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, ScanPgUp, ScanCtrlPgUp},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, ScanLeft, 115},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, ScanRight, 116},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, ScanEnd, 117},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, ScanDown, 0},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, ScanPgDn, 118},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, ScanIns, 0},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, ScanDel, 0},
+}};
+
+// First scan code of F1..F10 alone and with Shift, Ctrl or Alt; Alt+F10 is 104 + 9 = 113.
+constexpr std::uint8_t FunctionScan = ScanF1;
+constexpr std::uint8_t ShiftFunctionScan = 84;
+constexpr std::uint8_t CtrlFunctionScan = 94;
+constexpr std::uint8_t AltFunctionScan = 104;
+constexpr std::uint8_t ShiftTabScan = 15;
+
+std::vector<KeyEntry> Character(std::uint8_t code) {
+    return {{false, code}};
+}
+std::vector<KeyEntry> Extended(std::uint8_t scan) {
+    return {{true, scan}};
+}
+
+std::vector<KeyEntry> NavigationEntries(const NavigationKey& key, bool ctrl, bool alt) {
+    // The BIOS has codes for a few Ctrl navigation keys and for no Alt one.
+    if (alt) {
+        return {};
+    }
+    if (ctrl) {
+        return key.ctrlScan != 0 ? Extended(key.ctrlScan) : std::vector<KeyEntry>{};
+    }
+    return Extended(key.scan);
+}
+
+std::vector<KeyEntry> MapKeyDown(const SDL_Keysym& key) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    // A keypad key is a digit, which text input gives, with Num Lock on and Shift up. Shift
+    // makes it the navigation key whatever Num Lock says, as X does; a system that sends a digit
+    // for it anyway has that text dropped as a repeat of the key-down.
+    const bool keypadNavigates = (key.mod & KMOD_NUM) == 0 || shift;
+
+    for (const NavigationKey& navigation : NavigationKeys) {
+        if (key.scancode == navigation.gray ||
+            (key.scancode == navigation.keypad && keypadNavigates)) {
+            return NavigationEntries(navigation, ctrl, alt);
+        }
+    }
+    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
+        const int index = key.sym - SDLK_F1;
+        const std::uint8_t first = alt     ? AltFunctionScan
+                                   : ctrl  ? CtrlFunctionScan
+                                   : shift ? ShiftFunctionScan
+                                           : FunctionScan;
+        return Extended(static_cast<std::uint8_t>(first + index));
+    }
+    if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+        return Character(static_cast<std::uint8_t>(key.sym - SDLK_a + 1));
+    }
+    switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Character(13);
+    case SDLK_ESCAPE:
+        return Character(27);
+    case SDLK_BACKSPACE:
+        return Character(8);
+    case SDLK_TAB:
+        return shift ? Extended(ShiftTabScan) : Character(9);
+    case SDLK_SPACE:
+        // The BIOS gives Ctrl+Space as a space, but the system sends no text for it.
+        return ctrl ? Character(' ') : std::vector<KeyEntry>{};
+    default:
+        return {};
+    }
+}
+
+bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+bool IsTypable(unsigned point) {
+    return (point >= 32 && point <= 126) || (point >= 160 && point <= 255);
+}
+
+std::vector<KeyEntry> TextEntries(std::string_view utf8) {
+    std::vector<KeyEntry> entries;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(utf8[i]);
+        unsigned point = byte;
+        if (byte >= 0x80) {
+            // Latin-1 is the two-byte forms led by C2 and C3; every byte of a longer or broken
+            // character is dropped on its own.
+            const bool latin1 = (byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size() &&
+                                IsContinuation(utf8[i + 1]);
+            point = latin1 ? ((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu)
+                           : 0;
+        }
+        if (IsTypable(point)) {
+            entries.push_back({false, static_cast<std::uint8_t>(point)});
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+std::vector<KeyEntry> KeyTranslator::KeyDown(const SDL_Keysym& key) {
+    std::vector<KeyEntry> entries = MapKeyDown(key);
+    keyDownGaveCodes = !entries.empty();
+    return entries;
+}
+
+std::vector<KeyEntry> KeyTranslator::Text(std::string_view utf8) {
+    if (std::exchange(keyDownGaveCodes, false)) {
+        return {};
+    }
+    return TextEntries(utf8);
+}

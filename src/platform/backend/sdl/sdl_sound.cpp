@@ -1,0 +1,4 @@
+// The PC speaker on the real machine.
+#include "platform/backend/backend.h"
+
+void BackendTone(unsigned) {}

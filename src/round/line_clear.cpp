@@ -1,0 +1,227 @@
+// Removing the complete rows of a landing: the flash, the shift of the model and of the picture.
+#include "round/line_clear.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "playfield/pieces.h"
+#include "playfield/well.h"
+#include "round/round_loop.h"
+#include "round/score.h"
+#include "round/timing.h"
+#include "shell/options.h"
+#include "shell/tables.h"
+#include <utility>
+
+PictureBuffer SaveUnder;
+
+static void OneRowTone() {
+    ToneSweep(200, 1, 1, 1);
+}
+static void TwoRowTone() {
+    ToneSweep(200, 1, 2, 1);
+}
+static void ThreeRowTone() {
+    ToneSweep(200, 2, 4, 2);
+}
+static void FourRowTone() {
+    ToneSweep(220, 2, 5, 2);
+}
+
+void FlashRows(int top, int bottom) {
+    const int h = CellHeight;
+    int x1 = FieldLeft, y1 = h * top, x2 = FieldLeft + FieldWidth, y2 = h * (bottom + 1) - 1;
+    SetColor(15);
+    Rectangle(x1, y1, x2, y2);
+    do {
+        SetColor(15);
+        ++x1;
+        ++y1;
+        --x2;
+        --y2;
+        Rectangle(x1, y1, x2, y2);
+        Wait(static_cast<unsigned>(210 / h));
+        SetColor(0);
+        Rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+    } while (y1 + 1 < y2);
+    Rectangle(x1, y1, x2, y2);
+    DiscardWaitingKeys();
+}
+
+// Rows above the grid read as Empty, so a stack reaching the top rows (which a hand-made tour
+// file can lay out) never makes the shift read outside the grid.
+void ShiftWell(int bottom, int count) {
+    for (int r = bottom; r >= StackTop; --r) {
+        for (int c = 0; c <= 9; ++c) {
+            Cell(c, r) = CellOrEmpty(c, r - count);
+        }
+    }
+}
+
+static void MendLineUnderPicture(int count, int above) {
+    const int w = CellWidth;
+    const int lowest = above + count;
+    const int y = CellHeight * (lowest + 1);
+    SetColor(0);
+    for (int c = 0; c <= 9; ++c) {
+        if (Cell(c, lowest) != Empty || (Cell(c, lowest + 1) != Empty && lowest + 1 != 22)) {
+            continue;
+        }
+        // Spare an end pixel where the vertical edge of a block in the row above comes down.
+        const int x = FieldLeft + c * w;
+        const int left = GetPixel(x, y - 1) != 0 ? 1 : 0;
+        const int right = GetPixel(x + w, y - 1) != 0 ? 1 : 0;
+        Line(x + left, y, x + w - right, y);
+    }
+}
+
+void ShiftPicture(int count, int top, int above) {
+    const int h = CellHeight;
+    const int yTop = h * (top - count);
+    const int yBottom = h * (above + 1) - 1;
+    SaveUnder = PictureBuffer(ImageSize(FieldLeft, yTop, FieldLeft + FieldWidth, yBottom));
+    GetImage(FieldLeft, yTop, FieldLeft + FieldWidth, yBottom, SaveUnder);
+    PutImage(FieldLeft, yTop + count * h, SaveUnder);
+    SaveUnder = PictureBuffer();
+    MendLineUnderPicture(count, above);
+}
+
+static void RemoveBand(int first, int rows, int stackTop) {
+    FlashRows(first, first + rows - 1);
+    ShiftWell(first + rows - 1, rows);
+    ShiftPicture(rows, stackTop, first - 1);
+}
+
+// The rows of one landing, topmost first; row[1..n].
+struct CompleteRows {
+    int row[5];
+    int n;
+};
+
+static CompleteRows FindCompleteRows() {
+    CompleteRows found = {};
+    bool examined[23] = {};
+    for (int i = 1; i <= 4; ++i) {
+        const int r = PieceCells[i].row;
+        if (examined[r]) {
+            continue;
+        }
+        examined[r] = true;
+        bool gap = false;
+        for (int c = 0; c <= 9; ++c) {
+            gap = gap || Cell(c, r) == Empty;
+        }
+        if (!gap) {
+            found.row[++found.n] = r;
+        }
+    }
+    for (int i = 1; i < found.n; ++i) {
+        for (int j = i + 1; j <= found.n; ++j) {
+            if (found.row[i] > found.row[j]) {
+                std::swap(found.row[i], found.row[j]);
+            }
+        }
+    }
+    return found;
+}
+
+// One or four rows always lie in one band; the picture moves only when blocks lie above.
+static void RemoveWholeBand(CompleteRows& rows, int stackTop, void (*tone)()) {
+    const int first = rows.row[1];
+    FlashRows(first, first + rows.n - 1);
+    ShiftWell(first + rows.n - 1, rows.n);
+    if (stackTop < first) {
+        ShiftPicture(rows.n, stackTop, first - 1);
+        tone();
+    }
+}
+
+// Rows split by incomplete ones go in two steps, the lower group first; what is left above
+// is then as many rows lower as were removed below it. t counts toward the tone.
+static void RemoveTwoRows(CompleteRows& rows, int stackTop) {
+    int t = stackTop < rows.row[1] ? 2 : 0;
+    if (rows.row[2] - rows.row[1] >= 2) {
+        RemoveBand(rows.row[2], 1, stackTop);
+        ++rows.row[1];
+        rows.n = 1;
+        ++t;
+    }
+    RemoveBand(rows.row[1], rows.n, stackTop);
+    if (t == 1) {
+        OneRowTone();
+    } else if (t >= 2) {
+        TwoRowTone();
+    }
+}
+
+static void RemoveThreeRows(CompleteRows& rows, int stackTop) {
+    int t = stackTop < rows.row[1] ? 3 : 0;
+    if (rows.row[3] - rows.row[1] == 3) {
+        if (rows.row[2] - rows.row[1] == 1) {
+            RemoveBand(rows.row[3], 1, stackTop);
+            ++rows.row[1];
+            ++rows.row[2];
+            rows.n = 2;
+            t += 1;
+        } else {
+            RemoveBand(rows.row[2], 2, stackTop);
+            rows.row[1] += 2;
+            rows.n = 1;
+            t += 2;
+        }
+    }
+    RemoveBand(rows.row[1], rows.n, stackTop);
+    if (t == 1) {
+        OneRowTone();
+    } else if (t == 2) {
+        TwoRowTone();
+    } else if (t >= 3) {
+        ThreeRowTone();
+    }
+}
+
+// Blacks what is left of the removed blocks' bottom outlines where nothing lies below, when
+// the topmost removed row was the top of the stack and went in one band.
+static void MendLineUnderTopBand(const CompleteRows& rows, int stackTop) {
+    if (stackTop != rows.row[1]) {
+        return;
+    }
+    const int w = CellWidth;
+    const int below = rows.row[rows.n] + 1;
+    const int y = CellHeight * below;
+    SetColor(0);
+    for (int c = 0; c <= 9; ++c) {
+        if (Cell(c, below) == Empty || rows.n + stackTop == 22) {
+            Line(FieldLeft + c * w, y, FieldLeft + (c + 1) * w, y);
+        }
+    }
+}
+
+void ClearLines() {
+    CountPiece(CurrentPiece);
+    CompleteRows rows = FindCompleteRows();
+    const int removed = rows.n;
+    LinesDone = static_cast<std::uint16_t>(LinesDone + removed);
+    if (removed == 0) {
+        AddScore(LandingPoints());
+        return;
+    }
+    const int stackTop = StackTop;
+    AddScore(LinePoints[removed]);
+    switch (removed) {
+    case 1:
+        RemoveWholeBand(rows, stackTop, OneRowTone);
+        break;
+    case 2:
+        RemoveTwoRows(rows, stackTop);
+        break;
+    case 3:
+        RemoveThreeRows(rows, stackTop);
+        break;
+    default:
+        RemoveWholeBand(rows, stackTop, FourRowTone);
+        break;
+    }
+    MendLineUnderTopBand(rows, stackTop);
+    StackTop = static_cast<std::uint8_t>(stackTop + removed);
+}

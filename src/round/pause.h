@@ -1,0 +1,9 @@
+// The pause screen: the well hidden while the background drifts from colour to colour.
+#pragma once
+#include <cstdint>
+
+constexpr std::uint16_t PauseMinChange = 120;
+constexpr std::uint8_t PauseStepDelay = 15;
+
+// Returns after one key has been read, with the well and black as they were.
+void PauseScreen();
