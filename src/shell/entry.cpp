@@ -5,7 +5,6 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "playfield/well.h"
-#include "round/round_loop.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
@@ -13,6 +12,7 @@
 #include "topten/topten.h"
 #include <cstdio>
 #include <new>
+#include <strings.h>
 
 void RunProgram() {
     SetDefaultSettings();
@@ -28,32 +28,47 @@ void RunProgram() {
     ComputeGeometry();
     SetWellSentinels();
     DrawScreenLayout();
+    LoadTopTen();
     DrawStatisticsBaseLine();
-    // Until the main menu is built, the program plays one endless round at Normal.
-    Difficulty = 2;
-    RunRound(UnlimitedRallenty[2], 0);
-    ReadKey();
+    MainMenuLoop();
+    SaveTopTenIfChanged();
     CloseGraph();
 }
 
-static int Report(const std::string& line, int status) {
-    CloseGraph();
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return status;
+static bool IsTopTenFile(const std::string& file) {
+    return strcasecmp(file.c_str(), TopTenFile) == 0;
 }
 
 int RunAndReport(std::vector<std::string> arguments) {
     SetArguments(std::move(arguments));
+    int status = 0;
+    std::vector<std::string> failures;
+    bool tableUnwritable = false;
     try {
         RunProgram();
         return 0;
     } catch (const ProgramEnd& end) {
-        CloseGraph();
-        return end.status;
+        status = end.status;
     } catch (const RunTimeError& error) {
-        return Report(DescribeRunTimeError(error), error.code);
+        failures.push_back(DescribeRunTimeError(error));
+        status = error.code;
+        tableUnwritable = IsTopTenFile(error.file);
     } catch (const std::bad_alloc&) {
-        return Report(DescribeRunTimeError(RunTimeError(OutOfMemory, "take memory", "")),
-                      OutOfMemory);
+        failures.push_back(DescribeRunTimeError(RunTimeError(OutOfMemory, "take memory", "")));
+        status = OutOfMemory;
     }
+    // Whatever ended the run, a new top-ten entry is not lost.
+    if (!tableUnwritable) {
+        try {
+            SaveTopTenIfChanged();
+        } catch (const RunTimeError& error) {
+            failures.push_back(DescribeRunTimeError(error));
+            status = status != 0 ? status : error.code;
+        }
+    }
+    CloseGraph();
+    for (const std::string& line : failures) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    return status;
 }

@@ -1,13 +1,77 @@
 // The table of the ten best scores and its file TopTen.dat.
 #include "topten/topten.h"
 #include "platform/files.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "round/score.h"
+#include "shell/tables.h"
+#include "tour/dialogs.h"
+#include <algorithm>
 #include <cstring>
 
 std::string TopTenNames[11];
 std::uint16_t TopTenScores[11] = {};
 std::uint8_t TopTenChanged = 0;
 
-static const char* const TopTenFile = "TopTen.dat";
+const char* const TopTenFile = "TopTen.dat";
+
+namespace {
+
+TopTenRecord Record = {};
+bool TableSaved = false;
+
+int PlaceY(int place) {
+    return PanelY + 27 * place - 40;
+}
+int ScoreX() {
+    return 307 - FieldWidth / 2;
+}
+
+void PutRecord(const std::string& name, std::uint16_t score) {
+    Record = TopTenRecord{};
+    Record.nameLength = static_cast<std::uint8_t>(name.size());
+    std::memcpy(Record.name, name.data(), name.size());
+    Record.score[0] = static_cast<std::uint8_t>(score & 0xFF);
+    Record.score[1] = static_cast<std::uint8_t>(score >> 8);
+}
+
+// Names are drawn left-justified at x 10, scores right-justified left of the well.
+void DrawEntry(int place, const std::string& name, std::uint16_t score) {
+    SetTextJustify(LeftText, CenterText);
+    OutTextXY(10, PlaceY(place), name);
+    SetTextJustify(RightText, CenterText);
+    OutTextXY(ScoreX(), PlaceY(place), std::to_string(score));
+}
+
+std::string ReadEntryName() {
+    std::string name;
+    SetTextStyle(SmallFont, HorizDir, 6);
+    for (;;) {
+        const std::string previous = name;
+        const std::uint8_t code = ReadKey();
+        if (code == 13) {
+            if (!name.empty()) {
+                return name;
+            }
+            continue;
+        }
+        // Every other code is a character, Esc and an extended key's 0 included.
+        if (code == 8) {
+            if (!name.empty()) {
+                name.pop_back();
+            }
+        } else if (name.size() < 9) {
+            name += static_cast<char>(code);
+        }
+        SetColor(0);
+        OutTextXY(320, 423, previous);
+        SetColor(11);
+        OutTextXY(320, 423, name);
+    }
+}
+
+} // namespace
 
 void CreateDefaultTopTen() {
     if (FindFile("topten.dat")) {
@@ -15,14 +79,78 @@ void CreateDefaultTopTen() {
     }
     RecordFile file;
     file.Create(TopTenFile, sizeof(TopTenRecord));
-    TopTenRecord record = {};
-    record.nameLength = 5;
-    std::memcpy(record.name, "Tavik", 5);
     for (int k = 1; k <= 10; ++k) {
-        std::uint16_t score = static_cast<std::uint16_t>(200 * k);
-        record.score[0] = static_cast<std::uint8_t>(score & 0xFF);
-        record.score[1] = static_cast<std::uint8_t>(score >> 8);
-        file.Write(&record);
+        PutRecord("Tavik", static_cast<std::uint16_t>(200 * k));
+        file.Write(&Record);
     }
     file.Close();
+}
+
+// A stored name length above 10 would reach past the name field; only the field is read.
+void LoadTopTen() {
+    RecordFile file;
+    file.Open(TopTenFile, sizeof(TopTenRecord));
+    SetTextStyle(TriplexFont, HorizDir, 2);
+    for (int k = 10; k >= 1; --k) {
+        file.Read(&Record);
+        const std::size_t length = std::min<std::size_t>(Record.nameLength, sizeof Record.name);
+        TopTenNames[k] =
+            std::string(reinterpret_cast<const char*>(Record.name), length).substr(0, 9);
+        TopTenScores[k] = static_cast<std::uint16_t>(Record.score[0] | Record.score[1] << 8);
+        DrawEntry(k, TopTenNames[k], TopTenScores[k]);
+    }
+    file.Close();
+}
+
+void EnterTopTen() {
+    if (KeyPressed()) {
+        ReadKey();
+    }
+    OpenDialogBox("You're in the TOP TEN", "Enter Your Name");
+    const std::string entryName = ReadEntryName();
+    CloseDialogBox();
+    SetColor(5);
+    SetTextStyle(TriplexFont, HorizDir, 2);
+    DrawEntry(10, TopTenNames[10], TopTenScores[10]);
+    // Entries that the score beats move down a line, one after another; an equal score stays
+    // above the new entry.
+    for (int k = 9; k >= 1; --k) {
+        SetTextJustify(LeftText, CenterText);
+        SetColor(Colors[9]);
+        if (TopTenScores[k] >= Score) {
+            DrawEntry(k + 1, entryName, Score);
+            TopTenNames[k + 1] = entryName;
+            TopTenScores[k + 1] = Score;
+            return;
+        }
+        DrawEntry(k + 1, TopTenNames[k], TopTenScores[k]);
+        SetColor(5);
+        SetTextJustify(RightText, CenterText);
+        OutTextXY(ScoreX(), PlaceY(k), std::to_string(TopTenScores[k]));
+        SetTextJustify(LeftText, CenterText);
+        OutTextXY(10, PlaceY(k), TopTenNames[k]);
+        TopTenNames[k + 1] = TopTenNames[k];
+        TopTenScores[k + 1] = TopTenScores[k];
+    }
+    SetColor(Colors[8]);
+    DrawEntry(1, entryName, Score);
+    TopTenNames[1] = entryName;
+    TopTenScores[1] = Score;
+}
+
+void SaveTopTen() {
+    RecordFile file;
+    file.Open(TopTenFile, sizeof(TopTenRecord));
+    for (int k = 10; k >= 1; --k) {
+        PutRecord(TopTenNames[k], TopTenScores[k]);
+        file.Write(&Record);
+    }
+    file.Close();
+}
+
+void SaveTopTenIfChanged() {
+    if (TopTenChanged == 1 && !TableSaved) {
+        TableSaved = true;
+        SaveTopTen();
+    }
 }

@@ -15,6 +15,16 @@ extern std::string TopTenNames[11];    // [1..10], place 1 best
 extern std::uint16_t TopTenScores[11]; // [1..10]
 extern std::uint8_t TopTenChanged;
 
+extern const char* const TopTenFile;
+
 // Writes TopTen.dat with the ten default entries unless a file of that name, in any letter
 // case, is already there.
 void CreateDefaultTopTen();
+// Reads the table and draws it into the left panel in the drawing colour in force.
+void LoadTopTen();
+// Asks for the player's name in the dialog box and slides the score into the table and list.
+void EnterTopTen();
+// Writes the whole table back over the existing file.
+void SaveTopTen();
+// Saves the table once, and only when an entry was made; every way out of the program calls it.
+void SaveTopTenIfChanged();

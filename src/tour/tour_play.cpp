@@ -1,4 +1,115 @@
 // Playing a tour level by level, and its result banners.
 #include "tour/tour_play.h"
+#include "platform/clock.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "playfield/cell_drawing.h"
+#include "round/round_loop.h"
+#include "round/timing.h"
+#include "shell/main_menu.h"
+#include "shell/options.h"
+#include "shell/tables.h"
+#include "tour/tour_file.h"
+#include <string>
 
 std::uint16_t TourLevel = 0;
+
+void PlayTour() {
+    TourLevel = 0;
+    do {
+        ++TourLevel;
+        LoadLevel(TourFileName, TourLevel);
+        RedrawSettled();
+        RunRound(LevelRallenty[Difficulty], LevelGoal);
+        ClearWell();
+    } while (LastLevel != 1 && RoundFailed != 1);
+    DiscardWaitingKeys();
+    if (RoundFailed == 1) {
+        LoseBanner();
+    } else {
+        WinBanner();
+    }
+}
+
+namespace {
+
+constexpr int BannerX = 320;
+
+// A text moves by being drawn again in black where it was, then in its colour where it goes.
+void MoveText(const std::string& text, int colour, int fromY, int toY) {
+    SetColor(0);
+    OutTextXY(BannerX, fromY, text);
+    SetColor(colour);
+    OutTextXY(BannerX, toY, text);
+}
+
+// Slides the text in steps of `step` pixels toward the middle row until it rests one step from
+// it, on the side it came from; a key stops it where it is. Returns whether a key came.
+bool SlideText(const std::string& text, int middle, int side, int steps, int step) {
+    SetColor(12);
+    OutTextXY(BannerX, middle + side * steps * step, text);
+    do {
+        Wait(25);
+        --steps;
+        MoveText(text, 12, middle + side * (steps + 1) * step, middle + side * steps * step);
+    } while (steps > 1 && !KeyPressed());
+    return KeyPressed();
+}
+
+// Grows the text in place from size 1 up to `largest`; a key stops it. Returns whether a key
+// came.
+bool GrowText(const std::string& text, int y, int largest) {
+    int size = 1;
+    SetTextStyle(SmallFont, HorizDir, 1);
+    OutTextXY(BannerX, y, text);
+    do {
+        Wait(50);
+        ++size;
+        SetColor(0);
+        SetTextStyle(SmallFont, HorizDir, size - 1);
+        OutTextXY(BannerX, y, text);
+        SetColor(11);
+        SetTextStyle(SmallFont, HorizDir, size);
+        OutTextXY(BannerX, y, text);
+    } while (size < largest && !KeyPressed());
+    return KeyPressed();
+}
+
+// The end of either banner: up to 1000 waiting keys go, then the well's inside turns black.
+void EndBanner() {
+    for (int i = 0; i < 1000; ++i) {
+        if (KeyPressed()) {
+            ReadKey();
+        }
+    }
+    SetFillStyle(SolidFill, 0);
+    FloodFill(BannerX, 0, 8);
+}
+
+} // namespace
+
+void LoseBanner() {
+    SetTextStyle(SmallFont, HorizDir, CellWidth / 3 + 1);
+    const int h = TextHeight("  L O S E");
+    const int m = FieldHeight / 2;
+    const int d = h / 2;
+    if (!SlideText("Y O U  ", m, -1, 2 * (m / h), d)) {
+        SlideText("  L O S E", m, 1, 2 * ((FieldHeight - m) / h), d);
+        WaitKeyOrTime(LoseWait);
+    }
+    EndBanner();
+}
+
+void WinBanner() {
+    SetTextStyle(SmallFont, HorizDir, CellWidth / 2);
+    const int h = TextHeight("W I N");
+    const int y1 = FieldHeight / 2 - h / 2;
+    const int y2 = y1 + h;
+    SetColor(11);
+    if (!GrowText("Y O U", y1, CellWidth / 2)) {
+        GrowText("W I N", y2, CellWidth / 2);
+        WaitKeyOrTime(WinWait);
+    }
+    EndBanner();
+}

@@ -3,3 +3,11 @@
 #include <cstdint>
 
 extern std::uint16_t TourLevel;
+
+// Plays the levels of TourFileName until the last one or the first lost or quit round, then
+// shows the banner; the well is empty again afterwards.
+void PlayTour();
+// "Y O U" sliding down to the middle of the well, "L O S E" rising to meet it.
+void LoseBanner();
+// "Y O U" and "W I N" growing in place.
+void WinBanner();

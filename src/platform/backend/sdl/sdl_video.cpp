@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include <SDL.h>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -41,6 +42,14 @@ void DestroyWindow() {
     RunTimeError error(GraphicsError, operation, SDL_GetError());
     DestroyWindow();
     throw error;
+}
+
+// With no display SDL falls back to a window nobody can see or type into, and the game would wait
+// for a key forever; those drivers count only when asked for by name.
+bool ShowsOnADisplay() {
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    return SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr ||
+           (driver != "offscreen" && driver != "dummy");
 }
 
 // The palette holds 6-bit DAC values; the top two bits are ignored as on VGA.
@@ -83,6 +92,10 @@ void BackendOpenScreen() {
         Fail("open the window");
     }
     videoStarted = true;
+    if (!ShowsOnADisplay()) {
+        SDL_SetError("No display found");
+        Fail("open the window");
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Without this SDL backs the software renderer's window with an OpenGL texture, which on a
     // machine without a GPU means a software OpenGL at many times the cost of a plain copy.
