@@ -5,6 +5,8 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "playfield/well.h"
+#include "presentation/credits.h"
+#include "presentation/title.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
@@ -27,11 +29,15 @@ void RunProgram() {
     FillTables();
     ComputeGeometry();
     SetWellSentinels();
+    if (SkipIntro != 1) {
+        ShowTitle();
+    }
     DrawScreenLayout();
     LoadTopTen();
     DrawStatisticsBaseLine();
     MainMenuLoop();
     SaveTopTenIfChanged();
+    ShowCredits();
     CloseGraph();
 }
 

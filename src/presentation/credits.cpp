@@ -1,0 +1,96 @@
+// The closing credits: the name built up the left edge, then lines shrinking as they rise.
+#include "presentation/credits.h"
+#include "platform/clock.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "round/timing.h"
+#include "shell/options.h"
+
+namespace {
+
+// The key is left unread: the program simply ends.
+void EndOnKey() {
+    if (KeyPressed()) {
+        CloseGraph();
+        Halt(0);
+    }
+}
+
+struct Letter {
+    int y;
+    const char* text;
+};
+
+const Letter NameLetters[9] = {{450, "Q"}, {388, "u"}, {327, "a"}, {280, "r"}, {225, "r"},
+                               {171, "i"}, {114, "f"}, {72, "e"},  {30, "x"}};
+
+struct CreditLine {
+    const char* text;
+    int justification;
+    unsigned pause; // 0: none
+};
+
+const CreditLine CreditLines[16] = {
+    {"Quarrifex 1.1", 1, 50},         {"Idea", 2, 0},
+    {"Tavio Renkast", 0, 50},         {"Programmer", 2, 0},
+    {"Tavio Renkast", 0, 50},         {"Designer", 2, 0},
+    {"Tavio Renkast", 0, 50},         {"Testers", 2, 0},
+    {"Ulric (zuzu) Vasterin", 0, 0},  {"Bertil Omrasca", 0, 0},
+    {"Caspo Niveld", 0, 100},         {"Made with C++20 and SDL2", 1, 1500},
+    {"Dedicated to x x x x", 1, 450}, {"Ok, press a key", 1, 450},
+    {"Are You still there?", 1, 450}, {"Aren't You bored??", 1, 100},
+};
+
+} // namespace
+
+void CreditPause(unsigned n) {
+    WaitKeyOrTime(static_cast<std::uint16_t>(n));
+    EndOnKey();
+}
+
+void CreditLetter(int y, const std::string& letter) {
+    OutTextXY(15, y, letter);
+    ToneSweep(170, 1, 1, 1);
+    for (int i = 0; i < 200; ++i) {
+        Wait(1);
+        EndOnKey();
+    }
+}
+
+// A scale request above 479 is refused, so the first steps keep size 1; from y 470 on the
+// line shrinks with its height on the screen, to nothing above the top edge.
+void ScrollCredit(const std::string& text, int justification) {
+    int y = 495;
+    SetTextStyle(SmallFont, HorizDir, 1);
+    SetTextJustify(justification, CenterText);
+    const unsigned pause = 20 - 10 * SmallMode;
+    do {
+        y -= 5;
+        SetColor(0);
+        SetUserCharSize(y + 10, 155, y + 10, 155);
+        OutTextXY(320, y + 5, text);
+        SetColor(11);
+        SetUserCharSize(y + 5, 155, y + 5, 155);
+        OutTextXY(320, y, text);
+        Wait(pause);
+        EndOnKey();
+    } while (y != -5);
+}
+
+void ShowCredits() {
+    ClearDevice();
+    CreditPause(80);
+    SetColor(11);
+    SetTextStyle(TriplexFont, VertDir, 9);
+    for (const Letter& letter : NameLetters) {
+        CreditLetter(letter.y, letter.text);
+    }
+    for (const CreditLine& line : CreditLines) {
+        ScrollCredit(line.text, line.justification);
+        if (line.pause != 0) {
+            CreditPause(line.pause);
+        }
+    }
+}
