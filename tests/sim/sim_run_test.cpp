@@ -70,11 +70,24 @@ TEST(SimMachine, ReadKeyJumpsToTheNextKeyAndKeepsSnapshotsInOrder) {
     EXPECT_THROW(ReadKey(), SimStop);
 }
 
+TEST(SimMachine, AKeyDueWithASnapshotIsReadBeforeLaterSnapshots) {
+    TempDir dir;
+    ResetMachine();
+    SimStart(0, 100000, ParseKeyScript("+10 shot:a.png x y +10 shot:b.png"));
+    EXPECT_EQ(ReadKey(), 'x');
+    EXPECT_EQ(SimElapsedMs(), 100u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.png")) << "the later snapshot is still ahead";
+    EXPECT_EQ(ReadKey(), 'y');
+    EXPECT_THROW(ReadKey(), SimStop);
+    EXPECT_TRUE(std::filesystem::exists(dir / "b.png"));
+}
+
 TEST(SimRun, SnapshotsAndTheDumpKeys) {
     TempDir dir;
-    SimRun run = RunSim(dir.path(), "+10 dump:early.json shot:early.png +10 Down Enter Enter +100 q +500 Up Enter",
-                        {"/hq", "10", "/mode2", "/nosound", "/only", "3"},
-                        {"--time", "08:30:15.25", "--screenshot", "final.png"});
+    SimRun run = RunSim(
+        dir.path(), "+10 dump:early.json shot:early.png +10 Down Enter Enter +100 q +500 Up Enter",
+        {"/hq", "10", "/mode2", "/nosound", "/only", "3"},
+        {"--time", "08:30:15.25", "--screenshot", "final.png"});
     ASSERT_EQ(run.status, 0);
     nlohmann::json early = nlohmann::json::parse(ReadBytes(dir / "early.json"));
     EXPECT_EQ(early["end"], "running");

@@ -13,6 +13,7 @@ static std::size_t NextEvent = 0;
 static std::uint64_t PollsWithoutTime = 0;
 static std::vector<ToneEvent> Tones;
 static void (*DumpWriter)(const std::string&) = nullptr;
+static bool KeyArrived = false;
 
 void SetSimDumpWriter(void (*writer)(const std::string&)) {
     DumpWriter = writer;
@@ -24,6 +25,7 @@ static void Deliver(const ScriptEvent& event) {
         for (std::uint8_t code : event.codes) {
             PushKeyCode(code);
         }
+        KeyArrived = true;
         break;
     case ScriptAction::Shot:
         WriteScreenPng(event.path);
@@ -104,16 +106,16 @@ void BackendPollKeys() {
     }
 }
 
+// Snapshots due before the next key are taken on the way; with no key left, the run is idle.
 void BackendWaitForKey() {
-    while (NextEvent < Script.size()) {
-        bool isKey = Script[NextEvent].action == ScriptAction::Key;
+    KeyArrived = false;
+    while (!KeyArrived && NextEvent < Script.size()) {
         SimAdvance(Script[NextEvent].dueMs - std::min(Script[NextEvent].dueMs, ElapsedMs));
         DeliverDueEvents();
-        if (isKey) {
-            return;
-        }
     }
-    throw SimStop{"idle", 0};
+    if (!KeyArrived) {
+        throw SimStop{"idle", 0};
+    }
 }
 
 std::uint32_t BackendTimeOfDayMs() {
