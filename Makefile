@@ -21,7 +21,7 @@ test: setup
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	cmake -S . -B build-asan -DQUARRI_WERROR=ON -DQUARRI_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
-	ASAN_OPTIONS=allocator_may_return_null=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 bench: setup
 	bash bench/run.sh

@@ -1,4 +1,4 @@
-// Writes the screen as it looks through the palette to a PNG file.
+// Writes the screen, or a part of it, as it looks through the palette to a PNG file.
 #include "platform/screenshot.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
@@ -8,17 +8,18 @@
 #include <vector>
 
 // libpng reports failure by a long jump back here, so nothing in this frame needs destroying.
-static bool EncodeRgbRows(png_structp png, png_infop info, std::FILE* file,
+static bool EncodeRgbRows(png_structp png, png_infop info, std::FILE* file, int width, int height,
                           const std::vector<png_byte>& rows) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < ScreenHeight; ++y) {
-        png_write_row(png, &rows[static_cast<std::size_t>(y) * ScreenWidth * 3]);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, &rows[static_cast<std::size_t>(y) * width * 3]);
     }
     png_write_end(png, nullptr);
     return true;
@@ -28,27 +29,33 @@ static std::uint8_t Widen(std::uint8_t six) {
     return static_cast<std::uint8_t>(six * 255 / 63);
 }
 
-void WriteScreenPng(const std::string& path) {
+void WritePicturePng(const std::string& path, int left, int top, int width, int height, int scale) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
                                                          std::fclose);
     if (!file) {
-        throw RunTimeError(WriteError, "write the screenshot", path);
+        throw RunTimeError(WriteError, "write the picture", path);
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_byte> rows(static_cast<std::size_t>(ScreenWidth) * ScreenHeight * 3);
-    for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const RGB6& c = Palette[Screen[y][x]];
-            png_byte* p = &rows[(static_cast<std::size_t>(y) * ScreenWidth + x) * 3];
+    const int outWidth = width * scale, outHeight = height * scale;
+    std::vector<png_byte> rows(static_cast<std::size_t>(outWidth) * outHeight * 3);
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            const RGB6& c = Palette[GetPixel(left + x / scale, top + y / scale)];
+            png_byte* p = &rows[(static_cast<std::size_t>(y) * outWidth + x) * 3];
             p[0] = Widen(c.r);
             p[1] = Widen(c.g);
             p[2] = Widen(c.b);
         }
     }
-    bool written = info != nullptr && EncodeRgbRows(png, info, file.get(), rows);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool written =
+        info != nullptr && EncodeRgbRows(png, info, file.get(), outWidth, outHeight, rows);
     png_destroy_write_struct(&png, &info);
     if (!written || std::fflush(file.get()) != 0) {
-        throw RunTimeError(WriteError, "write the screenshot", path);
+        throw RunTimeError(WriteError, "write the picture", path);
     }
+}
+
+void WriteScreenPng(const std::string& path) {
+    WritePicturePng(path, 0, 0, ScreenWidth, ScreenHeight, 1);
 }

@@ -793,9 +793,6 @@ TEST_F(GraphicsImage, PutPixelsAreKeptToSixteenColours) {
 }
 
 TEST(GraphicsPictureBuffer, FailedRequestIsOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer stops the program on a request of this size";
-#endif
     try {
         PictureBuffer buffer(SIZE_MAX);
         FAIL() << "no error";

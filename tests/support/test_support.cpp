@@ -10,6 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Out-of-memory handling is tested too, so under AddressSanitizer a failed allocation must come
+// back as a failure instead of stopping the run.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 void ResetMachine(std::uint32_t startMs) {
     SimStart(startMs, 1000ull * 3600 * 24 * 10, {});
     int driver = 0;

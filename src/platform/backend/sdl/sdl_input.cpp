@@ -87,17 +87,12 @@ void BackendWaitForKey() {
     if (!WindowIsOpen()) {
         throw RunTimeError(GraphicsError, "wait for a key", "no window is open");
     }
-    if (PumpEvents()) {
-        PresentIfDue();
-        return;
-    }
-    for (;;) {
+    bool pushed = PumpEvents();
+    while (!pushed) {
         PresentIfDue();
         SDL_Event event;
         const int got = ScreenChanged ? SDL_WaitEventTimeout(&event, MsUntilPresentDue())
                                       : SDL_WaitEvent(&event);
-        if (got != 0 && HandleEvent(event)) {
-            return;
-        }
+        pushed = got != 0 && HandleEvent(event);
     }
 }

@@ -106,8 +106,8 @@ void BackendOpenScreen() {
     if (window == nullptr) {
         Fail("open the window");
     }
-    // The picture is a few hundred kilobytes a frame at most: the software renderer needs no
-    // GPU, works on every display and keeps the memory small.
+    // One small picture scaled by whole steps is cheap to draw without a GPU, and the software
+    // renderer works on every display with little memory.
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr || SDL_RenderSetLogicalSize(renderer, ScreenWidth, ScreenHeight) != 0 ||
         SDL_RenderSetIntegerScale(renderer, SDL_TRUE) != 0) {
@@ -133,13 +133,13 @@ bool WindowIsOpen() {
 }
 
 void PresentIfDue() {
-    if (WindowIsOpen() && ScreenChanged && WindowClock::now() >= NextPresentDue()) {
+    if (WindowClock::now() >= NextPresentDue()) {
         Present();
     }
 }
 
 WindowClock::time_point NextPresentDue() {
-    if (!ScreenChanged) {
+    if (!WindowIsOpen() || !ScreenChanged) {
         return WindowClock::time_point::max();
     }
     return lastPresent + FrameInterval;
