@@ -3,8 +3,12 @@
 #include "platform/errors.h"
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Names are matched as DOS matches them, without regard to letter case: the exact name when it
 // exists, else the first entry (in byte order) that differs from it only in case.
@@ -47,6 +51,51 @@ static int CodeOfErrno(int error, int otherwise) {
         return AccessDenied;
     default:
         return otherwise;
+    }
+}
+
+bool ReadWholeFile(const std::string& name, std::string& bytes) {
+    bytes.clear();
+    std::ifstream in(ResolveName(name), std::ios::binary);
+    std::ostringstream contents;
+    if (!in || !(contents << in.rdbuf())) {
+        return false;
+    }
+    bytes = contents.str();
+    return true;
+}
+
+static bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void ReplaceFileContents(const std::string& name, const std::string& bytes) {
+    const std::string target = ResolveName(name);
+    std::string temporary = "." + target + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        throw RunTimeError(CodeOfErrno(errno, WriteError), "write", target);
+    }
+    // The new contents keep the permissions the old file had.
+    struct stat info;
+    const mode_t mode = stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
+    const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+    const int writeErrno = errno;
+    if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = written ? errno : writeErrno;
+        unlink(temporary.c_str());
+        throw RunTimeError(CodeOfErrno(error, WriteError), "write", target);
     }
 }
 

@@ -7,6 +7,12 @@
 // Whether an entry of that name (any letter case, files and directories alike) exists here.
 bool FindFile(const std::string& name);
 
+// The whole contents of a file; false, and bytes empty, when it cannot be read.
+bool ReadWholeFile(const std::string& name, std::string& bytes);
+// Replaces a file's contents at once: they are written beside it and renamed over it, so a
+// failure part-way leaves the old contents whole. A RunTimeError names the file.
+void ReplaceFileContents(const std::string& name, const std::string& bytes);
+
 // A file of records of one size. Every failed operation is a RunTimeError naming the file;
 // the file is closed when the object goes, so an error never leaves it open.
 class RecordFile {

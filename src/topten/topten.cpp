@@ -138,14 +138,21 @@ void EnterTopTen() {
     TopTenScores[1] = Score;
 }
 
+// The table is written whole, beside the old file and renamed over it, so a failure while
+// saving never leaves a half-written table behind. Bytes the file holds past the ten records
+// are kept, and a file removed during the run is written anew: a new entry is never lost.
 void SaveTopTen() {
-    RecordFile file;
-    file.Open(TopTenFile, sizeof(TopTenRecord));
+    std::string old;
+    ReadWholeFile(TopTenFile, old);
+    std::string table;
     for (int k = 10; k >= 1; --k) {
         PutRecord(TopTenNames[k], TopTenScores[k]);
-        file.Write(&Record);
+        table.append(reinterpret_cast<const char*>(&Record), sizeof Record);
     }
-    file.Close();
+    if (old.size() > table.size()) {
+        table += old.substr(table.size());
+    }
+    ReplaceFileContents(TopTenFile, table);
 }
 
 void SaveTopTenIfChanged() {

@@ -112,6 +112,40 @@ TEST(RecordFile, AReadOnlyFileCanStillBeRead) {
     EXPECT_EQ(std::string(record, 2), "ab");
 }
 
+TEST(ReplaceFileContents, ReplacesWholeKeepingPermissionsAndLetterCase) {
+    TempDir dir;
+    WriteBytes(dir / "topten.dat", "old contents");
+    std::filesystem::permissions(dir / "topten.dat", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write |
+                                                         std::filesystem::perms::group_read);
+    ReplaceFileContents("TopTen.dat", "new");
+    EXPECT_EQ(ReadBytes(dir / "topten.dat"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir / "TopTen.dat"));
+    EXPECT_EQ(std::filesystem::status(dir / "topten.dat").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile("TOPTEN.DAT", bytes));
+    EXPECT_EQ(bytes, "new");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+}
+
+TEST(ReplaceFileContents, AFailureLeavesTheOldFileWhole) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "taken.dat");
+    WriteBytes(dir / "taken.dat" / "inside", "x");
+    EXPECT_THROW(ReplaceFileContents("taken.dat", "new"), RunTimeError);
+    EXPECT_EQ(ReadBytes(dir / "taken.dat" / "inside"), "x");
+    std::string bytes = "stale";
+    EXPECT_FALSE(ReadWholeFile("missing.dat", bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST(Random, StaysInRangeAndZeroForZero) {
     SetRandomSeed(12345);
     std::vector<int> seen(7, 0);
