@@ -12,7 +12,9 @@
 
 // Out-of-memory handling is tested too, so under AddressSanitizer a failed allocation must come
 // back as a failure instead of stopping the run.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
 
 void ResetMachine(std::uint32_t startMs) {
     SimStart(startMs, 1000ull * 3600 * 24 * 10, {});
@@ -55,19 +57,8 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     out << bytes;
 }
 
-SimRun RunSim(const std::filesystem::path& dir, const std::string& script,
-              const std::vector<std::string>& gameArguments,
-              const std::vector<std::string>& simOptions) {
-    std::vector<std::string> args = {QUARRI_SIM_PATH, "--dump", "dump.json"};
-    if (!script.empty()) {
-        WriteBytes(dir / "keys.txt", script);
-        args.insert(args.end(), {"--keys", "keys.txt"});
-    }
-    args.insert(args.end(), simOptions.begin(), simOptions.end());
-    args.push_back("--");
-    args.insert(args.end(), gameArguments.begin(), gameArguments.end());
+SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> args) {
     std::filesystem::remove(dir / "dump.json");
-
     pid_t child = fork();
     if (child == 0) {
         std::vector<char*> argv;
@@ -95,4 +86,18 @@ SimRun RunSim(const std::filesystem::path& dir, const std::string& script,
         run.dump = nlohmann::json::parse(ReadBytes(dir / "dump.json"));
     }
     return run;
+}
+
+SimRun RunSim(const std::filesystem::path& dir, const std::string& script,
+              const std::vector<std::string>& gameArguments,
+              const std::vector<std::string>& simOptions) {
+    std::vector<std::string> args = {QUARRI_SIM_PATH, "--dump", "dump.json"};
+    if (!script.empty()) {
+        WriteBytes(dir / "keys.txt", script);
+        args.insert(args.end(), {"--keys", "keys.txt"});
+    }
+    args.insert(args.end(), simOptions.begin(), simOptions.end());
+    args.push_back("--");
+    args.insert(args.end(), gameArguments.begin(), gameArguments.end());
+    return RunCommand(dir, std::move(args));
 }

@@ -36,6 +36,9 @@ struct SimRun {
     nlohmann::json dump; // null when the run wrote none
 };
 
+// Runs a command in dir, capturing its output and reading dump.json if it wrote one.
+SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> argv);
+
 // Runs quarri-sim in dir with the key script (when not empty), writing dump.json there, then
 // the given sim options, then "--" and the game arguments.
 SimRun RunSim(const std::filesystem::path& dir, const std::string& script,

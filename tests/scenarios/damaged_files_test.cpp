@@ -1,0 +1,133 @@
+// Damaged, missing and unwritable files: one clear line, a non-zero status, nothing changed.
+#include "test_support.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string DefaultTable() {
+    std::string bytes;
+    for (int k = 1; k <= 10; ++k) {
+        std::string record(13, '\0');
+        record[0] = 5;
+        record.replace(1, 5, "Tavik");
+        record[11] = static_cast<char>((200 * k) & 0xFF);
+        record[12] = static_cast<char>((200 * k) >> 8);
+        bytes += record;
+    }
+    return bytes;
+}
+
+// Exactly one line on standard error, naming the file.
+void ExpectOneLineNaming(const SimRun& run, const std::string& file) {
+    EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+class ShortTopTen : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShortTopTen, StopsAtStartWithAReadErrorAndLeavesTheFile) {
+    TempDir dir;
+    const std::string bytes = DefaultTable().substr(0, static_cast<std::size_t>(GetParam()));
+    WriteBytes(dir / "TopTen.dat", bytes);
+    SimRun run = RunSim(dir.path(), "+10 Up Enter", {"/nointro"});
+    EXPECT_EQ(run.status, 100);
+    ExpectOneLineNaming(run, "TopTen.dat");
+    EXPECT_EQ(run.dump["end"], "exit");
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLengthBelowTenRecords, ShortTopTen, ::testing::Range(0, 130));
+
+TEST(DamagedTopTen, OverlongNamesAndOddBytesAreReadWithoutHarm) {
+    TempDir dir;
+    std::string bytes = DefaultTable();
+    bytes[0] = static_cast<char>(255); // a name length past the name field
+    bytes.replace(1, 10, "ABCDEFGHIJ");
+    bytes[13] = 10;
+    bytes.replace(14, 10, std::string("\x01\xFF\x00\x7F\x80zzzzz", 10));
+    bytes += "trailing bytes stay";
+    WriteBytes(dir / "TopTen.dat", bytes);
+    SimRun run = RunSim(dir.path(), "+10 Up Enter", {"/nointro"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump["top_ten"][9]["name"], "ABCDEFGHI");
+    EXPECT_EQ(run.dump["top_ten"][8]["name"].get<std::string>().size(), 11u)
+        << "nine bytes, two of them above 127 and so two bytes long in UTF-8";
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), bytes) << "without an entry the file is untouched";
+}
+
+// Main menu "Many Levels", "Load Tour", the typed name, then "Easy".
+const char* const LoadTourAndPlay = "+10 Enter +20 Down Enter +20 text:tour Enter +20 Enter +50 q";
+
+TEST(DamagedTour, AFileShorterThanItsFirstLevelStopsWithAReadError) {
+    TempDir dir;
+    const std::string bytes(224, '\0');
+    WriteBytes(dir / "tour.qtl", bytes);
+    SimRun run = RunSim(dir.path(), LoadTourAndPlay, {"/nointro"});
+    EXPECT_EQ(run.status, 100);
+    ExpectOneLineNaming(run, "tour.qtl");
+    EXPECT_EQ(ReadBytes(dir / "tour.qtl"), bytes);
+}
+
+TEST(DamagedTour, AMissingFileOrAFolderIsNotFoundAndAskedAgain) {
+    for (bool folder : {false, true}) {
+        TempDir dir;
+        if (folder) {
+            fs::create_directory(dir / "tour.qtl");
+        }
+        SimRun run = RunSim(dir.path(), std::string(LoadTourAndPlay) + " +20 Esc +20 Up Enter",
+                            {"/nointro"}, {"--max-time", "200"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        EXPECT_EQ(run.dump["tour_level"], 0) << "no level was played";
+    }
+}
+
+// Runs quarri-sim as an ordinary user, for whom permissions hold.
+SimRun RunSimAsNobody(const fs::path& dir, const std::vector<std::string>& gameArguments) {
+    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                     "--clear-groups",   QUARRI_SIM_PATH, "--"};
+    argv.insert(argv.end(), gameArguments.begin(), gameArguments.end());
+    return RunCommand(dir, argv);
+}
+
+bool CanRunAsNobody() {
+    return geteuid() == 0 && fs::exists("/usr/bin/setpriv");
+}
+
+TEST(Unwritable, AReadOnlyFolderStopsTheStartWithAClearMessage) {
+    if (!CanRunAsNobody()) {
+        GTEST_SKIP() << "needs root to run the program as another user";
+    }
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    WriteBytes(dir / "stdout.txt", "");
+    WriteBytes(dir / "stderr.txt", "");
+    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+    SimRun run = RunSimAsNobody(dir.path(), {"/nointro"});
+    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.status, 5);
+    ExpectOneLineNaming(run, "TopTen.dat");
+    EXPECT_FALSE(fs::exists(dir / "TopTen.dat"));
+}
+
+TEST(Unwritable, AnUnreadableTopTenStopsWithAccessDeniedAndStaysAsItWas) {
+    if (!CanRunAsNobody()) {
+        GTEST_SKIP() << "needs root to run the program as another user";
+    }
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    WriteBytes(dir / "TopTen.dat", DefaultTable());
+    fs::permissions(dir / "TopTen.dat", fs::perms::owner_read | fs::perms::owner_write);
+    SimRun run = RunSimAsNobody(dir.path(), {"/nointro"});
+    EXPECT_EQ(run.status, 5);
+    ExpectOneLineNaming(run, "TopTen.dat");
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), DefaultTable());
+}
+
+} // namespace
