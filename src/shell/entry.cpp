@@ -16,12 +16,7 @@
 #include <new>
 #include <strings.h>
 
-void RunProgram() {
-    SetDefaultSettings();
-    if (ParamCount() > 0) {
-        ReadOptions();
-    }
-    CreateDefaultTopTen();
+void StartGraphics() {
     int driver = 0;
     int mode = 0;
     DetectGraph(driver, mode);
@@ -29,6 +24,15 @@ void RunProgram() {
     FillTables();
     ComputeGeometry();
     SetWellSentinels();
+}
+
+void RunProgram() {
+    SetDefaultSettings();
+    if (ParamCount() > 0) {
+        ReadOptions();
+    }
+    CreateDefaultTopTen();
+    StartGraphics();
     if (SkipIntro != 1) {
         ShowTitle();
     }

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+// Graphics on, the fixed tables filled, the geometry worked out from the settings, and the
+// well's walls and floor in place: the start as far as the first picture.
+void StartGraphics();
 // The start-up sequence and everything after it, to the orderly end.
 void RunProgram();
 // Runs the program with these arguments and turns how it ended into the exit status: 0 for an
