@@ -95,7 +95,14 @@ void LoseBanner() {
     const int m = FieldHeight / 2;
     const int d = h / 2;
     if (!SlideText("Y O U  ", m, -1, 2 * (m / h), d)) {
+        // The second text starts as low as the well's bottom edge, so its first steps paint
+        // over the frame and the panel under it and erase them in black. What lies below the
+        // well is put back once the text has risen; through a cut frame the closing fill would
+        // black out the whole screen.
+        PictureBuffer below(ImageSize(0, FieldHeight + 1, ScreenWidth - 1, ScreenHeight - 1));
+        GetImage(0, FieldHeight + 1, ScreenWidth - 1, ScreenHeight - 1, below);
         SlideText("  L O S E", m, 1, 2 * ((FieldHeight - m) / h), d);
+        PutImage(0, FieldHeight + 1, below);
         WaitKeyOrTime(LoseWait);
     }
     EndBanner();

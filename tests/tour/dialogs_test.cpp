@@ -1,0 +1,374 @@
+// The dialog box and its line editors: what each key sequence shows and gives, the screen after.
+#include "platform/backend/sim/sim_machine.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/process.h"
+#include "playfield/well.h"
+#include "round/line_clear.h"
+#include "shell/options.h"
+#include "shell/screen_layout.h"
+#include "shell/tables.h"
+#include "test_support.h"
+#include "tour/dialogs.h"
+#include "tour/editor.h"
+#include "tour/tour_file.h"
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// The game screen around an empty well, as the main menu leaves it.
+void StartScreen() {
+    ResetMachine();
+    SetSimDumpWriter(nullptr);
+    SetArguments({});
+    SetDefaultSettings();
+    FillTables();
+    ComputeGeometry();
+    std::memset(Well, 0, sizeof Well);
+    SetWellSentinels();
+    DrawScreenLayout();
+    DrawStatisticsBaseLine();
+    DialogCancelled = 0;
+}
+
+struct Area {
+    int left, top, right, bottom;
+};
+constexpr Area WholeScreen = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
+constexpr Area DialogArea = {202, 357, 438, 462};
+constexpr Area SlotInside = {225, 411, 415, 439};
+
+using Picture = std::vector<std::uint8_t>;
+
+Picture Grab(const Area& a) {
+    Picture p;
+    for (int y = a.top; y <= a.bottom; ++y) {
+        for (int x = a.left; x <= a.right; ++x) {
+            p.push_back(Screen[y][x]);
+        }
+    }
+    return p;
+}
+
+::testing::AssertionResult SamePicture(const Picture& expected, const Picture& actual,
+                                       const Area& a) {
+    std::ostringstream wrong;
+    int count = 0;
+    const int width = a.right - a.left + 1;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] != actual[i] && ++count <= 5) {
+            wrong << " (" << a.left + static_cast<int>(i) % width << ", "
+                  << a.top + static_cast<int>(i) / width << ") is " << int{actual[i]} << " not "
+                  << int{expected[i]} << ";";
+        }
+    }
+    if (count == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
+}
+
+// What a freshly opened panel looks like with this text in the slot, drawn in its colour.
+Picture Reference(const std::string& caption1, const std::string& caption2, const std::string& text,
+                  int colour, const Area& area) {
+    StartScreen();
+    OpenDialogBox(caption1, caption2);
+    SetTextStyle(SmallFont, HorizDir, 6);
+    SetColor(colour);
+    OutTextXY(323, 423, text);
+    Picture p = Grab(area);
+    CloseDialogBox();
+    return p;
+}
+
+// Snapshots taken by dump: events of a script played in this process.
+std::map<std::string, Picture>& Snapshots() {
+    static std::map<std::string, Picture> snapshots;
+    return snapshots;
+}
+
+void KeepDialogArea(const std::string& name) {
+    Snapshots()[name] = Grab(DialogArea);
+}
+
+void Play(const std::string& script) {
+    Snapshots().clear();
+    SimStart(12u * 3600 * 1000, 600000, ParseKeyScript(script));
+    SetSimDumpWriter(KeepDialogArea);
+}
+
+std::size_t CodesIn(const std::string& script) {
+    std::size_t codes = 0;
+    for (const ScriptEvent& e : ParseKeyScript(script)) {
+        codes += e.codes.size();
+    }
+    return codes;
+}
+
+// ---- The panel ----
+
+TEST(DialogBox, PutsBackExactlyWhatWasUnderItAndTouchesNothingElse) {
+    StartScreen();
+    // A picture in which every misplaced pixel shows, the panel's colours included.
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            Screen[y][x] = static_cast<std::uint8_t>((x * 7 + y * 3 + x / 5) % 16);
+        }
+    }
+    const Picture before = Grab(WholeScreen);
+    OpenDialogBox("You're in the TOP TEN", "Enter Your Name");
+    const Picture open = Grab(WholeScreen);
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const bool inside = x >= 202 && x <= 438 && y >= 357 && y <= 462;
+            const std::size_t i = static_cast<std::size_t>(y * ScreenWidth + x);
+            if (!inside && open[i] != before[i]) {
+                ADD_FAILURE() << "the panel drew outside its area at (" << x << ", " << y << ")";
+                return;
+            }
+        }
+    }
+    CloseDialogBox();
+    EXPECT_TRUE(SamePicture(before, Grab(WholeScreen), WholeScreen));
+    EXPECT_EQ(SaveUnder.size(), 0u) << "the save-under buffer is given back";
+}
+
+TEST(DialogBox, HasItsOutlineFramesSlotAndCaptions) {
+    StartScreen();
+    OpenDialogBox("Enter file name", "without any extension");
+    EXPECT_EQ(GetPixel(202, 357), 13);
+    EXPECT_EQ(GetPixel(438, 462), 13);
+    EXPECT_EQ(GetPixel(203, 358), 5) << "the panel colour between outline and frame";
+    for (int d = 0; d <= 2; ++d) {
+        EXPECT_EQ(GetPixel(300, 358 + d), 8) << "the inner frame is three pixels thick";
+        EXPECT_EQ(GetPixel(300, 407 + d), 8) << "and so is the slot's";
+    }
+    EXPECT_EQ(GetPixel(300, 361), 5);
+    for (int y = SlotInside.top; y <= SlotInside.bottom; ++y) {
+        for (int x = SlotInside.left; x <= SlotInside.right; ++x) {
+            ASSERT_EQ(GetPixel(x, y), 0)
+                << "the slot is empty and black at (" << x << ", " << y << ")";
+        }
+    }
+    int caption = 0;
+    for (int y = 362; y <= 400; ++y) {
+        for (int x = 210; x <= 430; ++x) {
+            caption += GetPixel(x, y) == 13 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(caption, 100) << "both captions in light magenta";
+    CloseDialogBox();
+}
+
+// ---- The file-name line editor ----
+
+struct NameCase {
+    const char* what;
+    std::string keys;
+    bool escCancels;
+    std::string text; // returned and shown
+    int cancelled;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class FileNameEditorTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNameEditorTest, ShowsAndGivesTheTypedName) {
+    const NameCase& c = GetParam();
+    const Picture expected =
+        Reference("Enter file name", "without any extension", c.text, 11, DialogArea);
+    StartScreen();
+    OpenDialogBox("Enter file name", "without any extension");
+    Play(c.keys);
+    EXPECT_EQ(ReadFileName(c.escCancels), c.text);
+    EXPECT_EQ(DialogCancelled, c.cancelled);
+    EXPECT_TRUE(SamePicture(expected, Grab(DialogArea), DialogArea));
+    CloseDialogBox();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileNameEditorTest,
+    ::testing::Values(
+        NameCase{"a ninth character is ignored", "text:abcdefghi Enter", true, "abcdefgh", 0},
+        NameCase{"letters and digits of both cases", "text:09AZaz Enter", true, "09AZaz", 0},
+        NameCase{"Backspace on an empty text",
+                 "Backspace text:ab Backspace Backspace Backspace "
+                 "text:c Enter",
+                 true, "c", 0},
+        NameCase{"Enter on an empty text", "Enter Enter text:Q Enter", true, "Q", 0},
+        NameCase{"arrows type their scan codes", "Up Down Left Right Enter", true, "HPKM", 0},
+        NameCase{"other extended keys too", "Home Del PgDn F1 Enter", true, "GSQ", 0},
+        NameCase{"other characters are ignored",
+                 "text:a.b-c_d Space Tab code:200 code:255 code:0 Enter", true, "abcd", 0},
+        NameCase{"Esc with text", "text:abc Esc text:def Enter", true, "abc", 1},
+        NameCase{"Esc without text", "Esc text:def Enter", true, "", 1},
+        NameCase{"Esc is ignored where it cannot cancel", "Esc text:ok Esc Enter", false, "ok",
+                 0}));
+
+// ---- The number line editor ----
+
+struct NumberCase {
+    std::string keys;
+    std::string text;
+    std::uint16_t value;
+    std::uint8_t key;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.keys;
+}
+
+class NumberEditorTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberEditorTest, ShowsTheDigitsAndTheirValue) {
+    const NumberCase& c = GetParam();
+    const Picture expected =
+        Reference("Min. number of lines", "for level 1 ? [1-255]", c.text, 11, DialogArea);
+    StartScreen();
+    OpenDialogBox("Min. number of lines", "for level 1 ? [1-255]");
+    SetTextStyle(SmallFont, HorizDir, 6);
+    Play(c.keys);
+    NumberEntry entry;
+    for (std::size_t i = CodesIn(c.keys); i > 0; --i) {
+        EditNumberKey(entry);
+    }
+    EXPECT_EQ(entry.text, c.text);
+    EXPECT_EQ(entry.key, c.key);
+    if (!c.text.empty()) {
+        EXPECT_EQ(entry.value, c.value);
+    }
+    EXPECT_TRUE(SamePicture(expected, Grab(DialogArea), DialogArea));
+    CloseDialogBox();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumberEditorTest,
+    ::testing::Values(NumberCase{"1 2 3 4", "123", 123, '4'}, NumberCase{"0 0 7", "007", 7, '7'},
+                      NumberCase{"9 9 9", "999", 999, '9'}, NumberCase{"Backspace", "", 0, 8},
+                      NumberCase{"9 Backspace Backspace 5", "5", 5, '5'},
+                      NumberCase{"a Esc Up Space x 4", "4", 4, '4'},
+                      NumberCase{"2 5 6 Enter", "256", 256, 13}, NumberCase{"Enter", "", 0, 13}));
+
+// Each prompt takes only Enter on a number in its range; what is refused stays typed, so the
+// script mends it with Backspace. Snapshots show the panel as each prompt begins.
+TEST(LevelParamsDialog, AsksForTheLinesAndTheThreeDelaysWithinTheirRanges) {
+    const std::string lines = "for level 12 ? [1-255]";
+    const std::string delays = "for level 12 ? [0-100]";
+    const Picture linesPanel = Reference("Min. number of lines", lines, "", 0, DialogArea);
+    const Picture easyPanel = Reference("Easy Rallenty", delays, "", 0, DialogArea);
+    const Picture normalPanel = Reference("Normal Rallenty", delays, "", 0, DialogArea);
+    const Picture difficultPanel = Reference("Difficult Rallenty", delays, "", 0, DialogArea);
+    const Picture refused = Reference("Min. number of lines", lines, "256", 11, DialogArea);
+    StartScreen();
+    const Picture before = Grab(WholeScreen);
+    EditorParams[12] = EditorLevelParams{0, 99, 99, 99, 99};
+    Play("+1 dump:lines +1 Enter 0 Enter Backspace 0 0 0 Enter Backspace Backspace Backspace "
+         "2 5 6 Enter +1 dump:refused +1 Backspace 5 Enter "
+         "+1 dump:easy +1 Enter 1 0 1 Enter Backspace Enter "
+         "+1 dump:normal +1 0 0 0 Enter "
+         "+1 dump:difficult +1 0 0 7 Enter");
+    LevelParamsDialog(12);
+    EXPECT_EQ(EditorParams[12].Defined, 1);
+    EXPECT_EQ(EditorParams[12].MinLines, 255);
+    EXPECT_EQ(EditorParams[12].Easy, 10);
+    EXPECT_EQ(EditorParams[12].Normal, 0) << "three zeros are a delay of 0";
+    EXPECT_EQ(EditorParams[12].Difficult, 7) << "leading zeros are allowed";
+    EXPECT_EQ(SimKeysLeft(), 0u);
+    EXPECT_TRUE(SamePicture(linesPanel, Snapshots()["lines"], DialogArea));
+    EXPECT_TRUE(SamePicture(refused, Snapshots()["refused"], DialogArea))
+        << "a refused Enter shows nothing new";
+    EXPECT_TRUE(SamePicture(easyPanel, Snapshots()["easy"], DialogArea));
+    EXPECT_TRUE(SamePicture(normalPanel, Snapshots()["normal"], DialogArea));
+    EXPECT_TRUE(SamePicture(difficultPanel, Snapshots()["difficult"], DialogArea));
+    EXPECT_TRUE(SamePicture(before, Grab(WholeScreen), WholeScreen));
+}
+
+// ---- The load dialog ----
+
+struct LoadCase {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> files; // tour files present
+    std::string fileName;           // TourFileName afterwards; it was "DefaultTour"
+    int cancelled;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LoadTourDialogTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadTourDialogTest, EndsWithATourThatOpensOrWithEsc) {
+    const LoadCase& c = GetParam();
+    TempDir dir;
+    for (const std::string& file : c.files) {
+        if (file.back() == '/') {
+            std::filesystem::create_directory(dir / file.substr(0, file.size() - 1));
+        } else {
+            WriteBytes(dir / file, std::string(225, '\0'));
+        }
+    }
+    StartScreen();
+    const Picture before = Grab(WholeScreen);
+    TourFileName = "DefaultTour";
+    Play(c.keys);
+    LoadTourDialog();
+    EXPECT_EQ(TourFileName, c.fileName);
+    EXPECT_EQ(DialogCancelled, c.cancelled);
+    EXPECT_EQ(SimKeysLeft(), 0u) << "the dialog ended early";
+    EXPECT_TRUE(SamePicture(before, Grab(WholeScreen), WholeScreen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadTourDialogTest,
+    ::testing::Values(
+        LoadCase{"a tour that opens", "text:mine Enter", {"mine.qtl"}, "mine.qtl", 0},
+        LoadCase{"the name as typed, in any letter case",
+                 "text:MINE Enter",
+                 {"mine.qtl"},
+                 "MINE.qtl",
+                 0},
+        LoadCase{"file not found takes one key",
+                 "text:gone Enter x text:mine Enter",
+                 {"mine.qtl"},
+                 "mine.qtl",
+                 0},
+        LoadCase{"an arrow's scan code is typed after file not found",
+                 "text:gone Enter Up text:ok Enter",
+                 {"Hok.qtl"},
+                 "Hok.qtl",
+                 0},
+        LoadCase{"a folder is not a tour",
+                 "text:dir Enter x text:mine Enter",
+                 {"dir.qtl/", "mine.qtl"},
+                 "mine.qtl",
+                 0},
+        LoadCase{"Esc without a name tried", "Esc", {}, "DefaultTour", 1},
+        LoadCase{"Esc with text", "text:mine Esc", {"mine.qtl"}, "DefaultTour", 1},
+        LoadCase{
+            "Esc after a name was tried", "text:gone Enter x text:ab Esc", {}, "gone.qtl", 1}));
+
+TEST(LoadTourDialog, ShowsFileNotFoundInTheSlotUntilAKeyIsPressed) {
+    TempDir dir;
+    WriteBytes(dir / "ok.qtl", std::string(225, '\0'));
+    const Picture message =
+        Reference("Enter file name", "without any extension", "file not found", 12, DialogArea);
+    const Picture fresh = Reference("Enter file name", "without any extension", "", 0, DialogArea);
+    StartScreen();
+    Play("text:nothere Enter +1 dump:message +1 x +1 dump:again +1 text:ok Enter");
+    LoadTourDialog();
+    EXPECT_TRUE(SamePicture(message, Snapshots()["message"], DialogArea));
+    EXPECT_TRUE(SamePicture(fresh, Snapshots()["again"], DialogArea))
+        << "the message is erased and the slot is empty again";
+    EXPECT_EQ(TourFileName, "ok.qtl");
+}
+
+} // namespace

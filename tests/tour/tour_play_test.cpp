@@ -1,0 +1,726 @@
+// Tour play level by level, the win and lose banners, and the keys that reach them.
+#include "platform/backend/sim/sim_machine.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "playfield/cell_drawing.h"
+#include "playfield/well.h"
+#include "shell/options.h"
+#include "shell/screen_layout.h"
+#include "shell/tables.h"
+#include "test_support.h"
+#include "tour/tour_file.h"
+#include "tour/tour_play.h"
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sstream>
+
+namespace {
+
+// ---- The banners, played in this process ----
+
+// The screen as a round leaves it: furniture drawn, the justification the score display left.
+void StartScreen(const std::vector<std::string>& arguments = {}) {
+    ResetMachine();
+    SetSimDumpWriter(nullptr);
+    SetArguments(arguments);
+    SetDefaultSettings();
+    ReadOptions();
+    FillTables();
+    ComputeGeometry();
+    std::memset(Well, 0, sizeof Well);
+    SetWellSentinels();
+    DrawScreenLayout();
+    DrawStatisticsBaseLine();
+    SetTextJustify(CenterText, CenterText);
+}
+
+using Picture = std::vector<std::uint8_t>;
+
+Picture TakePicture() {
+    return Picture(&Screen[0][0], &Screen[0][0] + sizeof Screen);
+}
+
+// The screen as it should look once the well's inside has been blacked: what clearing the well
+// gives, computed on a copy so that the game's state stays.
+Picture WithWellBlacked() {
+    const Picture before = TakePicture();
+    std::uint8_t well[WellColumns][WellRows];
+    std::memcpy(well, Well, sizeof Well);
+    ClearWell();
+    Picture expected = TakePicture();
+    std::memcpy(Screen, before.data(), sizeof Screen);
+    std::memcpy(Well, well, sizeof Well);
+    return expected;
+}
+
+::testing::AssertionResult SamePicture(const Picture& expected, const Picture& actual) {
+    std::ostringstream wrong;
+    int count = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] != actual[i] && ++count <= 6) {
+            wrong << " (" << i % ScreenWidth << ", " << i / ScreenWidth << ") is " << int{actual[i]}
+                  << " not " << int{expected[i]} << ";";
+        }
+    }
+    if (count == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
+}
+
+// Blocks left in the well by the round, which the banner must paint over.
+void LeaveBlocksInTheWell() {
+    for (int c = 0; c <= 9; ++c) {
+        Cell(c, 21) = Settled;
+        DrawCell(Colors[1 + c % 7], c, 21);
+    }
+    Cell(4, 0) = Falling;
+    DrawCell(Colors[1], 4, 0);
+}
+
+int WaitingCodes() {
+    int codes = 0;
+    while (KeyPressed()) {
+        ReadKey();
+        ++codes;
+    }
+    return codes;
+}
+
+class BannerEndTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+// Whatever the cell size, a banner ends with the well's inside black, blocks and texts gone, and
+// nothing outside the well touched: not the frame, not the panels, not the Well array.
+TEST_P(BannerEndTest, LeavesOnlyTheWellsInsideBlack) {
+    for (bool win : {false, true}) {
+        StartScreen(GetParam());
+        LeaveBlocksInTheWell();
+        const Picture expected = WithWellBlacked();
+        std::uint8_t well[WellColumns][WellRows];
+        std::memcpy(well, Well, sizeof Well);
+        win ? WinBanner() : LoseBanner();
+        EXPECT_TRUE(SamePicture(expected, TakePicture())) << (win ? "win" : "lose");
+        EXPECT_EQ(std::memcmp(well, Well, sizeof Well), 0) << "the banner does not touch Well";
+    }
+}
+
+// At the default size and with 16 x 12 and 6 x 9 cells the lose banner's second text starts on
+// the well's bottom frame, which its first steps cross.
+INSTANTIATE_TEST_SUITE_P(CellSizes, BannerEndTest,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"/386"},
+                                           std::vector<std::string>{"/hq", "5", "/lq", "5"},
+                                           std::vector<std::string>{"/hq", "16", "/lq", "12"},
+                                           std::vector<std::string>{"/hq", "6", "/lq", "9"},
+                                           std::vector<std::string>{"/hq", "12", "/lq", "18"}));
+
+Picture Snapshot;
+
+void KeepSnapshot(const std::string&) {
+    Snapshot = TakePicture();
+}
+
+// Where the banners' texts come to rest, drawn afresh: the lose texts half their height above
+// and below the middle of the well, the win texts one above the other around it.
+Picture BannerAtRest(bool win) {
+    Picture before = TakePicture();
+    const int middle = FieldHeight / 2;
+    if (win) {
+        SetTextStyle(SmallFont, HorizDir, CellWidth / 2);
+        const int h = TextHeight("W I N");
+        SetColor(11);
+        OutTextXY(320, middle - h / 2, "Y O U");
+        OutTextXY(320, middle - h / 2 + h, "W I N");
+    } else {
+        SetTextStyle(SmallFont, HorizDir, CellWidth / 3 + 1);
+        const int d = TextHeight("  L O S E") / 2;
+        SetColor(12);
+        OutTextXY(320, middle - d, "Y O U  ");
+        OutTextXY(320, middle + d, "  L O S E");
+    }
+    Picture rest = TakePicture();
+    std::memcpy(Screen, before.data(), sizeof Screen);
+    return rest;
+}
+
+// Only the well's playfield is compared: the texts' way there is not the point.
+::testing::AssertionResult SameWell(const Picture& expected, const Picture& actual) {
+    Picture e, a;
+    for (int y = 0; y <= FieldHeight; ++y) {
+        for (int x = FieldLeft; x <= FieldLeft + FieldWidth; ++x) {
+            e.push_back(expected[static_cast<std::size_t>(y * ScreenWidth + x)]);
+            a.push_back(actual[static_cast<std::size_t>(y * ScreenWidth + x)]);
+        }
+    }
+    return SamePicture(e, a);
+}
+
+class BannerRestTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BannerRestTest, TheTextsComeToRestAroundTheMiddleOfTheWell) {
+    for (bool win : {false, true}) {
+        StartScreen(GetParam());
+        const Picture expected = BannerAtRest(win);
+        // Both banners are in their closing pause 1.5 s after they begin.
+        SimStart(12u * 3600 * 1000, 60000, ParseKeyScript("+150 dump:rest"));
+        SetSimDumpWriter(KeepSnapshot);
+        win ? WinBanner() : LoseBanner();
+        EXPECT_TRUE(SameWell(expected, Snapshot)) << (win ? "win" : "lose");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CellSizes, BannerRestTest,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"/386"}));
+
+struct BannerKeyCase {
+    const char* what;
+    bool win;
+    int keyAtMs; // -1: no key
+    int codes;   // codes typed at that moment
+    int endsBeforeMs;
+    int endsAfterMs;
+    int codesLeft;
+};
+
+void PrintTo(const BannerKeyCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class BannerKeyTest : public ::testing::TestWithParam<BannerKeyCase> {};
+
+// A key stops the text that is moving, skips everything after it, and up to 1000 waiting codes
+// go with it; the rest stay for whoever reads next.
+TEST_P(BannerKeyTest, AKeyCutsTheBannerShort) {
+    const BannerKeyCase& c = GetParam();
+    StartScreen();
+    std::string script;
+    if (c.keyAtMs >= 0) {
+        script = "+" + std::to_string(c.keyAtMs / 10);
+        for (int i = 0; i < c.codes; ++i) {
+            script += " x";
+        }
+    }
+    SimStart(12u * 3600 * 1000, 60000, ParseKeyScript(script));
+    c.win ? WinBanner() : LoseBanner();
+    EXPECT_LT(SimElapsedMs(), static_cast<std::uint64_t>(c.endsBeforeMs));
+    EXPECT_GE(SimElapsedMs(), static_cast<std::uint64_t>(c.endsAfterMs));
+    EXPECT_EQ(WaitingCodes(), c.codesLeft);
+}
+
+// The lose banner's texts slide for about 0.7 s each at the default size, the win banner's grow
+// for about 0.45 s each; both then pause 1.2 s.
+INSTANTIATE_TEST_SUITE_P(
+    Table, BannerKeyTest,
+    ::testing::Values(BannerKeyCase{"lose, no key", false, -1, 0, 2800, 2400, 0},
+                      BannerKeyCase{"lose, key in the first text", false, 300, 1, 330, 300, 0},
+                      BannerKeyCase{"lose, key in the second text", false, 1000, 1, 1030, 1000, 0},
+                      BannerKeyCase{"lose, key in the pause", false, 1800, 1, 1830, 1800, 0},
+                      BannerKeyCase{"lose, 1000 codes", false, 300, 1000, 330, 300, 0},
+                      BannerKeyCase{"lose, 1003 codes", false, 300, 1003, 330, 300, 3},
+                      BannerKeyCase{"win, no key", true, -1, 0, 2300, 2000, 0},
+                      BannerKeyCase{"win, key in the first text", true, 200, 1, 260, 200, 0},
+                      BannerKeyCase{"win, key in the second text", true, 700, 1, 760, 700, 0},
+                      BannerKeyCase{"win, key in the pause", true, 1500, 1, 1530, 1500, 0},
+                      BannerKeyCase{"win, 1001 codes in the pause", true, 1500, 1001, 1530, 1500,
+                                    1}));
+
+// ---- Tours played by quarri-sim ----
+
+// One 225-byte tour record.
+struct Level {
+    std::function<bool(int, int)> block;
+    std::uint8_t easy = 100, normal = 90, difficult = 80;
+    std::uint8_t lines = 1;
+    std::uint8_t last = 0;
+};
+
+std::string Bytes(const Level& level) {
+    std::string bytes(225, '\0');
+    for (int c = 0; c <= 9; ++c) {
+        for (int r = 0; r <= 21; ++r) {
+            bytes[static_cast<std::size_t>(22 * c + r)] = level.block(c, r) ? 1 : 0;
+        }
+    }
+    bytes[220] = static_cast<char>(level.easy);
+    bytes[221] = static_cast<char>(level.normal);
+    bytes[222] = static_cast<char>(level.difficult);
+    bytes[223] = static_cast<char>(level.lines);
+    bytes[224] = static_cast<char>(level.last);
+    return bytes;
+}
+
+void WriteTour(const std::filesystem::path& file, const std::vector<Level>& levels) {
+    std::string bytes;
+    for (const Level& level : levels) {
+        bytes += Bytes(level);
+    }
+    WriteBytes(file, bytes);
+}
+
+// Row 21 full but for column 4, and a marker block of the level's own: an upright I dropped
+// where it enters completes the row.
+Level OneLineLevel(int marker) {
+    Level level;
+    level.block = [marker](int c, int r) {
+        return (r == 21 && c != 4) || (r == 20 && c == marker);
+    };
+    return level;
+}
+
+bool NoBlock(int, int) {
+    return false;
+}
+
+// Main menu "Many Levels", "Load Tour", the name, Easy. Pieces are all upright I pieces
+// (/only 1), so PgDn 2 s later drops one into column 4.
+std::string PlayTourFile(const std::string& name) {
+    return "+50 Enter +50 Down Enter +50 text:" + name + " Enter +50 Enter\n";
+}
+
+// After the banner: "Exit", and a key to end the credits.
+const char* const ExitAfterBanner = "+400 Up Enter +100 x\n";
+
+const std::vector<std::string> OnlyI = {"/nointro", "/only", "1"};
+
+// The screenshot as colour numbers, through the palette of the run's dump.
+struct Shot {
+    std::vector<std::uint8_t> pixels;
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * ScreenWidth + x)];
+    }
+    // Pixels of the colour inside the well's playfield.
+    int InWell(int colour) const {
+        int count = 0;
+        for (int y = 0; y <= 462; ++y) {
+            for (int x = 215; x <= 425; ++x) {
+                count += at(x, y) == colour ? 1 : 0;
+            }
+        }
+        return count;
+    }
+};
+
+Shot ReadShot(const std::filesystem::path& file, const nlohmann::json& palette) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    Shot shot;
+    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
+        ADD_FAILURE() << "cannot read " << file;
+        return shot;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+    shot.pixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 255);
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+        for (int k = 15; k >= 0; --k) {
+            const nlohmann::json& entry = palette[static_cast<std::size_t>(k)];
+            if (rgb[3 * i] == entry[0].get<int>() * 255 / 63 &&
+                rgb[3 * i + 1] == entry[1].get<int>() * 255 / 63 &&
+                rgb[3 * i + 2] == entry[2].get<int>() * 255 / 63) {
+                shot.pixels[i] = static_cast<std::uint8_t>(k);
+            }
+        }
+    }
+    return shot;
+}
+
+constexpr int WinColour = 11;
+constexpr int LoseColour = 12;
+
+// The well's rows with the falling piece left out, and the falling piece's columns.
+std::vector<std::string> SettledRows(const nlohmann::json& dump) {
+    std::vector<std::string> rows;
+    for (const auto& row : dump["well"]) {
+        std::string text = row.get<std::string>();
+        for (char& c : text) {
+            c = c == '@' ? '.' : c;
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::vector<std::string> RowsOf(const Level& level) {
+    std::vector<std::string> rows;
+    for (int r = 0; r <= 21; ++r) {
+        std::string text;
+        for (int c = 0; c <= 9; ++c) {
+            text += level.block(c, r) ? '#' : '.';
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+nlohmann::json ReadDump(const std::filesystem::path& file) {
+    return nlohmann::json::parse(ReadBytes(file));
+}
+
+TEST(TourPlay, PlaysEachLevelOfTheFileInTurnAndEndsWithTheWinBanner) {
+    TempDir dir;
+    std::vector<Level> levels = {OneLineLevel(1), OneLineLevel(2), OneLineLevel(3)};
+    for (int i = 0; i < 3; ++i) {
+        levels[static_cast<std::size_t>(i)].easy = static_cast<std::uint8_t>(101 + i);
+        levels[static_cast<std::size_t>(i)].normal = static_cast<std::uint8_t>(11 + i);
+        levels[static_cast<std::size_t>(i)].difficult = static_cast<std::uint8_t>(21 + i);
+    }
+    levels[2].last = 1;
+    WriteTour(dir / "three.qtl", levels);
+    SimRun run = RunSim(dir.path(),
+                        PlayTourFile("three") +
+                            "+200 dump:l1.json PgDn +200 dump:l2.json PgDn +200 dump:l3.json PgDn"
+                            " +150 shot:banner.png\n" +
+                            ExitAfterBanner,
+                        OnlyI);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int n = 1; n <= 3; ++n) {
+        nlohmann::json d = ReadDump(dir / ("l" + std::to_string(n) + ".json"));
+        SCOPED_TRACE("level " + std::to_string(n));
+        EXPECT_EQ(d["tour_file"], "three.qtl");
+        EXPECT_EQ(d["tour_level"], n);
+        EXPECT_EQ(d["level_goal"], 1);
+        EXPECT_EQ(d["level_rallenty"], nlohmann::json::array({100 + n, 10 + n, 20 + n}));
+        EXPECT_EQ(d["last_level"], n == 3 ? 1 : 0);
+        EXPECT_EQ(SettledRows(d), RowsOf(levels[static_cast<std::size_t>(n - 1)]));
+        EXPECT_EQ(d["score"], 15 * (n - 1)) << "the score carries over from level to level";
+    }
+    EXPECT_EQ(run.dump["tour_level"], 3);
+    EXPECT_EQ(run.dump["round_failed"], 0);
+    EXPECT_EQ(run.dump["end"], "exit");
+    Shot banner = ReadShot(dir / "banner.png", run.dump["palette"]);
+    EXPECT_GT(banner.InWell(WinColour), 100);
+    EXPECT_EQ(banner.InWell(LoseColour), 0);
+    EXPECT_EQ(banner.InWell(15), 0) << "the level's white blocks are cleared away";
+}
+
+// With 16 x 12 cells the lose text starts right on the well's bottom frame; the program must still
+// end the banner with its panels as they were.
+TEST(TourPlay, TheLoseBannerLeavesThePanelsAsTheyWere) {
+    TempDir dir;
+    SimRun run = RunSim(dir.path(),
+                        "+10 shot:before.png +40 Down Enter +50 Enter +100 q +400 shot:after.png "
+                        "+50 Up Enter +100 x",
+                        {"/nointro", "/hq", "16", "/lq", "12"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Shot before = ReadShot(dir / "before.png", run.dump["palette"]);
+    const Shot after = ReadShot(dir / "after.png", run.dump["palette"]);
+    int changed = 0;
+    // The well spans x 260..380; the next-piece box and the counters may change, nothing else.
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const bool well = x >= 254 && x <= 386;
+            const bool counters = (y >= 350 && x < 254) || (x > 386 && y < 140) || y > 460;
+            if (!well && !counters && before.at(x, y) != after.at(x, y)) {
+                ++changed;
+            }
+        }
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(after.at(100, 200), 5) << "the left panel keeps its colour";
+}
+
+struct LastMarkCase {
+    std::vector<std::uint8_t> marks;
+    int levelsPlayed;
+};
+
+void PrintTo(const LastMarkCase& c, std::ostream* os) {
+    for (int m : c.marks) {
+        *os << m << " ";
+    }
+}
+
+class LastMarkTest : public ::testing::TestWithParam<LastMarkCase> {};
+
+// The script drops a piece for every record; drops after the tour's end reach the main menu,
+// which ignores them.
+TEST_P(LastMarkTest, TheTourEndsAfterTheRecordMarkedOne) {
+    const LastMarkCase& c = GetParam();
+    TempDir dir;
+    std::vector<Level> levels;
+    std::string drops;
+    for (std::size_t i = 0; i < c.marks.size(); ++i) {
+        levels.push_back(OneLineLevel(static_cast<int>(i)));
+        levels.back().last = c.marks[i];
+        drops += "+200 PgDn ";
+    }
+    WriteTour(dir / "marks.qtl", levels);
+    SimRun run = RunSim(dir.path(), PlayTourFile("marks") + drops + ExitAfterBanner, OnlyI);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump["tour_level"], c.levelsPlayed);
+    EXPECT_EQ(run.dump["round_failed"], 0);
+    EXPECT_EQ(run.dump["end"], "exit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LastMarkTest,
+                         ::testing::Values(LastMarkCase{{1, 0, 0}, 1}, LastMarkCase{{0, 1, 0}, 2},
+                                           LastMarkCase{{0, 0, 1}, 3}, LastMarkCase{{2, 0, 1}, 3},
+                                           LastMarkCase{{255, 1}, 2}));
+
+TEST(TourPlay, AFileThatEndsBeforeItsLastMarkStopsTheProgram) {
+    TempDir dir;
+    WriteTour(dir / "short.qtl", {OneLineLevel(0)});
+    SimRun run = RunSim(dir.path(), PlayTourFile("short") + "+200 PgDn +400 Up Enter", OnlyI);
+    EXPECT_EQ(run.status, 100);
+    EXPECT_EQ(run.dump["end"], "exit");
+    EXPECT_EQ(run.dump["tour_level"], 2);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("short.qtl"), std::string::npos) << run.err;
+}
+
+// A level without a goal runs until the stack tops out; that is no loss, so the tour goes on.
+TEST(TourPlay, ALevelWithoutAGoalEndsAtTheTopOutAndTheTourGoesOn) {
+    TempDir dir;
+    Level endless{NoBlock};
+    endless.lines = 0;
+    Level last = OneLineLevel(9);
+    last.last = 1;
+    WriteTour(dir / "endless.qtl", {endless, last});
+    // Five upright I pieces in column 4 reach row 2.
+    SimRun run = RunSim(dir.path(),
+                        PlayTourFile("endless") +
+                            "+50 PgDn +50 PgDn +50 PgDn +50 PgDn +50 dump:fifth.json PgDn"
+                            " +100 dump:next.json +200 PgDn +150 shot:banner.png\n" +
+                            ExitAfterBanner,
+                        OnlyI);
+    ASSERT_EQ(run.status, 0) << run.err;
+    nlohmann::json fifth = ReadDump(dir / "fifth.json");
+    EXPECT_EQ(fifth["tour_level"], 1);
+    EXPECT_EQ(fifth["level_goal"], 0);
+    EXPECT_EQ(fifth["well"][21], "....#.....");
+    nlohmann::json next = ReadDump(dir / "next.json");
+    EXPECT_EQ(next["tour_level"], 2);
+    EXPECT_EQ(next["round_failed"], 0);
+    EXPECT_EQ(SettledRows(next), RowsOf(last));
+    EXPECT_EQ(run.dump["round_failed"], 0);
+    EXPECT_GT(ReadShot(dir / "banner.png", run.dump["palette"]).InWell(WinColour), 100);
+}
+
+class QuitLevelTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuitLevelTest, QuittingAnyLevelEndsTheTourWithTheLoseBanner) {
+    const int quitAt = GetParam();
+    TempDir dir;
+    std::vector<Level> levels = {OneLineLevel(0), OneLineLevel(1), OneLineLevel(2)};
+    levels[2].last = 1;
+    WriteTour(dir / "quit.qtl", levels);
+    std::string keys;
+    for (int n = 1; n < quitAt; ++n) {
+        keys += "+200 PgDn ";
+    }
+    keys += "+200 q +100 shot:banner.png\n";
+    SimRun run = RunSim(dir.path(), PlayTourFile("quit") + keys + ExitAfterBanner, OnlyI);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump["tour_level"], quitAt);
+    EXPECT_EQ(run.dump["round_failed"], 1);
+    Shot banner = ReadShot(dir / "banner.png", run.dump["palette"]);
+    EXPECT_GT(banner.InWell(LoseColour), 100);
+    EXPECT_EQ(banner.InWell(WinColour), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, QuitLevelTest, ::testing::Values(1, 2, 3));
+
+TEST(TourPlay, LosingTheLastLevelShowsTheLoseBanner) {
+    TempDir dir;
+    Level last{NoBlock};
+    last.lines = 5;
+    last.last = 1;
+    WriteTour(dir / "lose.qtl", {OneLineLevel(0), last});
+    SimRun run = RunSim(dir.path(),
+                        PlayTourFile("lose") +
+                            "+200 PgDn +200 PgDn +50 PgDn +50 PgDn +50 PgDn +50 PgDn"
+                            " +100 shot:banner.png\n" +
+                            ExitAfterBanner,
+                        OnlyI);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump["tour_level"], 2);
+    EXPECT_EQ(run.dump["round_failed"], 1);
+    EXPECT_EQ(run.dump["topped_out"], 1);
+    EXPECT_GT(ReadShot(dir / "banner.png", run.dump["palette"]).InWell(LoseColour), 100);
+}
+
+// Keys typed with the quit key are gone before the banner: it looks the same, moment by moment,
+// as without them.
+TEST(TourPlay, KeysTypedInTheLastRoundNeitherSkipNorShortenTheBanner) {
+    TempDir dir;
+    WriteTour(dir / "t.qtl", {[] {
+                  Level level = OneLineLevel(0);
+                  level.last = 1;
+                  return level;
+              }()});
+    const std::string shots = " +50 shot:a.png +50 shot:b.png +100 shot:c.png\n";
+    RunSim(dir.path(), PlayTourFile("t") + "+200 q" + shots + ExitAfterBanner, OnlyI);
+    const std::string a = ReadBytes(dir / "a.png"), b = ReadBytes(dir / "b.png"),
+                      c = ReadBytes(dir / "c.png");
+    SimRun run = RunSim(dir.path(),
+                        PlayTourFile("t") + "+200 q x Down Enter" + shots + ExitAfterBanner, OnlyI);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir / "a.png"), a);
+    EXPECT_EQ(ReadBytes(dir / "b.png"), b);
+    EXPECT_EQ(ReadBytes(dir / "c.png"), c);
+    EXPECT_GT(ReadShot(dir / "c.png", run.dump["palette"]).InWell(LoseColour), 100)
+        << "2 s after the quit the banner still shows";
+}
+
+// A key during the first text ends the banner at once, and with 1001 codes waiting the last one
+// reaches the main menu: Down moves its highlight to "Unlimited Time".
+TEST(TourPlay, KeysDuringTheBannerEndItAndOnlyTheThousandFirstCodesAreLost) {
+    TempDir dir;
+    Level level = OneLineLevel(0);
+    level.last = 1;
+    WriteTour(dir / "t.qtl", {level});
+    for (int codes : {1000, 1001}) {
+        std::string keys = "+200 q +30";
+        for (int i = 0; i < codes - 2; ++i) {
+            keys += " x";
+        }
+        keys += " Down +20 shot:menu.png +50 ";
+        keys += codes == 1000 ? "Up Enter" : "Down Down Enter";
+        keys += " +100 x";
+        SimRun run = RunSim(dir.path(), PlayTourFile("t") + keys, OnlyI);
+        ASSERT_EQ(run.status, 0) << run.err;
+        Shot menu = ReadShot(dir / "menu.png", run.dump["palette"]);
+        // "Many Levels" is centred on y 177, "Unlimited Time" on 213.
+        int first = 0, second = 0;
+        for (int x = 215; x <= 425; ++x) {
+            for (int dy = -8; dy <= 8; ++dy) {
+                first += menu.at(x, 177 + dy) == 11 ? 1 : 0;
+                second += menu.at(x, 213 + dy) == 11 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(menu.InWell(LoseColour), 0)
+            << codes << ": the banner is gone 0.2 s after the key";
+        EXPECT_EQ(first > 0, codes == 1000) << codes;
+        EXPECT_EQ(second > 0, codes == 1001) << codes;
+        EXPECT_EQ(run.dump["end"], "exit");
+    }
+}
+
+} // namespace
+
+// ---- The built-in tour, won by a scripted player ----
+
+// A player who is only ever given upright I pieces (/only 1) and drops each one into the lowest
+// column, nearest the middle first. The plan is made on a model of the well of its own; the
+// levels' layouts are taken from the loader, which the tour file tests check.
+struct TourPlan {
+    std::string keys;
+    std::uint16_t score = 0;
+    std::vector<std::vector<std::string>> levelRows; // each level's rows as it starts
+};
+
+TourPlan PlanTheBuiltInTourOnEasy() {
+    TourPlan plan;
+    for (std::uint16_t level = 1; level <= 7; ++level) {
+        std::memset(Well, 0, sizeof Well);
+        SetWellSentinels();
+        LoadLevel("DefaultTour", level);
+        bool filled[22][10];
+        std::vector<std::string> rows;
+        for (int r = 0; r <= 21; ++r) {
+            std::string text;
+            for (int c = 0; c <= 9; ++c) {
+                filled[r][c] = Cell(c, r) == Settled;
+                text += filled[r][c] ? '#' : '.';
+            }
+            rows.push_back(text);
+        }
+        plan.levelRows.push_back(rows);
+        // The fall is slowed to about 2.5 s a row, so that no piece moves before its keys come.
+        const int slowDowns = (255 - LevelRallenty[1]) / 8;
+        int lines = 0;
+        bool first = true;
+        while (lines < LevelGoal) {
+            auto top = [&](int c) {
+                int r = 0;
+                while (r <= 21 && !filled[r][c]) {
+                    ++r;
+                }
+                return r;
+            };
+            int column = 4;
+            for (int c : {4, 3, 5, 2, 6, 1, 7, 0, 8, 9}) {
+                if (top(c) > top(column)) {
+                    column = c;
+                }
+            }
+            const int bottom = top(column) - 1;
+            if (bottom - 3 < 6) {
+                ADD_FAILURE() << "the plan would pile up to row " << bottom - 3 << " in level "
+                              << level;
+                return plan;
+            }
+            plan.keys += "+200 ";
+            if (first) {
+                plan.keys += "dump:level" + std::to_string(level) + ".json ";
+                for (int i = 0; i < slowDowns; ++i) {
+                    plan.keys += "CtrlPgUp ";
+                }
+                first = false;
+            }
+            for (int c = 4; c != column; c += column < 4 ? -1 : 1) {
+                plan.keys += column < 4 ? "Left " : "Right ";
+            }
+            plan.keys += "PgDn\n";
+            int rowSum = 0;
+            std::vector<int> full;
+            for (int r = bottom - 3; r <= bottom; ++r) {
+                filled[r][column] = true;
+                rowSum += r;
+                if (std::all_of(std::begin(filled[r]), std::end(filled[r]),
+                                [](bool b) { return b; })) {
+                    full.push_back(r);
+                }
+            }
+            for (int r : full) {
+                for (int above = r; above > 0; --above) {
+                    std::memcpy(filled[above], filled[above - 1], sizeof filled[above]);
+                }
+                std::fill(std::begin(filled[0]), std::end(filled[0]), false);
+            }
+            const std::uint16_t points[] = {0, 15, 50, 150, 500};
+            // At Easy a landing without rows earns a point only low in the well.
+            plan.score = static_cast<std::uint16_t>(
+                plan.score + (full.empty() ? (rowSum / 4 > 9 ? 1 : 0) : points[full.size()]));
+            lines += static_cast<int>(full.size());
+        }
+    }
+    return plan;
+}
+
+TEST(TourPlay, TheBuiltInTourIsWonOnEasyAndItsScoreEntersTheTopTen) {
+    TempDir dir;
+    const TourPlan plan = PlanTheBuiltInTourOnEasy();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    // "Many Levels", "Default Tour", "Easy"; after the tour the name, "Exit", a key for the
+    // credits.
+    const std::string script = "+50 Enter +50 Enter +50 Enter\n" + plan.keys +
+                               "+250 shot:win.png +300 text:Robot Enter +100 Up Enter +100 x\n";
+    SimRun run = RunSim(dir.path(), script, OnlyI);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int level = 1; level <= 7; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        nlohmann::json d = ReadDump(dir / ("level" + std::to_string(level) + ".json"));
+        EXPECT_EQ(d["tour_file"], "DefaultTour");
+        EXPECT_EQ(d["tour_level"], level);
+        EXPECT_EQ(SettledRows(d), plan.levelRows[static_cast<std::size_t>(level - 1)]);
+    }
+    EXPECT_EQ(run.dump["end"], "exit");
+    EXPECT_EQ(run.dump["tour_level"], 7);
+    EXPECT_EQ(run.dump["round_failed"], 0);
+    EXPECT_EQ(run.dump["last_level"], 1);
+    EXPECT_EQ(run.dump["top_ten"][0]["name"], "Robot");
+    EXPECT_EQ(run.dump["top_ten"][0]["score"], plan.score);
+    EXPECT_EQ(run.dump["top_ten"][1]["score"], 2000);
+    Shot win = ReadShot(dir / "win.png", run.dump["palette"]);
+    EXPECT_GT(win.InWell(WinColour), 100);
+    EXPECT_EQ(win.InWell(LoseColour), 0);
+}
