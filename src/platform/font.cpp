@@ -75,10 +75,12 @@ std::int64_t AlongShift(std::int64_t width) {
 }
 
 // The baseline's offset across the text from the anchor, in pixels below it.
+// Centred, the capitals fill the rows from y - height div 2 down to the baseline, the box that
+// the title's sweep works through, also when the height is odd.
 std::int64_t AcrossShift(std::int64_t height) {
     switch (Text.justifyV) {
     case CenterText:
-        return height / 2;
+        return height - height / 2;
     case TopText:
         return height;
     default:

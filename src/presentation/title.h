@@ -7,7 +7,7 @@
 extern std::uint8_t IntroAborted;
 
 // Milliseconds one pass of the band takes, so that a player sees the sweep.
-constexpr unsigned SweepPassMs = 15;
+constexpr unsigned SweepPassMs = 22;
 
 void ShowTitle();
 // Draws the text in palette colour 1 or 2 and sweeps the band across it through the ramp of

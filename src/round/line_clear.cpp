@@ -103,7 +103,8 @@ static CompleteRows FindCompleteRows() {
     bool examined[23] = {};
     for (int i = 1; i <= 4; ++i) {
         const int r = PieceCells[i].row;
-        if (examined[r]) {
+        // Only playfield rows can be complete.
+        if (r > 21 || examined[r]) {
             continue;
         }
         examined[r] = true;

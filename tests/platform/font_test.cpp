@@ -230,7 +230,7 @@ TEST_F(FontTest, JustificationPlacesTheTextAroundThePoint) {
                 int height = TextHeight("HH");
                 TextFrameInk ink = InTextFrame(DrawAlone(x, y, "HH"), x, y, direction);
                 // A capital H stands exactly on the baseline and reaches the capital height.
-                int baseline = v == BottomText ? 0 : v == TopText ? height : height / 2;
+                int baseline = v == BottomText ? 0 : v == TopText ? height : height - height / 2;
                 EXPECT_EQ(ink.acrossMax, baseline);
                 EXPECT_EQ(ink.acrossMin, baseline - height);
                 // The letters' side bearings leave a pixel or two at each end.
