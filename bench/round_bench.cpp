@@ -7,6 +7,7 @@
 #include "round/line_clear.h"
 #include "round/round_loop.h"
 #include "round/score.h"
+#include "shell/entry.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
@@ -21,15 +22,10 @@ constexpr std::uint32_t Noon = 12u * 3600 * 1000;
 // The machine as the program leaves it when a round of "Unlimited Time" begins.
 void StartGame() {
     SimStart(Noon, 1000ull * 3600 * 24, {});
-    int driver = 0, mode = 0;
-    DetectGraph(driver, mode);
-    InitGraph(driver, mode, "");
     SetDefaultSettings();
     OnlyPiece = 0;
-    FillTables();
-    ComputeGeometry();
     std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
+    StartGraphics();
     DrawScreenLayout();
     DrawStatisticsBaseLine();
     Score = 0;

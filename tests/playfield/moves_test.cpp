@@ -101,14 +101,7 @@ struct Block {
 class MoveTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetMachine(TimeMs(12, 0, 7, 50));
-        SetArguments({});
-        SetDefaultSettings();
-        FillTables();
-        ComputeGeometry();
-        std::memset(Well, 0, sizeof Well);
-        SetWellSentinels();
-        DrawScreenLayout();
+        StartGameScreen({}, TimeMs(12, 0, 7, 50));
         layout_ = TakePicture();
         Landed = 0;
         ToppedOut = 0;

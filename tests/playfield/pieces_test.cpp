@@ -30,15 +30,7 @@ void ShowPicture(const Picture& picture) {
 
 // The screen as a round finds it: the furniture drawn around an empty well.
 void StartScreen(const std::vector<std::string>& arguments = {}) {
-    ResetMachine();
-    SetArguments(arguments);
-    SetDefaultSettings();
-    ReadOptions();
-    FillTables();
-    ComputeGeometry();
-    std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
-    DrawScreenLayout();
+    StartGameScreen(arguments);
     std::memset(PieceCells, 0, sizeof PieceCells);
 }
 

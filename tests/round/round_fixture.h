@@ -25,18 +25,10 @@ namespace round_fixture {
 // What the program has done by the time a round can start: settings, tables, the walls and
 // floor, the screen furniture; every counter of a game at rest.
 inline void StartGame(std::uint32_t startMs = 12u * 3600 * 1000, int cellSize = 21) {
-    ResetMachine(startMs);
-    SetSimDumpWriter(nullptr);
-    SetDefaultSettings();
-    CellWidth = static_cast<std::uint8_t>(cellSize);
-    CellHeight = static_cast<std::uint8_t>(cellSize);
+    const std::string size = std::to_string(cellSize);
+    StartGameScreen({"/hq", size, "/lq", size}, startMs);
     OnlyPiece = 0;
     SkipIntro = 1;
-    FillTables();
-    ComputeGeometry();
-    std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
-    DrawScreenLayout();
     DrawStatisticsBaseLine();
     Score = 0;
     LinesDone = 0;

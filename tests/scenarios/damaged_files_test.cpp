@@ -8,19 +8,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DefaultTable() {
-    std::string bytes;
-    for (int k = 1; k <= 10; ++k) {
-        std::string record(13, '\0');
-        record[0] = 5;
-        record.replace(1, 5, "Tavik");
-        record[11] = static_cast<char>((200 * k) & 0xFF);
-        record[12] = static_cast<char>((200 * k) >> 8);
-        bytes += record;
-    }
-    return bytes;
-}
-
 // Exactly one line on standard error, naming the file.
 void ExpectOneLineNaming(const SimRun& run, const std::string& file) {
     EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
@@ -31,7 +18,7 @@ class ShortTopTen : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShortTopTen, StopsAtStartWithAReadErrorAndLeavesTheFile) {
     TempDir dir;
-    const std::string bytes = DefaultTable().substr(0, static_cast<std::size_t>(GetParam()));
+    const std::string bytes = DefaultTopTenBytes().substr(0, static_cast<std::size_t>(GetParam()));
     WriteBytes(dir / "TopTen.dat", bytes);
     SimRun run = RunSim(dir.path(), "+10 Up Enter", {"/nointro"});
     EXPECT_EQ(run.status, 100);
@@ -44,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLengthBelowTenRecords, ShortTopTen, ::testing::Ran
 
 TEST(DamagedTopTen, OverlongNamesAndOddBytesAreReadWithoutHarm) {
     TempDir dir;
-    std::string bytes = DefaultTable();
+    std::string bytes = DefaultTopTenBytes();
     bytes[0] = static_cast<char>(255); // a name length past the name field
     bytes.replace(1, 10, "ABCDEFGHIJ");
     bytes[13] = 10;
@@ -122,12 +109,12 @@ TEST(Unwritable, AnUnreadableTopTenStopsWithAccessDeniedAndStaysAsItWas) {
     }
     TempDir dir;
     fs::permissions(dir.path(), fs::perms::all);
-    WriteBytes(dir / "TopTen.dat", DefaultTable());
+    WriteBytes(dir / "TopTen.dat", DefaultTopTenBytes());
     fs::permissions(dir / "TopTen.dat", fs::perms::owner_read | fs::perms::owner_write);
     SimRun run = RunSimAsNobody(dir.path(), {"/nointro"});
     EXPECT_EQ(run.status, 5);
     ExpectOneLineNaming(run, "TopTen.dat");
-    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), DefaultTable());
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), DefaultTopTenBytes());
 }
 
 } // namespace

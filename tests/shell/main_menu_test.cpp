@@ -24,18 +24,9 @@ namespace {
 // Start-up up to the main menu, with a block left in the well that only clearing removes and a
 // score waiting that beats place 10, so that each closing test shows itself.
 void StartMenus(std::uint16_t waitingScore) {
-    ResetMachine();
-    SetSimDumpWriter(nullptr);
-    SetArguments({});
-    SetDefaultSettings();
-    OnlyPiece = 1;
-    FillTables();
-    ComputeGeometry();
-    std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
-    StackTop = 22;
     CreateDefaultTopTen();
-    DrawScreenLayout();
+    StartGameScreen();
+    OnlyPiece = 1;
     LoadTopTen();
     DrawStatisticsBaseLine();
     TopTenChanged = 0;

@@ -17,16 +17,7 @@
 namespace {
 
 void StartScreen(const std::vector<std::string>& arguments = {}) {
-    ResetMachine();
-    SetSimDumpWriter(nullptr);
-    SetArguments(arguments);
-    SetDefaultSettings();
-    ReadOptions();
-    FillTables();
-    ComputeGeometry();
-    std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
-    DrawScreenLayout();
+    StartGameScreen(arguments);
     DrawStatisticsBaseLine();
 }
 

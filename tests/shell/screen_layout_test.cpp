@@ -21,15 +21,7 @@ constexpr int Panel = 5;
 
 // The program's start-up from the options to the furniture, with the presentation skipped.
 void DrawLayoutWith(const std::vector<std::string>& arguments) {
-    ResetMachine();
-    SetArguments(arguments);
-    SetDefaultSettings();
-    ReadOptions();
-    FillTables();
-    ComputeGeometry();
-    std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
-    DrawScreenLayout();
+    StartGameScreen(arguments);
 }
 
 // Every pixel of the rectangle (corners included) has the colour; names the first few that do not.

@@ -2,7 +2,13 @@
 #include "test_support.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
+#include "platform/process.h"
+#include "playfield/well.h"
+#include "shell/entry.h"
+#include "shell/options.h"
+#include "shell/screen_layout.h"
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -24,6 +30,17 @@ void ResetMachine(std::uint32_t startMs) {
     InitGraph(driver, mode, "");
 }
 
+void StartGameScreen(const std::vector<std::string>& arguments, std::uint32_t startMs) {
+    ResetMachine(startMs);
+    SetSimDumpWriter(nullptr);
+    SetArguments(arguments);
+    SetDefaultSettings();
+    ReadOptions();
+    std::memset(Well, 0, sizeof Well);
+    StartGraphics();
+    DrawScreenLayout();
+}
+
 std::uint32_t TimeMs(unsigned h, unsigned m, unsigned s, unsigned hundredths) {
     return ((h * 60 + m) * 60 + s) * 1000 + hundredths * 10;
 }
@@ -43,6 +60,19 @@ TempDir::~TempDir() {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::string DefaultTopTenBytes() {
+    std::string bytes;
+    for (int k = 1; k <= 10; ++k) {
+        std::string record(13, '\0');
+        record[0] = 5;
+        record.replace(1, 5, "Tavik");
+        record[11] = static_cast<char>((200 * k) & 0xFF);
+        record[12] = static_cast<char>((200 * k) >> 8);
+        bytes += record;
+    }
+    return bytes;
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {

@@ -9,6 +9,10 @@
 // Virtual clock at the given time of day, no script, empty keyboard, graphics opened afresh.
 void ResetMachine(std::uint32_t startMs = 12u * 3600 * 1000);
 std::uint32_t TimeMs(unsigned h, unsigned m, unsigned s, unsigned hundredths);
+// A fresh machine showing the game's screen as start-up draws it for these arguments: options
+// read, tables and geometry, an empty well with its walls and floor, the screen furniture.
+void StartGameScreen(const std::vector<std::string>& arguments = {},
+                     std::uint32_t startMs = 12u * 3600 * 1000);
 
 // A fresh folder that the test works in; the previous working folder is restored and the
 // folder removed when it goes.
@@ -26,6 +30,8 @@ class TempDir {
     std::filesystem::path previous_;
 };
 
+// The 130 bytes of a new TopTen.dat: "Tavik" ten times, 200 at place 10 up to 2000 at place 1.
+std::string DefaultTopTenBytes();
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 

@@ -80,16 +80,8 @@ Table TableInMemory() {
 
 // Start-up as the program does it, up to the menu, with this table in TopTen.dat.
 void StartWithTable(const std::string& fileBytes) {
-    ResetMachine();
-    SetSimDumpWriter(nullptr);
-    SetArguments({});
-    SetDefaultSettings();
-    FillTables();
-    ComputeGeometry();
-    std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
     WriteBytes("TopTen.dat", fileBytes);
-    DrawScreenLayout();
+    StartGameScreen();
     LoadTopTen();
     DrawStatisticsBaseLine();
     TopTenChanged = 0;

@@ -6,19 +6,6 @@
 
 namespace {
 
-std::string DefaultTopTenBytes() {
-    std::string bytes;
-    for (int k = 1; k <= 10; ++k) {
-        std::string record(13, '\0');
-        record[0] = 5;
-        record.replace(1, 5, "Tavik");
-        record[11] = static_cast<char>((200 * k) & 0xFF);
-        record[12] = static_cast<char>((200 * k) >> 8);
-        bytes += record;
-    }
-    return bytes;
-}
-
 TEST(CreateDefaultTopTen, WritesTheTenDefaultRecords) {
     TempDir dir;
     CreateDefaultTopTen();

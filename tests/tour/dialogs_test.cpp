@@ -22,15 +22,7 @@ namespace {
 
 // The game screen around an empty well, as the main menu leaves it.
 void StartScreen() {
-    ResetMachine();
-    SetSimDumpWriter(nullptr);
-    SetArguments({});
-    SetDefaultSettings();
-    FillTables();
-    ComputeGeometry();
-    std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
-    DrawScreenLayout();
+    StartGameScreen();
     DrawStatisticsBaseLine();
     DialogCancelled = 0;
 }

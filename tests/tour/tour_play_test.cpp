@@ -25,16 +25,7 @@ namespace {
 
 // The screen as a round leaves it: furniture drawn, the justification the score display left.
 void StartScreen(const std::vector<std::string>& arguments = {}) {
-    ResetMachine();
-    SetSimDumpWriter(nullptr);
-    SetArguments(arguments);
-    SetDefaultSettings();
-    ReadOptions();
-    FillTables();
-    ComputeGeometry();
-    std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
-    DrawScreenLayout();
+    StartGameScreen(arguments);
     DrawStatisticsBaseLine();
     SetTextJustify(CenterText, CenterText);
 }
