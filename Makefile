@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test fuzz bench clean
 
 setup:
 	bash scripts/setup.sh
@@ -14,7 +14,9 @@ build: setup
 run: build
 	./build/quarri $(ARGS)
 
-# Every test twice: a plain build, then one under AddressSanitizer and UBSan.
+# Every test twice: a plain build, then one under AddressSanitizer and UBSan; then a short fuzz.
+TEST_FUZZ_SECONDS ?= 20
+
 test: setup
 	cmake -S . -B build -DQUARRI_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
@@ -22,9 +24,14 @@ test: setup
 	cmake -S . -B build-asan -DQUARRI_WERROR=ON -DQUARRI_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
+
+# Each libFuzzer target for FUZZ_SECONDS (default 30) on a copy of the seed corpus.
+fuzz: setup
+	JOBS=$(JOBS) bash scripts/fuzz.sh
 
 bench: setup
 	bash bench/run.sh
 
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz

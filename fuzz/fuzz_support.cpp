@@ -1,0 +1,152 @@
+// What every fuzz target shares: a private work folder, a fresh game screen, and findings.
+#include "fuzz_support.h"
+#include "platform/backend/sim/sim_machine.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "playfield/moves.h"
+#include "playfield/pieces.h"
+#include "playfield/well.h"
+#include "round/round_loop.h"
+#include "round/score.h"
+#include "round/timing.h"
+#include "shell/main_menu.h"
+#include "shell/options.h"
+#include "shell/screen_layout.h"
+#include "shell/tables.h"
+#include "topten/topten.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path WorkFolder;
+
+void RemoveWorkFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(WorkFolder, ignored);
+}
+
+// The furniture with the default settings never changes, so it is drawn once and copied back.
+struct ScreenState {
+    std::uint8_t screen[ScreenHeight][ScreenWidth];
+    RGB6 palette[16];
+    DrawingState drawing;
+    TextState text;
+    Box previewBox;
+};
+
+void DrawFurniture() {
+    static std::unique_ptr<ScreenState> drawn;
+    if (drawn == nullptr) {
+        DrawScreenLayout();
+        DrawStatisticsBaseLine();
+        drawn = std::make_unique<ScreenState>();
+        std::memcpy(drawn->screen, Screen, sizeof Screen);
+        std::memcpy(drawn->palette, Palette, sizeof Palette);
+        drawn->drawing = Drawing;
+        drawn->text = Text;
+        drawn->previewBox = PreviewBox;
+        return;
+    }
+    std::memcpy(Screen, drawn->screen, sizeof Screen);
+    std::memcpy(Palette, drawn->palette, sizeof Palette);
+    Drawing = drawn->drawing;
+    Text = drawn->text;
+    PreviewBox = drawn->previewBox;
+    ScreenChanged = true;
+}
+
+} // namespace
+
+InWorkFolder::InWorkFolder() : previous_(open(".", O_RDONLY | O_DIRECTORY)) {
+    if (WorkFolder.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quarri-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        WorkFolder = pattern;
+        std::atexit(RemoveWorkFolder);
+    }
+    if (previous_ < 0 || chdir(WorkFolder.c_str()) != 0) {
+        std::perror("entering the work folder");
+        std::abort();
+    }
+}
+
+InWorkFolder::~InWorkFolder() {
+    if (fchdir(previous_) != 0) {
+        std::perror("leaving the work folder");
+        std::abort();
+    }
+    close(previous_);
+}
+
+void ResetSettings() {
+    SetDefaultSettings();
+    SkipIntro = 0;
+    OnlyPiece = 0;
+}
+
+void StartGameScreen(const std::string& script, std::uint64_t maxTimeMs) {
+    SetSimDumpWriter(nullptr);
+    SimStart(12u * 3600 * 1000, maxTimeMs, ParseKeyScript(script));
+    int driver = 0;
+    int mode = 0;
+    DetectGraph(driver, mode);
+    InitGraph(driver, mode, "");
+    ResetSettings();
+    SkipIntro = 1;
+    FillTables();
+    ComputeGeometry();
+    std::memset(Well, 0, sizeof Well);
+    SetWellSentinels();
+    StackTop = 22;
+    DrawFurniture();
+    Score = 0;
+    LinesDone = 0;
+    RoundFailed = 0;
+    Landed = 0;
+    ToppedOut = 0;
+    Difficulty = 0;
+    ClockMark = 0;
+    CurrentPiece = 0;
+    NextPiece = 0;
+    for (PieceCell& cell : PieceCells) {
+        cell = PieceCell{0, 0};
+    }
+    for (int k = 0; k <= 10; ++k) {
+        TopTenNames[k].clear();
+        TopTenScores[k] = 0;
+    }
+    TopTenChanged = 0;
+}
+
+void Finding(const std::string& what) {
+    std::fprintf(stderr, "FINDING: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        Finding("cannot write " + name + " in the work folder");
+    }
+}
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}

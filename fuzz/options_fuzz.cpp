@@ -1,0 +1,119 @@
+// Fuzz target: the command line, as the game reads its options and as quarri-sim reads its own.
+//
+// Input: the arguments, one per line. Whatever they say, the settings stay in their ranges and
+// the screen furniture can be drawn with them; the help options end the program in order.
+#include "fuzz_support.h"
+#include "platform/backend/sim/sim_options.h"
+#include "platform/errors.h"
+#include "platform/graphics.h"
+#include "platform/process.h"
+#include "playfield/cell_drawing.h"
+#include "playfield/well.h"
+#include "shell/options.h"
+#include "shell/screen_layout.h"
+#include "shell/tables.h"
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(data[i]);
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void CheckSimOptions(const std::vector<std::string>& arguments) {
+    try {
+        const SimOptions options = ParseSimArguments(arguments);
+        if (options.startMs >= 24u * 3600 * 1000) {
+            Finding("--time gave a moment past midnight");
+        }
+        if (options.maxTimeMs > 864000u * 1000) {
+            Finding("--max-time gave more than ten days");
+        }
+    } catch (const UsageError&) {
+    }
+}
+
+void CheckSettings() {
+    if (CellWidth < 5 || CellWidth > 21 || CellHeight < 5 || CellHeight > 21) {
+        Finding("cell size " + std::to_string(CellWidth) + " x " + std::to_string(CellHeight));
+    }
+    for (std::uint16_t c : PanelRGB) {
+        if (c > 63) {
+            Finding("a panel colour component of " + std::to_string(c));
+        }
+    }
+    if (OnlyPiece > 7 || SoundOn > 1 || SkipIntro > 1 || SmallMode > 1) {
+        Finding("a setting out of its range");
+    }
+}
+
+// What start-up draws with the settings before the title comes. Only the cell size and the small
+// mode shape the picture, and there are few of them, so each is drawn once per process.
+void DrawScreenWithSettings() {
+    static std::set<std::tuple<int, int, int>> drawn;
+    if (!drawn.insert({CellWidth, CellHeight, SmallMode}).second) {
+        return;
+    }
+    int driver = 0;
+    int mode = 0;
+    DetectGraph(driver, mode);
+    InitGraph(driver, mode, "");
+    FillTables();
+    ComputeGeometry();
+    std::memset(Well, 0, sizeof Well);
+    SetWellSentinels();
+    DrawScreenLayout();
+    DrawStatisticsBaseLine();
+    DrawCell(Colors[1], 0, 21);
+    DrawCell(Colors[2], 9, 0);
+    EraseCell(0, 21);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The help texts go to standard output; libFuzzer speaks on standard error.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::perror("freopen");
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::string> arguments = SplitLines(data, size);
+    CheckSimOptions(arguments);
+    StartGameScreen("");
+    SetArguments(arguments);
+    ResetSettings();
+    try {
+        ReadOptions();
+    } catch (const ProgramEnd& end) {
+        if (end.status != 0) {
+            Finding("a help option ended with status " + std::to_string(end.status));
+        }
+        return 0;
+    } catch (const RunTimeError&) {
+        return 0;
+    }
+    CheckSettings();
+    DrawScreenWithSettings();
+    return 0;
+}
