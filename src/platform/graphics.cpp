@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 std::uint8_t Screen[ScreenHeight][ScreenWidth];
@@ -16,6 +17,45 @@ bool ScreenChanged = false;
 DrawingState Drawing{15, SolidFill, 15, 1};
 
 namespace {
+
+ChangedRects Changes;
+
+// Rectangles this close are kept as one: a window redraws one rectangle more cheaply than two
+// with a thin gap between them.
+constexpr int MergeGap = 8;
+
+std::int64_t Area(const ScreenRect& r) {
+    return std::int64_t{r.right - r.left} * (r.bottom - r.top);
+}
+
+ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+bool Near(const ScreenRect& a, const ScreenRect& b) {
+    return a.left <= b.right + MergeGap && b.left <= a.right + MergeGap &&
+           a.top <= b.bottom + MergeGap && b.top <= a.bottom + MergeGap;
+}
+
+void RemoveChange(int i) {
+    Changes.rects[i] = Changes.rects[--Changes.count];
+}
+
+// Corners included, in any range; what lies off the screen is dropped.
+void MarkCorners(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+    const auto clip = [](std::int64_t v, int limit) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, limit));
+    };
+    MarkChanged({clip(std::min(x1, x2), ScreenWidth), clip(std::min(y1, y2), ScreenHeight),
+                 clip(std::max(x1, x2) + 1, ScreenWidth),
+                 clip(std::max(y1, y2) + 1, ScreenHeight)});
+}
+
+void MarkWholeScreen() {
+    Changes.count = 1;
+    Changes.rects[0] = {0, 0, ScreenWidth, ScreenHeight};
+}
 
 // Products of two distances across the int range need more than 64 bits.
 __extension__ typedef unsigned __int128 Wide;
@@ -237,6 +277,43 @@ std::int64_t Extent(int from, int to) {
 
 } // namespace
 
+void MarkChanged(ScreenRect area) {
+    area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
+            std::min(area.bottom, ScreenHeight)};
+    if (area.left >= area.right || area.top >= area.bottom) {
+        return;
+    }
+    // A rectangle swallows every one it comes near; when the record is full, the new one joins
+    // the rectangle that grows least by it.
+    for (int i = 0; i < Changes.count;) {
+        if (Near(Changes.rects[i], area)) {
+            area = Union(Changes.rects[i], area);
+            RemoveChange(i);
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (Changes.count == MaxChangedRects) {
+        int best = 0;
+        for (int i = 1; i < Changes.count; ++i) {
+            if (Area(Union(Changes.rects[i], area)) - Area(Changes.rects[i]) <
+                Area(Union(Changes.rects[best], area)) - Area(Changes.rects[best])) {
+                best = i;
+            }
+        }
+        const ScreenRect joined = Union(Changes.rects[best], area);
+        RemoveChange(best);
+        MarkChanged(joined);
+        return;
+    }
+    Changes.rects[Changes.count++] = area;
+}
+
+ChangedRects TakeChangedRects() {
+    return std::exchange(Changes, ChangedRects{});
+}
+
 void DetectGraph(int& driver, int& mode) {
     driver = VgaDriver;
     mode = VgaHighMode;
@@ -257,6 +334,7 @@ void CloseGraph() {
 void ClearDevice() {
     std::memset(Screen, 0, sizeof Screen);
     ScreenChanged = true;
+    MarkWholeScreen();
 }
 
 void SetColor(int color) {
@@ -276,15 +354,24 @@ void SetRGBPalette(int index, int r, int g, int b) {
     if (index < 0 || index > 15) {
         return;
     }
-    Palette[index] = {static_cast<std::uint8_t>(r & 63), static_cast<std::uint8_t>(g & 63),
-                      static_cast<std::uint8_t>(b & 63)};
+    const RGB6 colour = {static_cast<std::uint8_t>(r & 63), static_cast<std::uint8_t>(g & 63),
+                         static_cast<std::uint8_t>(b & 63)};
     ScreenChanged = true;
+    // The title and the pause screen set colours in runs, often to what they already are.
+    if (colour.r != Palette[index].r || colour.g != Palette[index].g ||
+        colour.b != Palette[index].b) {
+        Palette[index] = colour;
+        MarkWholeScreen();
+    }
 }
 
 // The end points are put in a fixed order first, so a line drawn either way round covers the
 // same pixels and can be erased by drawing it again in black.
 void Line(int x1, int y1, int x2, int y2) {
     ScreenChanged = true;
+    const int across = Drawing.thickness == 3 ? 1 : 0;
+    MarkCorners(std::int64_t{std::min(x1, x2)} - across, std::int64_t{std::min(y1, y2)} - across,
+                std::int64_t{std::max(x1, x2)} + across, std::int64_t{std::max(y1, y2)} + across);
     if (Extent(x1, x2) >= Extent(y1, y2)) {
         if (x1 > x2) {
             std::swap(x1, x2);
@@ -328,6 +415,7 @@ void FloodFill(int x, int y, int border) {
         std::memset(&Taken[row][bounds.left], 0,
                     static_cast<std::size_t>(bounds.right - bounds.left + 1));
     }
+    MarkCorners(bounds.left, bounds.top, bounds.right, bounds.bottom);
 }
 
 // Each row has an outline run on either side, reaching inward as far as the row beyond it ends,
@@ -338,6 +426,7 @@ void FillEllipse(int x, int y, int rx, int ry) {
     const std::int64_t b = ry < 0 ? -std::int64_t{ry} : ry;
     const std::int64_t top = std::max<std::int64_t>(std::int64_t{y} - b, 0);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + b, ScreenHeight - 1);
+    MarkCorners(x - a, std::int64_t{y} - b, x + a, std::int64_t{y} + b);
     for (std::int64_t row = top; row <= bottom; ++row) {
         const std::int64_t dy = row < y ? y - row : row - y;
         const std::int64_t outer = EllipseReach(a, b, dy);
@@ -357,6 +446,7 @@ int GetPixel(int x, int y) {
 void PutPixel(int x, int y, int color) {
     Plot(x, y, color & 15);
     ScreenChanged = true;
+    MarkCorners(x, y, x, y);
 }
 
 std::size_t ImageSize(int x1, int y1, int x2, int y2) {
@@ -409,6 +499,7 @@ void PutImage(int x, int y, const PictureBuffer& buffer) {
         return;
     }
     ScreenChanged = true;
+    MarkCorners(x, y, std::int64_t{x} + width - 1, std::int64_t{y} + height - 1);
     const std::uint8_t* pixels = bytes + ImageHeaderBytes;
     const Span columns = ClipSpan(x, std::int64_t{x} + width - 1);
     const std::int64_t firstRow = std::max<std::int64_t>(y, 0);

@@ -18,6 +18,24 @@ extern RGB6 Palette[16];
 // it presents the picture.
 extern bool ScreenChanged;
 
+// Screen pixels from (left, top) up to but not including (right, bottom).
+struct ScreenRect {
+    int left, top, right, bottom;
+    bool operator==(const ScreenRect&) const = default;
+};
+// What changed since the backend last took the record: a few rectangles that together hold every
+// pixel written, so that a window need only redraw those. A palette change recolours pixels
+// anywhere, so it counts as the whole screen.
+constexpr int MaxChangedRects = 8;
+struct ChangedRects {
+    int count = 0;
+    ScreenRect rects[MaxChangedRects];
+};
+// Adds the part of the rectangle that lies on the screen to the record.
+void MarkChanged(ScreenRect area);
+// Hands the record over and starts an empty one.
+ChangedRects TakeChangedRects();
+
 struct DrawingState {
     int color;
     int fillPattern;

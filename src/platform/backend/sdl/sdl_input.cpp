@@ -1,17 +1,39 @@
-// Window events: keys reach the keyboard buffer as BIOS codes, closing the window ends the game.
+// Taking in the window's events, and the waits that keep the window alive while the game sleeps.
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_keymap.h"
-#include "platform/backend/sdl/sdl_video.h"
+#include "platform/backend/sdl/sdl_signals.h"
+#include "platform/backend/sdl/sdl_sound.h"
 #include "platform/errors.h"
-#include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include <SDL_syswm.h>
 #include <algorithm>
+#include <ctime>
+#include <poll.h>
 #include <vector>
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// An end signal cuts SDL's wait short, unless it comes just before the wait begins; a wait that
+// long at most still notices it.
+constexpr auto SignalCheckInterval = 500ms;
+// An input method answers a key by a channel of its own, which the display connection does not
+// show; for a while after a key every poll takes in events.
+constexpr auto AfterKeyPumping = 250ms;
+constexpr auto EventPace = 10ms;
+
+// A poll this soon after the display was last seen to have nothing takes its word for it.
+constexpr auto QuietStillFresh = 1ms;
+
 KeyTranslator translator;
+// When the display was last seen to have nothing for us: events taken in, or none there.
+WindowClock::time_point quietAt;
+// The X connection's descriptor, or -1 where there is none to watch (then every poll pumps).
+int displayFd = -1;
+bool eventsMayWait = true;
+WindowClock::time_point pumpUntil;
 
 bool Push(const std::vector<KeyEntry>& entries) {
     for (const KeyEntry& entry : entries) {
@@ -29,8 +51,10 @@ bool HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
         throw ProgramEnd{0};
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
         RepaintWindow();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        WindowResized();
         break;
     default:
         break;
@@ -38,21 +62,59 @@ bool HandleWindowEvent(const SDL_WindowEvent& event) {
     return false;
 }
 
-// Pending events in the queue, each acted on; true when any of them gave a key code.
+// Alt+Enter, F11 and F12 belong to the window; the game never sees them. Holding one down acts
+// once.
+bool HandlePlatformKey(const SDL_KeyboardEvent& event) {
+    const SDL_Keycode sym = event.keysym.sym;
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    const bool fullscreen =
+        sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
+    if (!fullscreen && sym != SDLK_F12) {
+        return false;
+    }
+    if (event.repeat == 0) {
+        if (fullscreen) {
+            ToggleFullscreen();
+        } else {
+            WriteScreenshot();
+        }
+    }
+    return true;
+}
+
+bool DisplayReadable(int timeoutMs) {
+    pollfd watched{displayFd, POLLIN, 0};
+    return poll(&watched, 1, timeoutMs) != 0;
+}
+
+bool EventsMayBeWaiting(WindowClock::time_point now) {
+    if (displayFd < 0 || eventsMayWait || now < pumpUntil) {
+        return true;
+    }
+    if (now - quietAt < QuietStillFresh) {
+        return false;
+    }
+    quietAt = now;
+    return DisplayReadable(0);
+}
+
 bool PumpEvents() {
+    quietAt = WindowClock::now();
+    eventsMayWait = false;
     bool pushed = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         pushed = HandleEvent(event) || pushed;
     }
+    if (pushed) {
+        pumpUntil = quietAt + AfterKeyPumping;
+    }
     return pushed;
 }
 
-// How long SDL may sleep before the next picture is due, rounded up to whole milliseconds.
-int MsUntilPresentDue() {
-    const auto left = NextPresentDue() - WindowClock::now();
-    return std::max(1,
-                    static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+timespec TimespecOf(std::chrono::nanoseconds ns) {
+    return {static_cast<time_t>(ns.count() / 1'000'000'000),
+            static_cast<long>(ns.count() % 1'000'000'000)};
 }
 
 } // namespace
@@ -64,7 +126,7 @@ bool HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         return HandleWindowEvent(event.window);
     case SDL_KEYDOWN:
-        return Push(translator.KeyDown(event.key.keysym));
+        return !HandlePlatformKey(event.key) && Push(translator.KeyDown(event.key.keysym));
     case SDL_TEXTINPUT:
         return Push(translator.Text(event.text.text));
     default:
@@ -72,27 +134,117 @@ bool HandleEvent(const SDL_Event& event) {
     }
 }
 
-void ServiceWindow() {
-    if (WindowIsOpen()) {
-        PumpEvents();
-        PresentIfDue();
+bool ServiceMachine() {
+    EndIfSignalled();
+    const auto now = WindowClock::now();
+    bool pushed = false;
+    if (WindowIsOpen() && EventsMayBeWaiting(now)) {
+        pushed = PumpEvents();
     }
+    PresentIfDue();
+    CloseIdleSound();
+    return pushed;
+}
+
+void ServiceMachineAtPace(WindowClock::time_point now, std::chrono::nanoseconds pace) {
+    if (now - quietAt >= pace) {
+        ServiceMachine();
+        return;
+    }
+    EndIfSignalled();
+    PresentIfDue();
+    CloseIdleSound();
+}
+
+// SDL's own wait is used only where there is no display connection to watch: while it waits,
+// SDL wakes itself through a second connection, and that wake-up can reach the display after
+// the window was closed, which Xlib answers by ending the program.
+bool WaitForEvents(WindowClock::time_point until) {
+    const auto now = WindowClock::now();
+    until = std::min({until, now + SignalCheckInterval, NextPresentDue(), IdleSoundCloseDue()});
+    bool pushed = false;
+    if (displayFd >= 0) {
+        if (now < pumpUntil) {
+            until = std::min(until, now + EventPace);
+        }
+        pushed = SleepOnDisplay(now, until).pushed;
+        if (WindowClock::now() < pumpUntil) {
+            pushed = PumpEvents() || pushed;
+        }
+    } else {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(ms, 0))) != 0) {
+            pushed = HandleEvent(event);
+            pushed = PumpEvents() || pushed;
+        }
+    }
+    EndIfSignalled();
+    PresentIfDue();
+    CloseIdleSound();
+    return pushed;
+}
+
+// Events Xlib has already read off the connection would not wake the sleep, so they are taken
+// in first. An end signal interrupts the sleep, and the caller looks at it.
+DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point until) {
+    bool pushed = false;
+    if (WindowIsOpen() && (displayFd < 0 || eventsMayWait)) {
+        pushed = PumpEvents();
+        now = WindowClock::now();
+    }
+    const auto left = until - now;
+    if (left <= 0ns) {
+        return {true, pushed};
+    }
+    if (displayFd < 0 || !WindowIsOpen()) {
+        const timespec target = TimespecOf(until.time_since_epoch());
+        return {clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == 0, pushed};
+    }
+    pollfd watched{displayFd, POLLIN, 0};
+    const timespec timeout = TimespecOf(left);
+    const int ready = ppoll(&watched, 1, &timeout, nullptr);
+    if (ready > 0) {
+        return {false, PumpEvents() || pushed};
+    }
+    if (ready == 0) {
+        quietAt = until;
+    }
+    return {ready == 0, pushed};
+}
+
+void WatchDisplay(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    displayFd = -1;
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        displayFd = ConnectionNumber(info.info.x11.display);
+    }
+    eventsMayWait = true;
+}
+
+void ForgetDisplay() {
+    displayFd = -1;
+}
+
+bool DisplayWatched() {
+    return displayFd >= 0;
+}
+
+void EventsMayHaveArrived() {
+    eventsMayWait = true;
 }
 
 void BackendPollKeys() {
-    ServiceWindow();
+    ServiceMachine();
 }
 
 void BackendWaitForKey() {
     if (!WindowIsOpen()) {
         throw RunTimeError(GraphicsError, "wait for a key", "no window is open");
     }
-    bool pushed = PumpEvents();
+    bool pushed = ServiceMachine();
     while (!pushed) {
-        PresentIfDue();
-        SDL_Event event;
-        const int got = ScreenChanged ? SDL_WaitEventTimeout(&event, MsUntilPresentDue())
-                                      : SDL_WaitEvent(&event);
-        pushed = got != 0 && HandleEvent(event);
+        pushed = WaitForEvents(WindowClock::time_point::max());
     }
 }

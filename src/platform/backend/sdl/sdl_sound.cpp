@@ -1,4 +1,160 @@
-// The PC speaker on the real machine.
+// The PC speaker on the real machine: an SDL sound device opened when the first tone sounds.
+#include "platform/backend/sdl/sdl_sound.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_signals.h"
+#include "platform/backend/sdl/sdl_tone_wave.h"
+#include <SDL.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
 
-void BackendTone(unsigned) {}
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int WantedRate = 48000;
+// 10 ms a buffer: short enough for a small latency, few enough wake-ups of the sound thread,
+// and a whole number of milliseconds, which SDL's disk driver (used by the tests) needs to keep
+// real time.
+constexpr int WantedFrames = 480;
+// The latency covers one buffer, which is rendered before the moments it holds have all come,
+// and a margin for the device thread waking late.
+constexpr std::chrono::milliseconds LatencyMargin{5};
+// Longer than the pause between the ticks of a falling piece, so a round keeps its device.
+constexpr std::chrono::seconds IdleTime{5};
+
+bool audioStarted = false;
+bool soundUnavailable = false;
+SDL_AudioDeviceID device = 0;
+std::optional<ToneWave> wave;
+unsigned soundingHz = 0;
+Clock::time_point silentSince;
+
+std::int64_t NsOf(Clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+void RenderSpeaker(void*, Uint8* stream, int bytes) {
+    wave->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2, NsOf(Clock::now()));
+}
+
+// The sound libraries tell standard error about every card they did not find; the player gets
+// one line from us instead.
+class StandardErrorSilenced {
+  public:
+    StandardErrorSilenced() : saved(dup(STDERR_FILENO)) {
+        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && sink >= 0) {
+            std::fflush(stderr);
+            dup2(sink, STDERR_FILENO);
+        }
+        if (sink >= 0) {
+            close(sink);
+        }
+    }
+    ~StandardErrorSilenced() {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    StandardErrorSilenced(const StandardErrorSilenced&) = delete;
+    StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
+
+  private:
+    int saved;
+};
+
+void GiveUpSound() {
+    std::fprintf(stderr, "quarri: no sound device could be opened, playing silent (%s)\n",
+                 SDL_GetError());
+    soundUnavailable = true;
+}
+
+// SDL and the sound server start threads of their own here; they must not take the end
+// signals, which are meant to cut the game thread's waits short.
+SDL_AudioDeviceID OpenDeviceQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
+    const StandardErrorSilenced silenced;
+    if (!audioStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            return 0;
+        }
+        audioStarted = true;
+    }
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+}
+
+bool OpenDevice() {
+    const EndSignalsHeld held;
+    SDL_AudioSpec wanted{};
+    wanted.freq = WantedRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = WantedFrames;
+    wanted.callback = RenderSpeaker;
+    SDL_AudioSpec got{};
+    device = OpenDeviceQuietly(wanted, got);
+    if (device == 0) {
+        GiveUpSound();
+        return false;
+    }
+    const auto buffer =
+        std::chrono::nanoseconds(std::int64_t{got.samples} * 1'000'000'000 / got.freq);
+    wave.emplace(got.freq, (buffer + LatencyMargin).count());
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+} // namespace
+
+// A request for a tone is what opens the device, so a game without sound (which only ever
+// silences the speaker) never opens one. The tone is stamped once the device is there: the
+// steps after it are stamped after the opening too, and keep their spacing.
+void BackendTone(unsigned hz) {
+    EndIfSignalled();
+    if (hz == soundingHz) {
+        return;
+    }
+    soundingHz = hz;
+    if (hz != 0 && device == 0 && (soundUnavailable || !OpenDevice())) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (hz == 0) {
+        silentSince = now;
+    }
+    if (device != 0) {
+        SDL_LockAudioDevice(device);
+        wave->Change(NsOf(now), hz);
+        SDL_UnlockAudioDevice(device);
+    }
+}
+
+Clock::time_point IdleSoundCloseDue() {
+    if (device == 0 || soundingHz != 0) {
+        return Clock::time_point::max();
+    }
+    return silentSince + IdleTime;
+}
+
+void CloseIdleSound() {
+    if (device != 0 && soundingHz == 0 && Clock::now() >= IdleSoundCloseDue()) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+}
+
+void CloseSound() {
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+    if (audioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted = false;
+    }
+    soundingHz = 0;
+}

@@ -1,18 +1,22 @@
 // The clock of the real machine: time of day in hundredth steps, and waits against a deadline.
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/sdl_signals.h"
+#include "platform/backend/sdl/sdl_sound.h"
 #include "platform/backend/sdl/sdl_video.h"
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
-#include <thread>
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // A wait that starts later than this after the last one ended was not part of a run of steps:
 // its deadline starts afresh instead of making up for the time the caller spent.
-constexpr std::chrono::milliseconds CallerSlack{5};
+constexpr auto CallerSlack = 5ms;
+// A loop that reads only the clock still keeps the window alive, at the pace of the clock.
+constexpr auto EventPace = 10ms;
 
 long long lastHundredth = -1;
 WindowClock::time_point waitDeadline;
@@ -27,39 +31,64 @@ long long HundredthOf(const timespec& time) {
     return static_cast<long long>(time.tv_sec) * 100 + time.tv_nsec / 10'000'000;
 }
 
-void SleepUntilHundredth(long long hundredth) {
-    const timespec target{static_cast<time_t>(hundredth / 100),
-                          static_cast<long>(hundredth % 100) * 10'000'000};
-    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &target, nullptr) == EINTR) {
-    }
-}
-
-std::uint32_t MsSinceMidnight(const timespec& time) {
+std::uint32_t LocalSecondsSinceMidnight(time_t second) {
     tm local{};
-    localtime_r(&time.tv_sec, &local);
+    localtime_r(&second, &local);
     // A leap second counts as the last second of its minute, so the day never passes 24 hours.
-    const unsigned seconds = (local.tm_hour * 60u + local.tm_min) * 60u +
-                             static_cast<unsigned>(std::min(local.tm_sec, 59));
-    return seconds * 1000u + static_cast<std::uint32_t>(time.tv_nsec / 1'000'000);
+    return (local.tm_hour * 60u + local.tm_min) * 60u +
+           static_cast<unsigned>(std::min(local.tm_sec, 59));
 }
 
-// Sleeps in SDL's event wait, so the window stays alive and changed pictures are presented.
+// Sleeps watching the display, so the window stays alive and changed pictures are presented;
+// the deadline is kept to the nanosecond, so that steps of 1 ms keep their length. Without a
+// connection to watch, SDL's wait takes whole milliseconds and a plain sleep the rest.
 void SleepUntil(WindowClock::time_point deadline) {
     for (;;) {
-        ServiceWindow();
+        ServiceMachine();
         const auto now = WindowClock::now();
         if (now >= deadline) {
             return;
         }
-        const auto wake = std::min(deadline, NextPresentDue());
-        const auto wholeMs = std::chrono::floor<std::chrono::milliseconds>(wake - now).count();
-        SDL_Event event;
-        if (!WindowIsOpen() || wholeMs < 1) {
-            std::this_thread::sleep_until(wake);
-        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(wholeMs)) != 0) {
-            HandleEvent(event);
+        const auto wake = std::min({deadline, NextPresentDue(), IdleSoundCloseDue()});
+        const auto wholeMs = std::chrono::floor<std::chrono::milliseconds>(wake - now);
+        if (WindowIsOpen() && !DisplayWatched() && wholeMs >= 1ms) {
+            WaitForEvents(now + wholeMs);
+        } else {
+            SleepOnDisplay(now, wake);
         }
     }
+}
+
+// The hundredth sleep is the one a polling loop makes a hundred times a second, so it is a
+// single sleep on the display connection, which takes in a key at once and leaves the loop's own
+// key poll nothing to ask. A picture or a sound device falling due on the way wakes it early.
+void SleepIntoNextHundredth(long long hundredth, const timespec& real) {
+    const long long nsLeft = (hundredth + 1) * 10'000'000 -
+                             (static_cast<long long>(real.tv_sec) * 1'000'000'000 + real.tv_nsec);
+    auto now = WindowClock::now();
+    const auto boundary = now + std::chrono::nanoseconds(nsLeft);
+    for (;;) {
+        ServiceMachineAtPace(now, EventPace);
+        const auto wake = std::min({boundary, NextPresentDue(), IdleSoundCloseDue()});
+        if (SleepOnDisplay(now, wake).ranToTheEnd && wake == boundary) {
+            return;
+        }
+        now = WindowClock::now();
+        if (now >= boundary) {
+            return;
+        }
+    }
+}
+
+// Local time is worked out once a second; within the second only the fraction moves.
+std::uint32_t MsSinceMidnight(const timespec& time) {
+    static time_t second = -1;
+    static std::uint32_t secondMs = 0;
+    if (time.tv_sec != second) {
+        second = time.tv_sec;
+        secondMs = LocalSecondsSinceMidnight(time.tv_sec) * 1000u;
+    }
+    return secondMs + static_cast<std::uint32_t>(time.tv_nsec / 1'000'000);
 }
 
 } // namespace
@@ -67,12 +96,13 @@ void SleepUntil(WindowClock::time_point deadline) {
 // The game polls the clock in hundredths of a second; a read in the same hundredth as the
 // previous one first sleeps into the next, so a polling loop cannot spin the processor.
 std::uint32_t BackendTimeOfDayMs() {
-    ServiceWindow();
+    EndIfSignalled();
     timespec now = RealTime();
-    if (HundredthOf(now) == lastHundredth) {
-        SleepUntilHundredth(lastHundredth + 1);
+    while (HundredthOf(now) == lastHundredth) {
+        SleepIntoNextHundredth(lastHundredth, now);
         now = RealTime();
     }
+    PresentIfDue();
     lastHundredth = HundredthOf(now);
     return MsSinceMidnight(now);
 }

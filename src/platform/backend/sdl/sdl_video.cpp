@@ -1,25 +1,58 @@
-// The SDL window: opening and closing it, and presenting the screen through the palette.
+// The window that shows the screen: its size, presenting the picture, full screen, screenshots.
 #include "platform/backend/sdl/sdl_video.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/sdl_signals.h"
+#include "platform/backend/sdl/sdl_sound.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "platform/screenshot.h"
 #include <SDL.h>
-#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr int StartScale = 2;
 // Presenting more often than the display refreshes would only cost processor time.
 constexpr std::chrono::nanoseconds FrameInterval{1'000'000'000 / 60};
 
-bool videoStarted = false;
+WindowStart start;
 SDL_Window* window = nullptr;
+// The usual way: the screen is scaled by our own code into the window's pixels, and only what
+// changed is converted, scaled and handed to the display. Where the window is measured in points
+// rather than pixels (a high-DPI display), a renderer draws at the display's own resolution.
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
+std::vector<std::uint32_t> rendererPixels;
+// The window's pixels when they are not 32-bit: painted here, then copied across converted.
+SDL_Surface* shadow = nullptr;
+
 WindowClock::time_point lastPresent;
+// Borders included: after the window opened, changed size or was switched to full screen.
+bool wholeWindowDue = true;
+bool firstFrameReported = false;
+
+// Screen column x covers the window's columns picture.x + columnStart[x] up to
+// picture.x + columnStart[x + 1], and rows alike.
+struct Layout {
+    int width = 0, height = 0;
+    SDL_Rect picture{};
+    int columnStart[ScreenWidth + 1] = {};
+    int rowStart[ScreenHeight + 1] = {};
+};
+Layout layout;
 
 void DestroyWindow() {
+    if (shadow != nullptr) {
+        SDL_FreeSurface(shadow);
+        shadow = nullptr;
+    }
     if (texture != nullptr) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
@@ -29,12 +62,14 @@ void DestroyWindow() {
         renderer = nullptr;
     }
     if (window != nullptr) {
+        ForgetDisplay();
         SDL_DestroyWindow(window);
         window = nullptr;
     }
-    if (videoStarted) {
+    // Quitting the video system closes the display connection, and with it waits until the
+    // display has taken the window away.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoStarted = false;
     }
 }
 
@@ -52,80 +87,301 @@ bool ShowsOnADisplay() {
            (driver != "offscreen" && driver != "dummy");
 }
 
-// The palette holds 6-bit DAC values; the top two bits are ignored as on VGA.
-std::uint32_t Widen(std::uint8_t value) {
-    return (value & 63u) * 255u / 63u;
+int DesktopScale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return 1;
+    }
+    return FittingScale(usable.w, usable.h);
 }
 
-void CopyScreenToTexture() {
-    std::uint32_t colours[16];
+// Whole steps keep every screen pixel the same size; only a window smaller than the screen
+// (which the minimum size leaves to odd full-screen modes) shrinks it to fit.
+void LayOut(int width, int height) {
+    layout.width = width;
+    layout.height = height;
+    const int scale = std::min(width / ScreenWidth, height / ScreenHeight);
+    int w = ScreenWidth * scale;
+    int h = ScreenHeight * scale;
+    if (scale < 1) {
+        w = std::max(1, std::min(width, height * ScreenWidth / ScreenHeight));
+        h = std::max(1, w * ScreenHeight / ScreenWidth);
+    }
+    layout.picture = {(width - w) / 2, (height - h) / 2, w, h};
+    for (int x = 0; x <= ScreenWidth; ++x) {
+        layout.columnStart[x] = x * w / ScreenWidth;
+    }
+    for (int y = 0; y <= ScreenHeight; ++y) {
+        layout.rowStart[y] = y * h / ScreenHeight;
+    }
+}
+
+SDL_Rect WindowRectOf(const ScreenRect& area) {
+    const int left = layout.picture.x + layout.columnStart[area.left];
+    const int top = layout.picture.y + layout.rowStart[area.top];
+    return {left, top, layout.picture.x + layout.columnStart[area.right] - left,
+            layout.picture.y + layout.rowStart[area.bottom] - top};
+}
+
+// The palette holds 6-bit DAC values; the top two bits are ignored as on VGA.
+Uint8 Widen(std::uint8_t value) {
+    return static_cast<Uint8>((value & 63u) * 255u / 63u);
+}
+
+void MapPalette(const SDL_PixelFormat* format, std::uint32_t colours[16]) {
     for (int i = 0; i < 16; ++i) {
-        colours[i] = 0xFF000000u | Widen(Palette[i].r) << 16 | Widen(Palette[i].g) << 8 |
-                     Widen(Palette[i].b);
+        colours[i] =
+            SDL_MapRGB(format, Widen(Palette[i].r), Widen(Palette[i].g), Widen(Palette[i].b));
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-        Fail("present the screen");
-    }
-    for (int y = 0; y < ScreenHeight; ++y) {
-        auto* row =
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < ScreenWidth; ++x) {
-            row[x] = colours[Screen[y][x] & 15];
+}
+
+// Each screen row is scaled once into the window and then copied down for the rows it covers.
+void PaintArea(SDL_Surface* surface, const ScreenRect& area, const std::uint32_t colours[16]) {
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const SDL_Rect target = WindowRectOf(area);
+    const auto rowBytes = static_cast<std::size_t>(target.w) * 4;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const int first = layout.picture.y + layout.rowStart[y];
+        const int last = layout.picture.y + layout.rowStart[y + 1];
+        if (first == last) {
+            continue;
+        }
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + first * surface->pitch);
+        int column = target.x;
+        for (int x = area.left; x < area.right; ++x) {
+            const std::uint32_t colour = colours[Screen[y][x] & 15];
+            const int end = layout.picture.x + layout.columnStart[x + 1];
+            for (; column < end; ++column) {
+                row[column] = colour;
+            }
+        }
+        const std::uint8_t* scaled = pixels + first * surface->pitch + target.x * 4;
+        for (int copy = first + 1; copy < last; ++copy) {
+            std::memcpy(pixels + copy * surface->pitch + target.x * 4, scaled, rowBytes);
         }
     }
-    SDL_UnlockTexture(texture);
+}
+
+SDL_Surface* PaintingSurface(SDL_Surface* windowSurface) {
+    if (windowSurface->format->BytesPerPixel == 4) {
+        return windowSurface;
+    }
+    if (shadow == nullptr || shadow->w != windowSurface->w || shadow->h != windowSurface->h) {
+        SDL_FreeSurface(shadow);
+        shadow = SDL_CreateRGBSurfaceWithFormat(0, windowSurface->w, windowSurface->h, 32,
+                                                SDL_PIXELFORMAT_XRGB8888);
+        if (shadow == nullptr) {
+            Fail("present the screen");
+        }
+    }
+    return shadow;
+}
+
+void PresentOnSurface(const ChangedRects& changes) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        Fail("present the screen");
+    }
+    if (surface->w != layout.width || surface->h != layout.height) {
+        LayOut(surface->w, surface->h);
+        wholeWindowDue = true;
+    }
+    SDL_Surface* painted = PaintingSurface(surface);
+    std::uint32_t colours[16];
+    MapPalette(painted->format, colours);
+    ChangedRects areas = changes;
+    if (wholeWindowDue) {
+        SDL_FillRect(painted, nullptr, SDL_MapRGB(painted->format, 0, 0, 0));
+        areas.count = 1;
+        areas.rects[0] = {0, 0, ScreenWidth, ScreenHeight};
+    }
+    SDL_Rect targets[MaxChangedRects];
+    if (SDL_MUSTLOCK(painted) && SDL_LockSurface(painted) != 0) {
+        Fail("present the screen");
+    }
+    for (int i = 0; i < areas.count; ++i) {
+        PaintArea(painted, areas.rects[i], colours);
+        targets[i] = WindowRectOf(areas.rects[i]);
+    }
+    if (SDL_MUSTLOCK(painted)) {
+        SDL_UnlockSurface(painted);
+    }
+    if (painted != surface) {
+        for (int i = 0; i < areas.count; ++i) {
+            SDL_Rect to = targets[i];
+            SDL_BlitSurface(painted, &targets[i], surface, &to);
+        }
+    }
+    int shown = 0;
+    if (wholeWindowDue) {
+        shown = SDL_UpdateWindowSurface(window);
+    } else if (areas.count > 0) {
+        shown = SDL_UpdateWindowSurfaceRects(window, targets, areas.count);
+    }
+    if (shown != 0) {
+        Fail("present the screen");
+    }
+    wholeWindowDue = false;
+}
+
+void ShowThroughRenderer() {
+    if (SDL_RenderClear(renderer) != 0 ||
+        SDL_RenderCopy(renderer, texture, nullptr, &layout.picture) != 0) {
+        Fail("present the screen");
+    }
+    SDL_RenderPresent(renderer);
+}
+
+void PresentThroughRenderer(const ChangedRects& changes) {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) {
+        Fail("present the screen");
+    }
+    if (width != layout.width || height != layout.height) {
+        LayOut(width, height);
+    }
+    std::uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) {
+        colours[i] = 0xFF000000u | std::uint32_t{Widen(Palette[i].r)} << 16 |
+                     std::uint32_t{Widen(Palette[i].g)} << 8 | Widen(Palette[i].b);
+    }
+    ChangedRects areas = changes;
+    if (wholeWindowDue) {
+        areas.count = 1;
+        areas.rects[0] = {0, 0, ScreenWidth, ScreenHeight};
+    }
+    for (int i = 0; i < areas.count; ++i) {
+        const ScreenRect& area = areas.rects[i];
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                rendererPixels[y * ScreenWidth + x] = colours[Screen[y][x] & 15];
+            }
+        }
+        const SDL_Rect rect = {area.left, area.top, area.right - area.left, area.bottom - area.top};
+        if (SDL_UpdateTexture(texture, &rect, &rendererPixels[area.top * ScreenWidth + area.left],
+                              ScreenWidth * 4) != 0) {
+            Fail("present the screen");
+        }
+    }
+    ShowThroughRenderer();
+    wholeWindowDue = false;
+}
+
+// For measuring how soon the game is on the screen: one line with the moment of the first picture.
+void ReportFirstFrame() {
+    if (firstFrameReported) {
+        return;
+    }
+    firstFrameReported = true;
+    const char* report = std::getenv("QUARRI_REPORT_FIRST_FRAME");
+    if (report != nullptr && std::string_view(report) == "1") {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "quarri: first frame at %lld.%09ld\n",
+                     static_cast<long long>(now.tv_sec), now.tv_nsec);
+    }
 }
 
 void Present() {
-    CopyScreenToTexture();
-    RepaintWindow();
+    const ChangedRects changes = TakeChangedRects();
     ScreenChanged = false;
     lastPresent = WindowClock::now();
+    if (renderer != nullptr) {
+        PresentThroughRenderer(changes);
+    } else {
+        PresentOnSurface(changes);
+    }
+    EventsMayHaveArrived();
+    ReportFirstFrame();
 }
 
-} // namespace
-
-void BackendOpenScreen() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Fail("open the window");
+// QUARRI_RENDERER names an SDL render driver to draw through even where the window's own pixels
+// could be had, which shows the high-DPI way on any display.
+void ChoosePresenter() {
+    const char* driver = std::getenv("QUARRI_RENDERER");
+    int width = 0;
+    int height = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    if (driver == nullptr && pixelWidth == width && pixelHeight == height) {
+        return;
     }
-    videoStarted = true;
-    if (!ShowsOnADisplay()) {
-        SDL_SetError("No display found");
-        Fail("open the window");
+    if (driver != nullptr) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    // Without this SDL backs the software renderer's window with an OpenGL texture, which on a
-    // machine without a GPU means a software OpenGL at many times the cost of a plain copy.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window =
-        SDL_CreateWindow("Quarrifex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         ScreenWidth * StartScale, ScreenHeight * StartScale, SDL_WINDOW_RESIZABLE);
-    if (window == nullptr) {
-        Fail("open the window");
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
-    // One small picture scaled by whole steps is cheap to draw without a GPU, and the software
-    // renderer works on every display with little memory.
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr || SDL_RenderSetLogicalSize(renderer, ScreenWidth, ScreenHeight) != 0 ||
-        SDL_RenderSetIntegerScale(renderer, SDL_TRUE) != 0) {
+    if (renderer == nullptr) {
         Fail("open the window");
     }
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 ScreenWidth, ScreenHeight);
-    if (texture == nullptr) {
+    if (texture == nullptr || SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest) != 0 ||
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0) {
+        Fail("open the window");
+    }
+    rendererPixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
+}
+
+void OpenWindow() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Fail("open the window");
+    }
+    if (!ShowsOnADisplay()) {
+        SDL_SetError("No display found");
+        Fail("open the window");
+    }
+    // Without this SDL backs the window's pixels with an OpenGL texture, which on a machine without
+    // a GPU means a software OpenGL at many times the cost of a plain copy.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const int scale = start.scale > 0 ? start.scale : DesktopScale();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (start.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window = SDL_CreateWindow("Quarrifex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              ScreenWidth * scale, ScreenHeight * scale, flags);
+    if (window == nullptr) {
         Fail("open the window");
     }
     SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    ChoosePresenter();
     SDL_StartTextInput();
-    Present();
+    WatchDisplay(window);
+}
+
+} // namespace
+
+void SetWindowStart(const WindowStart& start_) {
+    start = start_;
+}
+
+int FittingScale(int width, int height) {
+    return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+}
+
+void BackendOpenScreen() {
+    EndIfSignalled();
+    if (window == nullptr) {
+        // SDL and the input method may start threads; the end signals are for the game's own.
+        const EndSignalsHeld held;
+        OpenWindow();
+    }
+    wholeWindowDue = true;
+    ScreenChanged = true;
+    lastPresent = WindowClock::now() - FrameInterval;
 }
 
 void BackendCloseScreen() {
+    CloseSound();
     DestroyWindow();
+    SDL_Quit();
 }
 
 bool WindowIsOpen() {
@@ -133,7 +389,7 @@ bool WindowIsOpen() {
 }
 
 void PresentIfDue() {
-    if (WindowClock::now() >= NextPresentDue()) {
+    if (ScreenChanged && WindowIsOpen() && WindowClock::now() >= lastPresent + FrameInterval) {
         Present();
     }
 }
@@ -146,9 +402,59 @@ WindowClock::time_point NextPresentDue() {
 }
 
 void RepaintWindow() {
-    if (SDL_RenderClear(renderer) != 0 ||
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0) {
+    EventsMayHaveArrived();
+    if (renderer != nullptr) {
+        ShowThroughRenderer();
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w != layout.width || surface->h != layout.height) {
+        WindowResized();
+    } else if (SDL_UpdateWindowSurface(window) != 0) {
         Fail("present the screen");
     }
-    SDL_RenderPresent(renderer);
+}
+
+void WindowResized() {
+    wholeWindowDue = true;
+    Present();
+}
+
+// Back from full screen, the window gets its old size again by our own request too: SDL counts
+// on a window manager to give it back, and without one it would go on drawing for the screen's
+// size.
+void ToggleFullscreen() {
+    EventsMayHaveArrived();
+    static int windowedWidth = 0;
+    static int windowedHeight = 0;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) {
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    }
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        std::fprintf(stderr, "quarri: cannot switch full screen: %s\n", SDL_GetError());
+    } else if (full && windowedWidth > 0) {
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    }
+}
+
+// A screenshot is a convenience: when it cannot be written the game goes on.
+void WriteScreenshot() {
+    for (int number = 1; number <= 9999; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "quarri-%04d.png", number);
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(name, error);
+        if (status.type() != std::filesystem::file_type::not_found) {
+            continue;
+        }
+        try {
+            WriteScreenPng(name);
+        } catch (const RunTimeError&) {
+            std::fprintf(stderr, "quarri: cannot write the screenshot %s\n", name);
+        }
+        return;
+    }
+    std::fprintf(stderr,
+                 "quarri: no screenshot written: quarri-0001.png to quarri-9999.png exist\n");
 }

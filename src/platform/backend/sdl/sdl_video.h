@@ -1,13 +1,27 @@
-// The window that shows the screen: presenting it, and when the next picture is due.
+// The window that shows the screen: its size, presenting the picture, full screen, screenshots.
 #pragma once
 #include <chrono>
 
 using WindowClock = std::chrono::steady_clock;
 
+// How the window first appears, from the command line.
+struct WindowStart {
+    int scale = 0; // times 640 x 480; 0 for the largest that fits the desktop
+    bool fullscreen = false;
+};
+void SetWindowStart(const WindowStart& start);
+// The largest whole scale of the screen that fits into a desktop area of this size, at least 1.
+int FittingScale(int width, int height);
+
 bool WindowIsOpen();
-// Presents the screen if it changed and a frame's time has passed since the last picture.
+// Presents what changed if a frame's time has passed since the last picture.
 void PresentIfDue();
 // When PresentIfDue will next have work: never while the screen is unchanged or no window is open.
 WindowClock::time_point NextPresentDue();
-// Shows the last presented picture again, after the window was uncovered or resized.
+// Shows the last picture again, after the window was uncovered.
 void RepaintWindow();
+// Lays the picture out anew in a window that changed its size, and draws all of it.
+void WindowResized();
+void ToggleFullscreen();
+// Writes the screen to quarri-NNNN.png in the current folder, with the first free number.
+void WriteScreenshot();

@@ -1,0 +1,22 @@
+// Ending the program in order when it is asked to stop: Ctrl+C, a kill, a closed terminal.
+#pragma once
+#include <csignal>
+
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP. Call before anything else starts.
+void CatchEndSignals();
+// Throws ProgramEnd{0} once one of them has arrived, so the run ends through main like any other
+// orderly end, the top-ten table saved.
+void EndIfSignalled();
+
+// While one lives, this thread does not take the end signals. Threads made meanwhile keep that
+// mask, so every end signal reaches the game's thread, where it cuts a wait short.
+class EndSignalsHeld {
+  public:
+    EndSignalsHeld();
+    ~EndSignalsHeld();
+    EndSignalsHeld(const EndSignalsHeld&) = delete;
+    EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+  private:
+    sigset_t saved;
+};

@@ -1,0 +1,59 @@
+// The speaker as a stream of samples: a square wave that follows time-stamped tone changes.
+#include "platform/backend/sdl/sdl_tone_wave.h"
+#include <algorithm>
+
+namespace {
+
+constexpr std::int64_t NsPerSecond = 1'000'000'000;
+// A device that stalled this long, or a clock that jumped, is followed afresh; a tone would
+// otherwise lag behind its moments for good.
+constexpr std::int64_t ResyncNs = 100'000'000;
+
+} // namespace
+
+ToneWave::ToneWave(int rate_, std::int64_t latencyNs_) : rate(rate_), latencyNs(latencyNs_) {
+    pending.reserve(1024);
+}
+
+void ToneWave::Change(std::int64_t atNs, unsigned hz_) {
+    pending.push_back({atNs, hz_});
+}
+
+// While a tone sounds, the stream runs on from where it stopped, so its wave has no seam and the
+// pitch steps keep their spacing. In silence nothing is heard whatever the moment, so the stream
+// takes up the fixed latency again; a tone that arrived later than that (the first one after the
+// device opened) is played from its own start, late but whole.
+std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
+    const std::int64_t due = nowNs - latencyNs;
+    if (hz != 0 && nextNs != 0 && nextNs > due - ResyncNs && nextNs < due + ResyncNs) {
+        return nextNs;
+    }
+    if (hz == 0 && !pending.empty() && pending.front().atNs < due) {
+        return std::max(pending.front().atNs, due - ResyncNs);
+    }
+    return due;
+}
+
+void ToneWave::Render(std::int16_t* out, int frames, std::int64_t nowNs) {
+    const std::int64_t start = StartOfNextFrames(nowNs);
+    std::size_t next = 0;
+    for (int i = 0; i < frames; ++i) {
+        const std::int64_t at = start + std::int64_t{i} * NsPerSecond / rate;
+        while (next < pending.size() && pending[next].atNs <= at) {
+            hz = pending[next++].hz;
+            if (hz == 0) {
+                phase = 0;
+            }
+        }
+        std::int16_t value = 0;
+        if (hz != 0) {
+            value = phase < static_cast<std::uint32_t>(rate) / 2
+                        ? Loudness
+                        : static_cast<std::int16_t>(-Loudness);
+            phase = static_cast<std::uint32_t>((phase + hz) % static_cast<std::uint32_t>(rate));
+        }
+        out[i] = value;
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(next));
+    nextNs = start + std::int64_t{frames} * NsPerSecond / rate;
+}

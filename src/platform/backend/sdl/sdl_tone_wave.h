@@ -1,0 +1,35 @@
+// The speaker as a stream of samples: a square wave that follows time-stamped tone changes.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The game changes the tone from its own thread, at moments of the steady clock; the sound
+// device asks for the next samples from another. Each change sounds a fixed latency after its
+// moment, so steps of a millisecond keep their length whenever the device happens to ask.
+class ToneWave {
+  public:
+    static constexpr std::int16_t Loudness = 8000;
+
+    ToneWave(int rate, std::int64_t latencyNs);
+    // A square wave of hz, or silence for 0, from the moment atNs on.
+    void Change(std::int64_t atNs, unsigned hz);
+    // The next frames of the stream, asked for at nowNs: the first of them belongs to the moment
+    // nowNs - latency.
+    void Render(std::int16_t* out, int frames, std::int64_t nowNs);
+
+  private:
+    struct ToneChange {
+        std::int64_t atNs;
+        unsigned hz;
+    };
+    std::int64_t StartOfNextFrames(std::int64_t nowNs) const;
+
+    int rate;
+    std::int64_t latencyNs;
+    std::vector<ToneChange> pending;
+    unsigned hz = 0;
+    // In 1/rate of a cycle, so that the wave is exact and stays continuous when the pitch changes.
+    std::uint32_t phase = 0;
+    // The moment the frames after those last rendered belong to; 0 before the first.
+    std::int64_t nextNs = 0;
+};

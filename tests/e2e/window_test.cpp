@@ -1,0 +1,522 @@
+// quarri in a real X server: its pictures against the simulator's, its sound, keys and ends.
+#include "test_support.h"
+#include "x_session.h"
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string QuarriVersion = QUARRI_VERSION;
+
+// The tools come from scripts/setup.sh; where CI runs, missing ones are a failure.
+class WindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        const std::vector<std::string> missing = MissingXTools();
+        if (!missing.empty()) {
+            std::string names;
+            for (const std::string& tool : missing) {
+                names += " " + tool;
+            }
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string(ci) == "true") {
+                FAIL() << "missing:" << names << " (scripts/setup.sh installs them)";
+            }
+            GTEST_SKIP() << "missing:" << names << " (scripts/setup.sh installs them)";
+        }
+        StartX("1024x768x24");
+    }
+
+    void StartX(const std::string& screen) {
+        x.reset();
+        x.emplace(screen);
+    }
+
+    // The simulator's pictures of the same keys, by the names of the script's shot: events.
+    std::map<std::string, Picture> SimPictures(const std::string& script,
+                                               const std::vector<std::string>& args,
+                                               const std::vector<std::string>& names) {
+        SimRun run = RunSim(simDir(), script, args, {"--screenshot", "final.png"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::map<std::string, Picture> pictures;
+        for (const std::string& name : names) {
+            pictures[name] = ReadPng(simDir() / (name + ".png"));
+        }
+        pictures["final"] = ReadPng(simDir() / "final.png");
+        return pictures;
+    }
+
+    fs::path simDir() {
+        fs::create_directories(dir.path() / "sim");
+        return dir.path() / "sim";
+    }
+    fs::path gameDir() const { return dir.path() / "window"; }
+
+    std::map<std::string, std::string> DiskSound() const {
+        return {{"SDL_AUDIODRIVER", "disk"},
+                {"SDL_DISKAUDIOFILE", (dir.path() / "sound.raw").string()}};
+    }
+
+    void ExpectPicture(Game& game, const Picture& expected, const std::string& what) {
+        std::string why;
+        EXPECT_TRUE(game.WaitForPicture(expected, why)) << what << ": " << why;
+    }
+
+    TempDir dir;
+    std::optional<XServer> x;
+};
+
+std::string FileBytes(const fs::path& file) {
+    return ReadBytes(file);
+}
+
+// A table of ten entries of 0 points, so that any score enters it.
+std::string ZeroTable() {
+    std::string table;
+    for (int i = 0; i < 10; ++i) {
+        table += std::string(1, '\4') + "Zero" + std::string(6, '\0') + std::string(2, '\0');
+    }
+    return table;
+}
+
+// Names each case of a table after its name field.
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& tested) {
+    return tested.param.name;
+}
+
+void Pause(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
+}
+
+// --- A whole game ---------------------------------------------------------------------------
+
+// Ten I pieces stood side by side fill four rows at once (spawned upright in column 4). The
+// key names are xdotool's; Next is PgDn, the drop.
+std::vector<std::vector<std::string>> TetrisDrops() {
+    std::vector<std::vector<std::string>> drops;
+    for (int column = 0; column < 10; ++column) {
+        std::vector<std::string> keys(static_cast<std::size_t>(std::abs(column - 4)),
+                                      column < 4 ? "Left" : "Right");
+        keys.push_back("Next");
+        drops.push_back(keys);
+    }
+    return drops;
+}
+
+std::string TetrisScript() {
+    std::string script;
+    for (const auto& drop : TetrisDrops()) {
+        for (std::string key : drop) {
+            script += (key == "Next" ? std::string("PgDn") : key) + " ";
+        }
+        script += "+60 ";
+    }
+    return script;
+}
+
+// Unlimited Time on Easy, a four-row clear, q, the lose banner and the name "Tester" into the
+// top ten, then Exit. The platform keys typed on the way (a screenshot, full screen and back)
+// must not reach the game: its pictures and the table stay those of the simulator, which has
+// no such keys. Started again, the game shows the new entry.
+TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
+    const std::vector<std::string> args = {"/nointro", "/only", "1"};
+    const std::string script =
+        "+5 shot:menu.png +25 Down +10 shot:down.png Enter +60 shot:difficulty.png Enter +60 " +
+        TetrisScript() + "+300 q +400 shot:dialog.png text:Tes +10 shot:typed.png " +
+        "text:ter Enter +60 shot:entered.png Up Enter +100 Esc";
+    auto expected =
+        SimPictures(script, args, {"menu", "down", "difficulty", "dialog", "typed", "entered"});
+    ASSERT_FALSE(HasFailure());
+
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "quarri-0001.png", "taken");
+    {
+        std::vector<std::string> gameArgs = args;
+        gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+        Game game(*x, gameDir(), gameArgs, DiskSound());
+        ExpectPicture(game, expected["menu"], "the main menu");
+        game.Keys({"Down"});
+        ExpectPicture(game, expected["down"], "Unlimited Time highlighted");
+        game.Keys({"Return"});
+        ExpectPicture(game, expected["difficulty"], "the difficulty menu");
+        game.Keys({"Return"});
+        // Keys typed while a piece lands are thrown away, so each drop waits for the last.
+        for (const auto& drop : TetrisDrops()) {
+            Pause(600ms);
+            game.Keys(drop);
+        }
+        Pause(3s);
+        game.Keys({"q"});
+        ExpectPicture(game, expected["dialog"], "the top-ten dialog");
+        game.Type("Tes");
+        ExpectPicture(game, expected["typed"], "the name being typed");
+
+        game.Keys({"F12"});
+        const fs::path shot = gameDir() / "quarri-0002.png";
+        for (int i = 0; i < 100 && !fs::exists(shot); ++i) {
+            Pause(50ms);
+        }
+        ASSERT_TRUE(fs::exists(shot)) << "F12 wrote no screenshot after the taken number";
+        Pause(200ms);
+        EXPECT_EQ(Difference(expected["typed"], ReadPng(shot)), "") << "the F12 screenshot";
+        EXPECT_EQ(FileBytes(gameDir() / "quarri-0001.png"), "taken");
+
+        // Without a window manager the display shows no full screen, but the window must come
+        // back whole.
+        game.Keys({"F11"});
+        Pause(300ms);
+        game.Keys({"alt+Return"});
+        ExpectPicture(game, expected["typed"], "the window after full screen and back");
+
+        game.Type("ter");
+        game.Keys({"Return"});
+        ExpectPicture(game, expected["entered"], "the new entry in the table");
+        game.Keys({"Up", "Return"});
+        Pause(1s);
+        game.Keys({"Escape"});
+        EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+        EXPECT_EQ(game.Errors(), "");
+    }
+    ASSERT_EQ(FileBytes(gameDir() / "TopTen.dat").size(), 130u);
+    EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), FileBytes(simDir() / "TopTen.dat"));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(gameDir())) {
+        files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"TopTen.dat", "quarri-0001.png", "quarri-0002.png"}));
+
+    auto again = SimPictures("", {"/nointro"}, {});
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
+    ExpectPicture(game, again["final"], "the table with Tester, started again");
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+}
+
+// --- Ends -----------------------------------------------------------------------------------
+
+enum class Moment { Round, NameDialog, MenuAfterEntry };
+
+struct EndCase {
+    const char* name;
+    int signal; // 0: the window is closed
+    Moment moment;
+};
+
+class WindowEnd : public WindowTest, public testing::WithParamInterface<EndCase> {};
+
+// Every way of ending is orderly and at once, also while a piece falls and a sound device
+// thread runs; a top-ten entry already made is saved.
+TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
+    const EndCase& end = GetParam();
+    const std::vector<std::string> args = {"/nointro", "/only", "7"};
+    WriteBytes(simDir() / "TopTen.dat", ZeroTable());
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "TopTen.dat", ZeroTable());
+    std::string keys = "+30 Down Enter +60 Enter +60 PgDn +60 q +400 shot:dialog.png ";
+    if (end.moment == Moment::MenuAfterEntry) {
+        keys += "text:Ann Enter +60 shot:entered.png ";
+    }
+    auto expected = SimPictures(keys + "+60 Up Enter +100 Esc", args,
+                                end.moment == Moment::MenuAfterEntry
+                                    ? std::vector<std::string>{"dialog", "entered"}
+                                    : std::vector<std::string>{"dialog"});
+    const std::string savedTable =
+        end.moment == Moment::MenuAfterEntry ? FileBytes(simDir() / "TopTen.dat") : ZeroTable();
+    ASSERT_NE(end.moment == Moment::MenuAfterEntry, savedTable == ZeroTable());
+
+    std::vector<std::string> gameArgs = args;
+    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+    Game game(*x, gameDir(), gameArgs, DiskSound());
+    game.Window();
+    game.Keys({"Down", "Return"});
+    Pause(500ms);
+    game.Keys({"Return"});
+    Pause(500ms);
+    if (end.moment != Moment::Round) {
+        game.Keys({"Next"});
+        Pause(600ms);
+        game.Keys({"q"});
+        ExpectPicture(game, expected["dialog"], "the top-ten dialog");
+    }
+    if (end.moment == Moment::MenuAfterEntry) {
+        game.Type("Ann");
+        game.Keys({"Return"});
+        ExpectPicture(game, expected["entered"], "the menu after the entry");
+    }
+    if (end.signal == 0) {
+        game.CloseWindow();
+    } else {
+        game.Signal(end.signal);
+    }
+    EXPECT_EQ(game.Wait(2s), std::optional<int>(0)) << "the program did not end at once";
+    EXPECT_EQ(game.Errors(), "");
+    EXPECT_FALSE(QuarrifexWindowExists(*x));
+    EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), savedTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowEnd,
+    testing::Values(EndCase{"ClosingTheWindowAfterAnEntry", 0, Moment::MenuAfterEntry},
+                    EndCase{"SigtermAfterAnEntry", SIGTERM, Moment::MenuAfterEntry},
+                    EndCase{"SigintWhileAPieceFalls", SIGINT, Moment::Round},
+                    EndCase{"SighupInTheNameDialog", SIGHUP, Moment::NameDialog},
+                    EndCase{"ClosingTheWindowWhileAPieceFalls", 0, Moment::Round}),
+    CaseName<EndCase>);
+
+// A run-time error closes the window before the message is written: the game's standard error
+// is a full pipe, so the game stops in the write of its message until the test has looked.
+TEST_F(WindowTest, AFatalErrorClosesTheWindowBeforeItsMessage) {
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "TopTen.dat", ""); // found, but reading it fails
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, '.');
+    std::size_t filled = 0;
+    while (write(pipeFds[1], filler.data(), filler.size()) > 0) {
+        filled += filler.size();
+    }
+    // Topped up byte by byte, as the last block may only partly fit.
+    while (write(pipeFds[1], ".", 1) == 1) {
+        ++filled;
+    }
+    fcntl(pipeFds[1], F_SETFL, 0);
+
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"}, {}, pipeFds[1]);
+    close(pipeFds[1]);
+    const fs::path syscall = "/proc/" + std::to_string(game.Pid()) + "/syscall";
+    bool writing = false;
+    for (int i = 0; i < 1000 && !writing && game.Running(); ++i) {
+        writing = FileBytes(syscall).rfind("1 0x2 ", 0) == 0;
+        if (!writing) {
+            Pause(10ms);
+        }
+    }
+    ASSERT_TRUE(writing) << "the game never wrote to its standard error";
+    EXPECT_FALSE(QuarrifexWindowExists(*x)) << "the window was still open during the message";
+
+    std::string written;
+    char buffer[65536];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        written.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    EXPECT_EQ(game.Wait(), std::optional<int>(100));
+    ASSERT_GE(written.size(), filled);
+    const std::string message = written.substr(filled);
+    EXPECT_EQ(message.find("quarri: run-time error 100"), 0u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+// --- Scaling ----------------------------------------------------------------------------------
+
+class WindowScaling : public WindowTest,
+                      public testing::WithParamInterface<std::map<std::string, std::string>> {};
+
+// The window opens at the largest whole scale that fits the desktop; a resized window shows the
+// picture at the largest whole scale that fits, centred on black, and what changes afterwards
+// is drawn there too. The renderer, used on high-DPI displays, shows the same.
+TEST_P(WindowScaling, KeepsWholePixelsCentredOnBlack) {
+    StartX("1600x1200x24");
+    auto expected = SimPictures("+30 Down", {"/nointro"}, {});
+    auto menu = SimPictures("", {"/nointro"}, {});
+    Game game(*x, gameDir(), {"/nointro"}, GetParam());
+    ExpectPicture(game, Placed(menu["final"], 2, 0, 0, 1280, 960), "opened at scale 2");
+    RunCommand({"xdotool", "windowmove", game.Window(), "0", "0"}, x->Display());
+    RunCommand({"xdotool", "windowsize", game.Window(), "1400", "1000"}, x->Display());
+    ExpectPicture(game, Placed(menu["final"], 2, 60, 20, 1400, 1000), "widened and heightened");
+    game.Keys({"Down"});
+    ExpectPicture(game, Placed(expected["final"], 2, 60, 20, 1400, 1000), "a change drawn");
+    RunCommand({"xdotool", "windowsize", game.Window(), "700", "500"}, x->Display());
+    ExpectPicture(game, Placed(expected["final"], 1, 30, 10, 700, 500), "made small");
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaling,
+                         testing::Values(std::map<std::string, std::string>{},
+                                         std::map<std::string, std::string>{
+                                             {"QUARRI_RENDERER", "software"}}),
+                         [](const auto& tested) {
+                             return tested.param.empty() ? std::string("WindowSurface")
+                                                         : std::string("SoftwareRenderer");
+                         });
+
+// --- Sound ----------------------------------------------------------------------------------
+
+struct HalfWave {
+    std::size_t start, length;
+};
+
+// The half-waves of the sound in the samples, silence left out.
+std::vector<HalfWave> HalfWaves(const std::vector<std::int16_t>& samples) {
+    std::vector<HalfWave> waves;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] == 0) {
+            continue;
+        }
+        if (!waves.empty() && waves.back().start + waves.back().length == i &&
+            samples[i] == samples[i - 1]) {
+            ++waves.back().length;
+        } else {
+            waves.push_back({i, 1});
+        }
+    }
+    return waves;
+}
+
+constexpr int SoundRate = 48000;
+
+// A menu answer sounds the falling tone on the sound device: 170 ms of pitch falling from
+// 170 Hz to the lowest tone.
+TEST_F(WindowTest, AMenuAnswerSoundsTheFallingTone) {
+    auto expected = SimPictures("+30 Down Enter +60", {"/nointro"}, {});
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"}, DiskSound());
+    game.Window();
+    game.Keys({"Down", "Return"});
+    ExpectPicture(game, expected["final"], "the difficulty menu");
+    std::vector<HalfWave> waves;
+    for (int i = 0; i < 100; ++i) {
+        const std::vector<std::int16_t> samples = ReadSamples(dir.path() / "sound.raw");
+        waves = HalfWaves(samples);
+        // Done once 50 ms of silence follow the sound.
+        if (!waves.empty() &&
+            samples.size() > waves.back().start + waves.back().length + SoundRate / 20) {
+            break;
+        }
+        Pause(50ms);
+    }
+    ASSERT_GT(waves.size(), 10u) << "no tone on the sound device";
+    const std::size_t length = waves.back().start + waves.back().length - waves.front().start;
+    // A step can only come late, when the machine is busy, never early.
+    const double ms = static_cast<double>(length) * 1000 / SoundRate;
+    EXPECT_GE(ms, 166);
+    EXPECT_LE(ms, 180);
+    EXPECT_NEAR(SoundRate / 2.0 / static_cast<double>(waves.front().length), 170, 5);
+    for (std::size_t i = 1; i + 1 < waves.size(); ++i) {
+        EXPECT_GE(waves[i].length + 1, waves[i - 1].length) << "the pitch rose at " << i;
+    }
+    EXPECT_LT(SoundRate / 2.0 / static_cast<double>(waves[waves.size() - 2].length), 30);
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+}
+
+struct SilentCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* driver;
+    const char* message; // the one line on standard error, or "" for none
+};
+
+class SilentWindow : public WindowTest, public testing::WithParamInterface<SilentCase> {};
+
+// Without sound, and where no sound device opens, the game goes on silent: with /nosound no
+// device is ever opened, and a missing device is told in one line.
+TEST_P(SilentWindow, PlaysOnWithoutADevice) {
+    const SilentCase& silent = GetParam();
+    auto expected = SimPictures("+30 Down Enter +60", silent.args, {});
+    std::vector<std::string> args = silent.args;
+    args.insert(args.end(), {"--scale", "1"});
+    Game game(*x, gameDir(), args,
+              {{"SDL_AUDIODRIVER", silent.driver},
+               {"SDL_DISKAUDIOFILE", (dir.path() / "sound.raw").string()}});
+    game.Window();
+    game.Keys({"Down", "Return"});
+    ExpectPicture(game, expected["final"], "the difficulty menu");
+    Pause(300ms);
+    EXPECT_FALSE(fs::exists(dir.path() / "sound.raw")) << "a sound device was opened";
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    const std::string errors = game.Errors();
+    if (std::string(silent.message).empty()) {
+        EXPECT_EQ(errors, "");
+    } else {
+        EXPECT_EQ(errors.find(silent.message), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SilentWindow,
+    testing::Values(SilentCase{"NoSoundOpensNoDevice", {"/nointro", "/nosound"}, "disk", ""},
+                    SilentCase{"NoDeviceIsOneLine",
+                               {"/nointro"},
+                               "nosuchdriver",
+                               "quarri: no sound device could be opened, playing silent"}),
+    CaseName<SilentCase>);
+
+// --- The command line -------------------------------------------------------------------------
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* mentioned; // on standard error for a refused command line
+};
+
+class WindowCommandLine : public testing::TestWithParam<CommandCase> {};
+
+// A bad window option is one clear line and status 2, before anything starts.
+TEST_P(WindowCommandLine, RefusesABadWindowOption) {
+    TempDir dir;
+    const CommandCase& c = GetParam();
+    Finished run = RunWithoutDisplay(dir.path() / "game", c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("quarri: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.mentioned), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "game" / "TopTen.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, WindowCommandLine,
+    testing::Values(CommandCase{"ScaleZero", {"--scale", "0"}, 2, "--scale"},
+                    CommandCase{"ScaleTooLarge", {"/nointro", "--scale", "17"}, 2, "17"},
+                    CommandCase{"ScaleNotANumber", {"--scale", "two"}, 2, "two"},
+                    CommandCase{"ScaleWithoutANumber", {"--scale"}, 2, "--scale"},
+                    CommandCase{"ScaleWithTrailingText", {"--scale=3x"}, 2, "3x"},
+                    CommandCase{"UnknownOption", {"--fullscreen", "--bogus"}, 2, "--bogus"}),
+    CaseName<CommandCase>);
+
+TEST(WindowCommandLineHelp, HelpIsTheGamesOwnFollowedByTheWindowOptions) {
+    TempDir dir;
+    SimRun gameHelp = RunSim(dir.path(), "", {"/?"});
+    ASSERT_EQ(gameHelp.status, 0);
+    Finished help = RunWithoutDisplay(dir.path() / "help", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    ASSERT_EQ(help.out.rfind(gameHelp.out, 0), 0u) << help.out;
+    std::istringstream lines(help.out.substr(gameHelp.out.size()));
+    std::vector<std::string> options;
+    for (std::string line; std::getline(lines, line);) {
+        options.push_back(line.substr(0, line.find(':')));
+    }
+    EXPECT_EQ(options, (std::vector<std::string>{"  --scale n    ", "  --fullscreen ",
+                                                 "  --help       ", "  --version    "}));
+
+    Finished version = RunWithoutDisplay(dir.path() / "version", {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quarri " + QuarriVersion + "\n");
+
+    // The game's own options reach it as they are.
+    Finished syntax = RunWithoutDisplay(dir.path() / "syntax", {"--scale", "2", "/?"});
+    EXPECT_EQ(syntax.status, 0);
+    EXPECT_EQ(syntax.out, gameHelp.out);
+    EXPECT_FALSE(fs::exists(dir.path() / "help" / "TopTen.dat"));
+}
+
+} // namespace

@@ -1,0 +1,457 @@
+// A private X server with quarri in it: starting both, keys, window pictures, sound and the end.
+#include "x_session.h"
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+// Last: Xlib defines names such as None and Bool as macros.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            return text;
+        }
+    }
+}
+
+std::vector<char*> ArgvOf(std::vector<std::string>& argv) {
+    std::vector<char*> pointers;
+    for (std::string& a : argv) {
+        pointers.push_back(a.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int StatusOf(int wstatus) {
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+void Redirect(int fd, const char* path, int flags) {
+    const int opened = open(path, flags, 0644);
+    if (opened >= 0) {
+        dup2(opened, fd);
+        close(opened);
+    }
+}
+
+std::uint32_t BigEndian(const std::string& data, std::size_t offset) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(data[offset + i]); };
+    return std::uint32_t{byte(0)} << 24 | std::uint32_t{byte(1)} << 16 |
+           std::uint32_t{byte(2)} << 8 | byte(3);
+}
+
+std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    const std::uint32_t value = (pixel & mask) >> shift;
+    const std::uint32_t top = mask >> shift;
+    return top == 255 ? value : value * 255 / top;
+}
+
+// The xwd dump of a TrueColor window: a big-endian header, the window name, the colour table,
+// then the pixels in the byte order the header gives.
+Picture ParseXwd(const std::string& data) {
+    if (data.size() < 100) {
+        throw std::runtime_error("xwd wrote no picture");
+    }
+    const auto field = [&](int i) { return BigEndian(data, static_cast<std::size_t>(i) * 4); };
+    const std::uint32_t headerSize = field(0);
+    const int width = static_cast<int>(field(4));
+    const int height = static_cast<int>(field(5));
+    const bool lsbFirst = field(7) == 0;
+    const std::uint32_t bitsPerPixel = field(11);
+    const std::uint32_t bytesPerLine = field(12);
+    const std::uint32_t masks[3] = {field(14), field(15), field(16)};
+    const std::size_t start = headerSize + std::size_t{field(19)} * 12;
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) ||
+        data.size() < start + std::size_t{bytesPerLine} * static_cast<std::size_t>(height)) {
+        throw std::runtime_error("xwd picture of an unexpected kind");
+    }
+    Picture picture{width, height, {}};
+    picture.pixels.reserve(static_cast<std::size_t>(width) * height);
+    const std::size_t bytes = bitsPerPixel / 8;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = start + std::size_t{bytesPerLine} * y + bytes * x;
+            std::uint32_t pixel = 0;
+            for (std::size_t b = 0; b < bytes; ++b) {
+                const std::uint32_t byte = static_cast<std::uint8_t>(data[at + b]);
+                pixel |= lsbFirst ? byte << (8 * b) : byte << (8 * (bytes - 1 - b));
+            }
+            picture.pixels.push_back(Channel(pixel, masks[0]) << 16 |
+                                     Channel(pixel, masks[1]) << 8 | Channel(pixel, masks[2]));
+        }
+    }
+    return picture;
+}
+
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (access((std::filesystem::path(folder) / tool).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Picture ReadPng(const std::filesystem::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
+        throw std::runtime_error("cannot read " + file.string());
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+        throw std::runtime_error("cannot decode " + file.string());
+    }
+    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        picture.pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 |
+                                 rgb[i + 2]);
+    }
+    return picture;
+}
+
+void WritePng(const std::filesystem::path& file, const Picture& picture) {
+    std::vector<png_byte> rgb;
+    for (std::uint32_t p : picture.pixels) {
+        rgb.insert(rgb.end(), {static_cast<png_byte>(p >> 16), static_cast<png_byte>(p >> 8),
+                               static_cast<png_byte>(p)});
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&image, file.c_str(), 0, rgb.data(), 0, nullptr);
+}
+
+Picture Placed(const Picture& picture, int scale, int left, int top, int width, int height) {
+    Picture canvas{width, height,
+                   std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
+    for (int y = 0; y < picture.height * scale; ++y) {
+        for (int x = 0; x < picture.width * scale; ++x) {
+            if (left + x < width && top + y < height) {
+                canvas.pixels[static_cast<std::size_t>(top + y) * width + left + x] =
+                    picture.At(x / scale, y / scale);
+            }
+        }
+    }
+    return canvas;
+}
+
+std::string Difference(const Picture& expected, const Picture& actual) {
+    if (expected.width != actual.width || expected.height != actual.height) {
+        return "the window is " + std::to_string(actual.width) + " x " +
+               std::to_string(actual.height) + ", not " + std::to_string(expected.width) + " x " +
+               std::to_string(expected.height);
+    }
+    std::ostringstream why;
+    int differing = 0;
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            if (expected.At(x, y) != actual.At(x, y) && differing++ < 3) {
+                why << std::hex << " (" << std::dec << x << ", " << y << ") is " << std::hex
+                    << actual.At(x, y) << " not " << expected.At(x, y) << ";";
+            }
+        }
+    }
+    if (differing == 0) {
+        return "";
+    }
+    return std::to_string(differing) + " pixels differ:" + why.str();
+}
+
+std::vector<std::string> MissingXTools() {
+    std::vector<std::string> missing;
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+        if (!OnPath(tool)) {
+            missing.push_back(tool);
+        }
+    }
+    return missing;
+}
+
+XServer::XServer(const std::string& screen) {
+    int ready[2];
+    if (pipe(ready) != 0) {
+        throw std::runtime_error("no pipe for Xvfb");
+    }
+    pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
+        std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
+                                         "-screen",   "0",          screen,
+                                         "-nolisten", "tcp"};
+        execvp("Xvfb", ArgvOf(argv).data());
+        _exit(127);
+    }
+    close(ready[1]);
+    pollfd watched{ready[0], POLLIN, 0};
+    std::string number;
+    if (poll(&watched, 1, 20000) > 0) {
+        number = ReadAll(ready[0]);
+    }
+    close(ready[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) {
+        number.pop_back();
+    }
+    if (number.empty()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+        throw std::runtime_error("Xvfb did not start");
+    }
+    display = ":" + number;
+}
+
+XServer::~XServer() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+CommandResult RunCommand(const std::vector<std::string>& command, const std::string& display) {
+    int out[2];
+    if (pipe(out) != 0) {
+        throw std::runtime_error("no pipe");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        dup2(out[1], STDOUT_FILENO);
+        close(out[1]);
+        Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
+        if (!display.empty()) {
+            setenv("DISPLAY", display.c_str(), 1);
+        }
+        std::vector<std::string> argv = command;
+        execvp(argv[0].c_str(), ArgvOf(argv).data());
+        _exit(127);
+    }
+    close(out[1]);
+    CommandResult result{0, ReadAll(out[0])};
+    close(out[0]);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    result.status = StatusOf(wstatus);
+    return result;
+}
+
+Game::Game(const XServer& x_, const std::filesystem::path& dir,
+           const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+           int errorFd)
+    : x(x_), errorFile(dir.string() + ".stderr") {
+    std::filesystem::create_directories(dir);
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) {
+            _exit(127);
+        }
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        for (const auto& [name, value] : env) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        if (errorFd >= 0) {
+            dup2(errorFd, STDERR_FILENO);
+        } else {
+            Redirect(STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        }
+        std::vector<std::string> argv = {QUARRI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        execv(QUARRI_PATH, ArgvOf(argv).data());
+        _exit(127);
+    }
+}
+
+Game::~Game() {
+    if (Running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+const std::string& Game::Window() {
+    if (window.empty()) {
+        const CommandResult found =
+            RunCommand({"timeout", "20", "xdotool", "search", "--sync", "--pid",
+                        std::to_string(pid), "--name", "^Quarrifex$"},
+                       x.Display());
+        std::istringstream ids(found.out);
+        ids >> window;
+        if (window.empty()) {
+            ADD_FAILURE() << "no Quarrifex window appeared; the game said: " << Errors();
+            throw std::runtime_error("no window");
+        }
+    }
+    return window;
+}
+
+void Game::Keys(const std::vector<std::string>& keys) {
+    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
+    std::vector<std::string> command = {"xdotool", "key", "--delay", "40"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    RunCommand(command, x.Display());
+}
+
+void Game::Type(const std::string& text) {
+    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
+    RunCommand({"xdotool", "type", "--delay", "40", text}, x.Display());
+}
+
+Picture Game::Shot() {
+    return ParseXwd(RunCommand({"xwd", "-id", Window(), "-silent"}, x.Display()).out);
+}
+
+bool Game::WaitForPicture(const Picture& expected, std::string& why,
+                          std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const Picture shown = Shot();
+        why = Difference(expected, shown);
+        if (why.empty()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            const auto kept = std::filesystem::temp_directory_path() /
+                              (std::string("quarri-e2e-") +
+                               testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::filesystem::create_directories(kept.parent_path());
+            WritePng(kept.string() + "-expected.png", expected);
+            WritePng(kept.string() + "-shown.png", shown);
+            why += " (pictures kept as " + kept.string() + "-*.png)";
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+void Game::CloseWindow() {
+    Display* display = XOpenDisplay(x.Display().c_str());
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<::Window>(std::stoul(Window()));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
+
+void Game::Signal(int signal) {
+    kill(pid, signal);
+}
+
+std::optional<int> Game::Wait(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (Running()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return status;
+}
+
+bool Game::Running() {
+    if (!status && pid > 0) {
+        int wstatus = 0;
+        if (waitpid(pid, &wstatus, WNOHANG) == pid) {
+            status = StatusOf(wstatus);
+        }
+    }
+    return !status;
+}
+
+std::string Game::Errors() const {
+    std::ifstream in(errorFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    const std::filesystem::path out = dir.string() + ".stdout";
+    const std::filesystem::path err = dir.string() + ".stderr";
+    std::filesystem::create_directories(dir);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) {
+            _exit(127);
+        }
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        Redirect(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        Redirect(STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        std::vector<std::string> argv = {QUARRI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        execv(QUARRI_PATH, ArgvOf(argv).data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    const auto text = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    return {StatusOf(wstatus), text(out), text(err)};
+}
+
+bool QuarrifexWindowExists(const XServer& x) {
+    return !RunCommand({"xdotool", "search", "--name", "^Quarrifex$"}, x.Display()).out.empty();
+}
+
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    char pair[2];
+    while (in.read(pair, 2)) {
+        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(pair[0]) |
+                                                    static_cast<std::uint8_t>(pair[1]) << 8));
+    }
+    return samples;
+}

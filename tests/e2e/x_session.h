@@ -1,0 +1,101 @@
+// A private X server with quarri in it: starting both, keys, window pictures, sound and the end.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// RGB pixels, 0xRRGGBB, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    bool operator==(const Picture&) const = default;
+};
+
+Picture ReadPng(const std::filesystem::path& file);
+void WritePng(const std::filesystem::path& file, const Picture& picture);
+// The picture at a whole scale, placed at (left, top) on a black canvas of the given size.
+Picture Placed(const Picture& picture, int scale, int left, int top, int width, int height);
+// How two pictures differ, for a failure message; empty when they are the same.
+std::string Difference(const Picture& expected, const Picture& actual);
+
+// The tools the tests drive the window with; the names of those missing.
+std::vector<std::string> MissingXTools();
+
+// Xvfb on a display of its own choosing, ended with the object.
+class XServer {
+  public:
+    explicit XServer(const std::string& screen = "1024x768x24");
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::string& Display() const { return display; }
+
+  private:
+    pid_t pid = -1;
+    std::string display;
+};
+
+struct CommandResult {
+    int status;
+    std::string out;
+};
+// Runs a command with DISPLAY set (when display is not empty) and its standard output caught.
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display = "");
+
+// quarri running in a folder of its own on the X server. Its standard error goes to a file
+// beside the folder, or to the descriptor given.
+class Game {
+  public:
+    Game(const XServer& x, const std::filesystem::path& dir, const std::vector<std::string>& args,
+         const std::map<std::string, std::string>& env = {}, int errorFd = -1);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    pid_t Pid() const { return pid; }
+    // The window, once it is there (fails the test after a timeout).
+    const std::string& Window();
+    // Focuses the window and types the xdotool key names one after another.
+    void Keys(const std::vector<std::string>& keys);
+    void Type(const std::string& text);
+    Picture Shot();
+    // Waits until the window shows the picture; false (and the difference in `why`) otherwise.
+    bool WaitForPicture(const Picture& expected, std::string& why,
+                        std::chrono::milliseconds timeout = 15s);
+    // Closes the window as a window manager would: WM_DELETE_WINDOW.
+    void CloseWindow();
+    void Signal(int signal);
+    // The exit status once the program ended, or nothing when it still runs after the timeout.
+    std::optional<int> Wait(std::chrono::milliseconds timeout = 10s);
+    bool Running();
+    std::string Errors() const;
+
+  private:
+    const XServer& x;
+    std::filesystem::path errorFile;
+    pid_t pid = -1;
+    std::optional<int> status;
+    std::string window;
+};
+
+struct Finished {
+    int status;
+    std::string out;
+    std::string err;
+};
+// Runs quarri in dir with no display at all, for what it does before it opens a window.
+Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+// Whether a window named Quarrifex exists on the server now.
+bool QuarrifexWindowExists(const XServer& x);
+
+// The speaker as SDL's disk driver wrote it: 16-bit mono samples.
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file);
