@@ -115,19 +115,25 @@ peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game_pid/status")
 row "window: peak resident memory (VmHWM)" "$peak" "MB" "<= 25"
 stop_game
 
+# The game reports the moment of its first picture on standard error, read here through a pipe
+# as soon as it is written.
 delays=()
 for i in $(seq "$launches"); do
     dir="$work/launch$i"
     mkdir -p "$dir"
+    mkfifo "$dir/err"
     launched=$EPOCHREALTIME
-    (cd "$dir" && QUARRI_REPORT_FIRST_FRAME=1 exec "$quarri" /nointro >/dev/null 2>"$dir/err.log") &
+    (cd "$dir" && QUARRI_REPORT_FIRST_FRAME=1 exec "$quarri" /nointro >/dev/null 2>"$dir/err") &
     game_pid=$!
     shown=
-    for _ in $(seq 400); do
-        shown=$(sed -n 's/^quarri: first frame at //p' "$dir/err.log")
-        [ -n "$shown" ] && break
-        sleep 0.01
-    done
+    while IFS= read -r -t 10 line; do
+        case $line in
+        "quarri: first frame at "*)
+            shown=${line#quarri: first frame at }
+            break
+            ;;
+        esac
+    done <"$dir/err"
     stop_game
     if [ -z "$shown" ]; then
         row "window: no first frame reported in launch $i" "-" "" ""
