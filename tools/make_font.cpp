@@ -1,5 +1,6 @@
 // Build tool: turns the Hershey Roman Triplex and Roman Simplex .jhf files into the font tables.
 #include "platform/font_data.h"
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,19 @@ struct Glyph {
     int advance = 0;
     std::vector<Segment> segments;
 };
+
+// Glyph numbers count from the font's first character, the space.
+bool IsCapital(std::size_t glyph) {
+    const std::size_t c = glyph - 1 + FirstGlyphChar;
+    return c >= 'A' && c <= 'Z';
+}
+
+// A capital keeps to its cap box: Q's tail, the one stroke of the capitals that hangs below the
+// baseline, is laid along it instead. Text is swept and centred by that box, so a part hanging
+// below it would be missed by the title's sweep and stand out of its line.
+int FootY(std::size_t glyph, int y) {
+    return IsCapital(glyph) ? std::min(y, 0) : y;
+}
 
 bool IsLineBreak(char c) {
     return c == '\n' || c == '\r';
@@ -126,7 +140,7 @@ class JhfReader {
             } else if (xCode == ' ') {
                 Fail(glyph, "vertex " + std::to_string(i) + " is neither a point nor pen-up");
             } else {
-                stroke.push_back({xCode - 'R' - left, yCode - 'R' - HersheyBaseline});
+                stroke.push_back({xCode - 'R' - left, FootY(glyph, yCode - 'R' - HersheyBaseline)});
             }
         }
         endStroke();

@@ -194,12 +194,19 @@ const Style CapitalStyles[] = {
     {TriplexFont, VertDir, 4, 5, 2, 1, 3, 0, 2},
 };
 
-TEST_F(FontTest, TextHeightIsTheDrawnCapitalHeight) {
+// No capital reaches above or below the others (Q's tail included): the title's sweep and the
+// centring of every caption work from this box.
+TEST_F(FontTest, TextHeightIsTheDrawnHeightOfEveryCapital) {
     for (const Style& style : CapitalStyles) {
         Apply(style);
-        InkBox ink = DrawAlone(300, 100, "HE");
-        int across = style.direction == VertDir ? ink.Width() : ink.Height();
-        EXPECT_EQ(across, TextHeight("HE") + 1)
+        InkBox all;
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            InkBox ink = DrawAlone(320, 240, std::string(1, c));
+            all = {std::min(all.left, ink.left), std::min(all.top, ink.top),
+                   std::max(all.right, ink.right), std::max(all.bottom, ink.bottom)};
+        }
+        int across = style.direction == VertDir ? all.Width() : all.Height();
+        EXPECT_EQ(across, TextHeight("Q") + 1)
             << "font " << style.font << " size " << style.size << " user " << style.mx << "/"
             << style.dx << " " << style.my << "/" << style.dy;
     }
