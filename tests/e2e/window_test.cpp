@@ -1,5 +1,6 @@
 // quarri in a real X server: its pictures against the simulator's, its sound, keys and ends.
 #include "test_support.h"
+#include "tour_plan.h"
 #include "x_session.h"
 #include <algorithm>
 #include <csignal>
@@ -202,6 +203,105 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
     ExpectPicture(game, again["final"], "the table with Tester, started again");
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+}
+
+// --- Tours ----------------------------------------------------------------------------------
+
+// The key-script names of the tour plan as xdotool's.
+std::vector<std::string> XKeys(const std::vector<std::string>& keys) {
+    const std::map<std::string, std::string> names = {
+        {"Left", "Left"}, {"Right", "Right"}, {"PgDn", "Next"}, {"CtrlPgUp", "ctrl+Prior"}};
+    std::vector<std::string> x;
+    for (const std::string& key : keys) {
+        x.push_back(names.at(key));
+    }
+    return x;
+}
+
+// The built-in tour played through on Easy, all seven levels, piece by piece as the simulator
+// plays it: the same name dialog after the win banner, the same table written.
+TEST_F(WindowTest, TheBuiltInTourIsWonOnEasy) {
+    const TourPlan plan = PlanTheBuiltInTourOnEasy();
+    ASSERT_FALSE(HasFailure());
+    const std::string script = "+50 Enter +50 Enter +50 Enter\n" + plan.SimScript() +
+                               "+600 shot:name.png text:Robot Enter +100 shot:entered.png "
+                               "Up Enter +100 x\n";
+    auto expected = SimPictures(script, TourPlanArguments, {"name", "entered"});
+    ASSERT_FALSE(HasFailure());
+
+    fs::create_directories(gameDir());
+    std::vector<std::string> gameArgs = TourPlanArguments;
+    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+    Game game(*x, gameDir(), gameArgs);
+    game.Window();
+    for (int i = 0; i < 3; ++i) { // "Many Levels", "Default Tour", "Easy"
+        Pause(500ms);
+        game.Keys({"Return"});
+    }
+    for (const TourDrop& drop : plan.drops) {
+        Pause(std::chrono::milliseconds(drop.wait * 10));
+        game.Keys(XKeys(drop.keys), 5);
+    }
+    std::string why;
+    ASSERT_TRUE(game.WaitForPicture(expected["name"], why, 30s))
+        << "the name dialog after the win banner: " << why;
+    game.Type("Robot");
+    game.Keys({"Return"});
+    ExpectPicture(game, expected["entered"], "the table with the tour's score at the top");
+    game.Keys({"Up", "Return"});
+    Pause(1s);
+    game.Keys({"x"});
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), FileBytes(simDir() / "TopTen.dat"));
+}
+
+// A tour file of one level, lost by piling pieces up in the middle column: the lose banner,
+// the main menu again, and no table written, as the score enters no place.
+TEST_F(WindowTest, ATourFileIsLost) {
+    std::string level(225, '\0');
+    for (int c = 0; c <= 2; ++c) {
+        level[static_cast<std::size_t>(22 * c + 21)] = 1; // the file's own blocks, bottom left
+    }
+    level[220] = 100;
+    level[221] = 90;
+    level[222] = 80;
+    level[223] = 5;
+    level[224] = 1;
+    WriteBytes(simDir() / "HEAP.QTL", level);
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "HEAP.QTL", level);
+    const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
+    std::string script = "+50 Enter +50 Down Enter +50 text:heap Enter +50 shot:level.png Enter";
+    for (int i = 0; i < 6; ++i) {
+        script += " +60 PgDn";
+    }
+    script += " +500 shot:menu.png Up Enter +100 x";
+    auto expected = SimPictures(script, args, {"level", "menu"});
+    ASSERT_FALSE(HasFailure());
+
+    std::vector<std::string> gameArgs = args;
+    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+    Game game(*x, gameDir(), gameArgs);
+    game.Window();
+    Pause(500ms);
+    game.Keys({"Return"});
+    Pause(500ms);
+    game.Keys({"Down", "Return"});
+    Pause(500ms);
+    game.Type("heap");
+    game.Keys({"Return"});
+    ExpectPicture(game, expected["level"], "the difficulty menu once the file is found");
+    game.Keys({"Return"});
+    for (int i = 0; i < 6; ++i) {
+        Pause(600ms);
+        game.Keys({"Next"});
+    }
+    ExpectPicture(game, expected["menu"], "the main menu after the lose banner");
+    game.Keys({"Up", "Return"});
+    Pause(1s);
+    game.Keys({"x"});
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), DefaultTopTenBytes());
 }
 
 // --- Ends -----------------------------------------------------------------------------------

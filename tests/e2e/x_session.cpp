@@ -326,9 +326,9 @@ const std::string& Game::Window() {
     return window;
 }
 
-void Game::Keys(const std::vector<std::string>& keys) {
+void Game::Keys(const std::vector<std::string>& keys, int delayMs) {
     RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
-    std::vector<std::string> command = {"xdotool", "key", "--delay", "40"};
+    std::vector<std::string> command = {"xdotool", "key", "--delay", std::to_string(delayMs)};
     command.insert(command.end(), keys.begin(), keys.end());
     RunCommand(command, x.Display());
 }

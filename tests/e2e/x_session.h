@@ -63,8 +63,8 @@ class Game {
     pid_t Pid() const { return pid; }
     // The window, once it is there (fails the test after a timeout).
     const std::string& Window();
-    // Focuses the window and types the xdotool key names one after another.
-    void Keys(const std::vector<std::string>& keys);
+    // Focuses the window and types the xdotool key names one after another, `delayMs` apart.
+    void Keys(const std::vector<std::string>& keys, int delayMs = 40);
     void Type(const std::string& text);
     Picture Shot();
     // Waits until the window shows the picture; false (and the difference in `why`) otherwise.

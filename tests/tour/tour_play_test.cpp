@@ -12,6 +12,7 @@
 #include "test_support.h"
 #include "tour/tour_file.h"
 #include "tour/tour_play.h"
+#include "tour_plan.h"
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -599,103 +600,15 @@ TEST(TourPlay, KeysDuringTheBannerEndItAndOnlyTheThousandFirstCodesAreLost) {
 
 // ---- The built-in tour, won by a scripted player ----
 
-// A player who is only ever given upright I pieces (/only 1) and drops each one into the lowest
-// column, nearest the middle first. The plan is made on a model of the well of its own; the
-// levels' layouts are taken from the loader, which the tour file tests check.
-struct TourPlan {
-    std::string keys;
-    std::uint16_t score = 0;
-    std::vector<std::vector<std::string>> levelRows; // each level's rows as it starts
-};
-
-TourPlan PlanTheBuiltInTourOnEasy() {
-    TourPlan plan;
-    for (std::uint16_t level = 1; level <= 7; ++level) {
-        std::memset(Well, 0, sizeof Well);
-        SetWellSentinels();
-        LoadLevel("DefaultTour", level);
-        bool filled[22][10];
-        std::vector<std::string> rows;
-        for (int r = 0; r <= 21; ++r) {
-            std::string text;
-            for (int c = 0; c <= 9; ++c) {
-                filled[r][c] = Cell(c, r) == Settled;
-                text += filled[r][c] ? '#' : '.';
-            }
-            rows.push_back(text);
-        }
-        plan.levelRows.push_back(rows);
-        // The fall is slowed to about 2.5 s a row, so that no piece moves before its keys come.
-        const int slowDowns = (255 - LevelRallenty[1]) / 8;
-        int lines = 0;
-        bool first = true;
-        while (lines < LevelGoal) {
-            auto top = [&](int c) {
-                int r = 0;
-                while (r <= 21 && !filled[r][c]) {
-                    ++r;
-                }
-                return r;
-            };
-            int column = 4;
-            for (int c : {4, 3, 5, 2, 6, 1, 7, 0, 8, 9}) {
-                if (top(c) > top(column)) {
-                    column = c;
-                }
-            }
-            const int bottom = top(column) - 1;
-            if (bottom - 3 < 6) {
-                ADD_FAILURE() << "the plan would pile up to row " << bottom - 3 << " in level "
-                              << level;
-                return plan;
-            }
-            plan.keys += "+200 ";
-            if (first) {
-                plan.keys += "dump:level" + std::to_string(level) + ".json ";
-                for (int i = 0; i < slowDowns; ++i) {
-                    plan.keys += "CtrlPgUp ";
-                }
-                first = false;
-            }
-            for (int c = 4; c != column; c += column < 4 ? -1 : 1) {
-                plan.keys += column < 4 ? "Left " : "Right ";
-            }
-            plan.keys += "PgDn\n";
-            int rowSum = 0;
-            std::vector<int> full;
-            for (int r = bottom - 3; r <= bottom; ++r) {
-                filled[r][column] = true;
-                rowSum += r;
-                if (std::all_of(std::begin(filled[r]), std::end(filled[r]),
-                                [](bool b) { return b; })) {
-                    full.push_back(r);
-                }
-            }
-            for (int r : full) {
-                for (int above = r; above > 0; --above) {
-                    std::memcpy(filled[above], filled[above - 1], sizeof filled[above]);
-                }
-                std::fill(std::begin(filled[0]), std::end(filled[0]), false);
-            }
-            const std::uint16_t points[] = {0, 15, 50, 150, 500};
-            // At Easy a landing without rows earns a point only low in the well.
-            plan.score = static_cast<std::uint16_t>(
-                plan.score + (full.empty() ? (rowSum / 4 > 9 ? 1 : 0) : points[full.size()]));
-            lines += static_cast<int>(full.size());
-        }
-    }
-    return plan;
-}
-
 TEST(TourPlay, TheBuiltInTourIsWonOnEasyAndItsScoreEntersTheTopTen) {
     TempDir dir;
     const TourPlan plan = PlanTheBuiltInTourOnEasy();
     ASSERT_FALSE(::testing::Test::HasFailure());
     // "Many Levels", "Default Tour", "Easy"; after the tour the name, "Exit", a key for the
     // credits.
-    const std::string script = "+50 Enter +50 Enter +50 Enter\n" + plan.keys +
+    const std::string script = "+50 Enter +50 Enter +50 Enter\n" + plan.SimScript() +
                                "+250 shot:win.png +300 text:Robot Enter +100 Up Enter +100 x\n";
-    SimRun run = RunSim(dir.path(), script, OnlyI);
+    SimRun run = RunSim(dir.path(), script, TourPlanArguments);
     ASSERT_EQ(run.status, 0) << run.err;
     for (int level = 1; level <= 7; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
