@@ -28,21 +28,6 @@ std::uint64_t BaseSeed() {
 
 // ---- The files a run finds in its folder.
 
-std::string TourRecordBytes(const std::vector<std::pair<int, int>>& blocks, std::uint8_t value,
-                            std::uint8_t easy, std::uint8_t normal, std::uint8_t difficult,
-                            std::uint8_t lines, std::uint8_t last) {
-    std::string record(225, '\0');
-    for (auto [column, row] : blocks) {
-        record[static_cast<std::size_t>(22 * column + row)] = static_cast<char>(value);
-    }
-    record[220] = static_cast<char>(easy);
-    record[221] = static_cast<char>(normal);
-    record[222] = static_cast<char>(difficult);
-    record[223] = static_cast<char>(lines);
-    record[224] = static_cast<char>(last);
-    return record;
-}
-
 // Row 21 full but for one column, so one well-placed piece wins the level.
 std::vector<std::pair<int, int>> RowWithGap(int row, int gap) {
     std::vector<std::pair<int, int>> blocks;
@@ -92,23 +77,6 @@ std::vector<TourFile> Tours() {
     return tours;
 }
 
-std::string TopTenRecordBytes(const std::string& name, std::uint16_t score, int length = -1) {
-    std::string record(13, '\0');
-    record[0] = static_cast<char>(length < 0 ? static_cast<int>(name.size()) : length);
-    record.replace(1, std::min<std::size_t>(name.size(), 10), name.substr(0, 10));
-    record[11] = static_cast<char>(score & 0xFF);
-    record[12] = static_cast<char>(score >> 8);
-    return record;
-}
-
-std::string DefaultTopTen() {
-    std::string bytes;
-    for (int k = 1; k <= 10; ++k) {
-        bytes += TopTenRecordBytes("Tavik", static_cast<std::uint16_t>(200 * k));
-    }
-    return bytes;
-}
-
 // The tables a run may start with; nullopt lets the game write its default one.
 std::optional<std::string> StartingTopTen(std::mt19937_64& rng, bool everyScoreEnters) {
     std::string bytes;
@@ -121,13 +89,13 @@ std::optional<std::string> StartingTopTen(std::mt19937_64& rng, bool everyScoreE
         }
         return bytes;
     case 2: // names of the full ten bytes, and a stored length far past the field
-        bytes = TopTenRecordBytes("\xDBTENLETTER", 1, 255);
+        bytes = TopTenRecordBytes("\xDBTENLETTER", 1, '\0', 255);
         for (int k = 9; k >= 1; --k) {
             bytes += TopTenRecordBytes("0123456789", static_cast<std::uint16_t>(10 * (10 - k)));
         }
         return bytes;
     default:
-        return DefaultTopTen();
+        return DefaultTopTenBytes();
     }
 }
 
@@ -571,7 +539,7 @@ TEST_P(MonkeyRun, LeavesTheGameAndItsTableWhole) {
         Summary()[plan.name].push_back({monkey.keys(), end});
 
         const std::string table = ReadBytes(dir / "TopTen.dat");
-        const std::string before = startingTable.value_or(DefaultTopTen());
+        const std::string before = startingTable.value_or(DefaultTopTenBytes());
         std::ostringstream problems;
         if (result.status != 0 && result.status != 124) {
             problems << "exit status " << result.status << " (end: " << end << ")\n";

@@ -1,7 +1,8 @@
 // Tests of the record of what changed on the screen, from which the window redraws only that.
 #include "platform/font.h"
 #include "platform/graphics.h"
-#include <cstring>
+#include "screen_pictures.h"
+#include "test_support.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -12,10 +13,7 @@ namespace {
 class ChangedRectsTest : public testing::Test {
   protected:
     void SetUp() override {
-        int driver = 0;
-        int mode = 0;
-        DetectGraph(driver, mode);
-        InitGraph(driver, mode, "");
+        OpenGraphics();
         // Stripes of every colour, so that any drawing changes pixels.
         for (int y = 0; y < ScreenHeight; ++y) {
             for (int x = 0; x < ScreenWidth; ++x) {
@@ -32,7 +30,7 @@ bool Inside(const ScreenRect& r, int x, int y) {
 
 // Every pixel that differs from `before` lies in a recorded rectangle, and the rectangles are
 // on the screen.
-void ExpectChangesRecorded(const std::vector<std::uint8_t>& before, const ChangedRects& changes,
+void ExpectChangesRecorded(const Picture& before, const ChangedRects& changes,
                            const std::string& name) {
     ASSERT_LE(changes.count, MaxChangedRects) << name;
     for (int i = 0; i < changes.count; ++i) {
@@ -56,10 +54,6 @@ void ExpectChangesRecorded(const std::vector<std::uint8_t>& before, const Change
             }
         }
     }
-}
-
-std::vector<std::uint8_t> ScreenCopy() {
-    return {&Screen[0][0], &Screen[0][0] + sizeof Screen};
 }
 
 TEST_F(ChangedRectsTest, EveryDrawingOperationRecordsThePixelsItChanged) {
@@ -105,7 +99,7 @@ TEST_F(ChangedRectsTest, EveryDrawingOperationRecordsThePixelsItChanged) {
     };
     for (const auto& [name, operation] : operations) {
         SetUp();
-        const std::vector<std::uint8_t> before = ScreenCopy();
+        const Picture before = TakePicture();
         operation();
         ExpectChangesRecorded(before, TakeChangedRects(), name);
     }
@@ -119,7 +113,7 @@ TEST_F(ChangedRectsTest, FarApartChangesStaySmallAndManyStayFew) {
     EXPECT_EQ(two.rects[0], (ScreenRect{0, 0, 1, 1}));
     EXPECT_EQ(two.rects[1], (ScreenRect{639, 479, 640, 480}));
 
-    const std::vector<std::uint8_t> before = ScreenCopy();
+    const Picture before = TakePicture();
     for (int i = 0; i < 60; ++i) {
         PutPixel((i * 97) % ScreenWidth, (i * 61) % ScreenHeight, 15);
     }

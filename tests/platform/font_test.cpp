@@ -1,6 +1,8 @@
 // Tests of the stroke fonts: styles, measuring, justification, turning, clipping and erasing.
 #include "platform/font.h"
 #include "platform/graphics.h"
+#include "screen_pictures.h"
+#include "test_support.h"
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -9,13 +11,6 @@
 #include <vector>
 
 namespace {
-
-using ScreenCopy = std::vector<std::uint8_t>;
-
-ScreenCopy Snapshot() {
-    const std::uint8_t* first = &Screen[0][0];
-    return ScreenCopy(first, first + ScreenWidth * ScreenHeight);
-}
 
 // The bounding box of every pixel that is not the background colour.
 struct InkBox {
@@ -57,11 +52,7 @@ void Apply(const Style& style) {
 
 class FontTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        int d, m;
-        DetectGraph(d, m);
-        InitGraph(d, m, "");
-    }
+    void SetUp() override { OpenGraphics(); }
 
     // Draws the text on a cleared screen and returns the box of its ink.
     static InkBox DrawAlone(int x, int y, const std::string& text) {
@@ -103,7 +94,7 @@ class FontEraseTest : public FontTest,
 TEST_P(FontEraseTest, RedrawInBackgroundRestoresTheScreen) {
     const auto& [c, background] = GetParam();
     std::memset(Screen, background, sizeof Screen);
-    ScreenCopy before = Snapshot();
+    Picture before = TakePicture();
     Apply(c.style);
     SetColor(15);
     OutTextXY(c.x, c.y, c.text);
@@ -111,7 +102,7 @@ TEST_P(FontEraseTest, RedrawInBackgroundRestoresTheScreen) {
     SetLineStyle(0, 0xFFFF, 3);
     SetColor(background);
     OutTextXY(c.x, c.y, c.text);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TakePicture(), before);
 }
 
 std::string EraseCaseName(const ::testing::TestParamInfo<FontEraseTest::ParamType>& param) {
@@ -391,12 +382,12 @@ TEST_F(FontTest, ResetTextStateRestoresTheDefaults) {
 TEST_F(FontTest, BytesOutsideTheFontDrawAsSpaces) {
     SetTextStyle(TriplexFont, HorizDir, 4);
     InkBox spaced = DrawAlone(100, 100, "A B");
-    ScreenCopy expected = Snapshot();
+    Picture expected = TakePicture();
     for (char c : {'\0', '\x01', '\x1f', '\x80', '\xc4', '\xff'}) {
         std::string text = std::string("A") + c + "B";
         EXPECT_EQ(TextWidth(text), TextWidth("A B")) << static_cast<int>(c);
         DrawAlone(100, 100, text);
-        EXPECT_EQ(Snapshot(), expected) << static_cast<int>(c);
+        EXPECT_EQ(TakePicture(), expected) << static_cast<int>(c);
     }
     EXPECT_FALSE(spaced.Empty());
 }
@@ -404,10 +395,10 @@ TEST_F(FontTest, BytesOutsideTheFontDrawAsSpaces) {
 TEST_F(FontTest, StrokesAreThinWhateverTheLineStyle) {
     SetTextStyle(TriplexFont, HorizDir, 4);
     DrawAlone(100, 100, "Quarrifex");
-    ScreenCopy thin = Snapshot();
+    Picture thin = TakePicture();
     SetLineStyle(0, 0xFFFF, 3);
     DrawAlone(100, 100, "Quarrifex");
-    EXPECT_EQ(Snapshot(), thin);
+    EXPECT_EQ(TakePicture(), thin);
     EXPECT_EQ(Drawing.thickness, 3);
 }
 
@@ -424,7 +415,7 @@ TEST_F(FontTest, TextOverTheEdgeDrawsOnlyItsVisiblePart) {
     for (int direction : {HorizDir, VertDir}) {
         Apply({TriplexFont, direction, 7, 0, 0, 0, 0, CenterText, CenterText});
         DrawAlone(320, 240, direction == HorizDir ? "Quarrifex" : "Quarri");
-        ScreenCopy whole = Snapshot();
+        Picture whole = TakePicture();
         for (const Shift& s : EdgeShifts) {
             DrawAlone(320 + s.dx, 240 + s.dy, direction == HorizDir ? "Quarrifex" : "Quarri");
             int mismatches = 0;

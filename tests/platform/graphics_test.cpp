@@ -2,6 +2,8 @@
 #include "platform/errors.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
+#include "screen_pictures.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +28,7 @@ using PixelSet = std::set<Pixel>;
 
 class GraphicsScreen : public ::testing::Test {
   protected:
-    void SetUp() override {
-        int driver, mode;
-        DetectGraph(driver, mode);
-        InitGraph(driver, mode, "");
-    }
+    void SetUp() override { OpenGraphics(); }
 };
 
 using GraphicsLine = GraphicsScreen;
@@ -87,10 +85,6 @@ PixelSet DrawnLine(int x1, int y1, int x2, int y2) {
     ClearDevice();
     Line(x1, y1, x2, y2);
     return LitPixels();
-}
-
-std::vector<std::uint8_t> ScreenCopy() {
-    return {&Screen[0][0], &Screen[0][0] + sizeof Screen};
 }
 
 // A close-dot pixel: dots at x mod 4 = 0 on rows y mod 4 = 0, and x mod 4 = 2 on y mod 4 = 2.
@@ -339,12 +333,12 @@ TEST_F(GraphicsFloodFill, FillsTheBoundedAreaAndNothingElse) {
 TEST_F(GraphicsFloodFill, FillsNothingFromASeedOnTheBorderColourOrOffTheScreen) {
     Box(7, 100, 100, 200, 150);
     SetFillStyle(SolidFill, 4);
-    const std::vector<std::uint8_t> before = ScreenCopy();
+    const Picture before = TakePicture();
     const Pixel seeds[] = {{100, 100}, {150, 150}, {-1, 0},      {640, 0},
                            {0, -1},    {0, 480},   {INT_MIN, 0}, {INT_MAX, INT_MAX}};
     for (auto [x, y] : seeds) {
         FloodFill(x, y, 7);
-        EXPECT_EQ(ScreenCopy(), before) << x << "," << y;
+        EXPECT_EQ(TakePicture(), before) << x << "," << y;
     }
 }
 
@@ -501,14 +495,14 @@ TEST_F(GraphicsFloodFill, FillsExactlyTheFourConnectedAreaOfTheSeed) {
                 Screen[y][x] = open ? static_cast<std::uint8_t>(random() % 2 * 2) : 1;
             }
         }
-        const std::vector<std::uint8_t> noise = ScreenCopy();
+        const Picture noise = TakePicture();
         for (auto [sx, sy] : seeds) {
             SCOPED_TRACE(testing::Message() << c.openPercent << "% open, pattern " << c.pattern
                                             << ", seed " << sx << "," << sy);
-            std::memcpy(Screen, noise.data(), sizeof Screen);
+            ShowPicture(noise);
             Screen[sy][sx] = 0;
             const std::vector<bool> area = AreaOf(sx, sy, 1);
-            std::vector<std::uint8_t> expected = ScreenCopy();
+            Picture expected = TakePicture();
             for (int y = 0; y < ScreenHeight; ++y) {
                 for (int x = 0; x < ScreenWidth; ++x) {
                     if (area[y * ScreenWidth + x]) {
@@ -520,7 +514,7 @@ TEST_F(GraphicsFloodFill, FillsExactlyTheFourConnectedAreaOfTheSeed) {
             }
             SetFillStyle(c.pattern, c.color);
             FloodFill(sx, sy, 1);
-            ASSERT_EQ(ScreenCopy(), expected);
+            ASSERT_EQ(TakePicture(), expected);
         }
     }
 }
@@ -531,7 +525,7 @@ TEST_F(GraphicsFloodFill, FillsTheWholeScreenAgainAndAgain) {
     for (int color : {5, 6, 5}) {
         SetFillStyle(SolidFill, color);
         FloodFill(320, 240, 15);
-        const std::vector<std::uint8_t> pixels = ScreenCopy();
+        const Picture pixels = TakePicture();
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), color), ScreenWidth * ScreenHeight)
             << color;
     }
@@ -580,13 +574,13 @@ TEST_F(GraphicsEllipse, OutlineHoldsAFloodFillToTheInside) {
         ClearDevice();
         SetFillStyle(SolidFill, 5);
         FillEllipse(EllipseX, EllipseY, rx, ry);
-        const std::vector<std::uint8_t> filled = ScreenCopy();
+        const Picture filled = TakePicture();
         ClearDevice();
         SetFillStyle(EmptyFill, 0);
         FillEllipse(EllipseX, EllipseY, rx, ry);
         SetFillStyle(SolidFill, 5);
         FloodFill(EllipseX, EllipseY, 8);
-        EXPECT_EQ(ScreenCopy(), filled);
+        EXPECT_EQ(TakePicture(), filled);
     }
 }
 
@@ -608,15 +602,15 @@ TEST_F(GraphicsEllipse, GaugeRingIsFourPixelsAtTheSidesAndTwoAtTopAndBottom) {
     for (const Case& c : profile) {
         EXPECT_EQ(GetPixel(cx + c.dx, cy + c.dy), c.color) << c.dx << "," << c.dy;
     }
-    const std::vector<std::uint8_t> ring = ScreenCopy();
+    const Picture ring = TakePicture();
 
     SetFillStyle(SolidFill, 5);
     FloodFill(cx, cy, 8);
-    const std::vector<std::uint8_t> flooded = ScreenCopy();
+    const Picture flooded = TakePicture();
 
-    std::memcpy(Screen, ring.data(), sizeof Screen);
+    ShowPicture(ring);
     FillEllipse(cx, cy, 65, 19);
-    EXPECT_EQ(flooded, ScreenCopy());
+    EXPECT_EQ(flooded, TakePicture());
 }
 
 TEST_F(GraphicsEllipse, HugeRadiiAreClippedQuickly) {
@@ -657,7 +651,7 @@ TEST_F(GraphicsEllipse, HugeRadiiAreClippedQuickly) {
 
 TEST_F(GraphicsImage, PixelsOffTheScreenAreNeitherWrittenNorRead) {
     std::memset(Screen, 15, sizeof Screen);
-    const std::vector<std::uint8_t> before = ScreenCopy();
+    const Picture before = TakePicture();
     const Pixel outside[] = {{-1, 0},      {640, 0},     {0, -1},           {0, 480},
                              {-1, -1},     {640, 480},   {INT_MIN, 0},      {0, INT_MIN},
                              {INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, INT_MAX}};
@@ -665,7 +659,7 @@ TEST_F(GraphicsImage, PixelsOffTheScreenAreNeitherWrittenNorRead) {
         PutPixel(x, y, 3);
         EXPECT_EQ(GetPixel(x, y), 0) << x << "," << y;
     }
-    EXPECT_EQ(ScreenCopy(), before);
+    EXPECT_EQ(TakePicture(), before);
     PutPixel(639, 479, 3 + 16);
     EXPECT_EQ(GetPixel(639, 479), 3);
 }

@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "playfield/cell_drawing.h"
 #include "playfield/well.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
@@ -17,16 +18,6 @@ namespace {
 
 constexpr int Grey = 7;
 constexpr int Black = 0;
-
-using Picture = std::vector<std::uint8_t>;
-
-Picture TakePicture() {
-    return Picture(&Screen[0][0], &Screen[0][0] + sizeof Screen);
-}
-
-void ShowPicture(const Picture& picture) {
-    std::memcpy(Screen, picture.data(), sizeof Screen);
-}
 
 // The screen as a round finds it: the furniture drawn around an empty well.
 void StartScreen(const std::vector<std::string>& arguments) {
@@ -43,32 +34,6 @@ int CellY(int row) {
 bool InSquare(int x, int y, int column, int row) {
     return x >= CellX(column) && x <= CellX(column) + CellWidth && y >= CellY(row) &&
            y <= CellY(row) + CellHeight;
-}
-
-// Differences between two pictures, the first few named, ignoring pixels the filter says to skip.
-template <class Skip>
-::testing::AssertionResult SamePicture(const Picture& expected, const Picture& actual, Skip skip) {
-    std::ostringstream wrong;
-    int count = 0;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * ScreenWidth + x);
-            if (expected[i] != actual[i] && !skip(x, y)) {
-                if (++count <= 6) {
-                    wrong << " (" << x << ", " << y << ") is " << int{actual[i]} << " not "
-                          << int{expected[i]};
-                }
-            }
-        }
-    }
-    if (count == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
-}
-
-::testing::AssertionResult SamePicture(const Picture& expected, const Picture& actual) {
-    return SamePicture(expected, actual, [](int, int) { return false; });
 }
 
 // Where the close-dot pattern puts a dot: it is anchored to the screen, not to the block.
@@ -142,8 +107,8 @@ TEST_P(CellLook, SameBlockAtEveryPlaceAndNeighboursShareTheirBorders) {
             const Picture before = TakePicture();
             DrawCell(colour, column, row);
             EXPECT_TRUE(LooksLikeABlock(colour, column, row));
-            EXPECT_TRUE(SamePicture(before, TakePicture(),
-                                    [&](int x, int y) { return InSquare(x, y, column, row); }))
+            EXPECT_TRUE(SamePictureExcept(
+                before, TakePicture(), [&](int x, int y) { return InSquare(x, y, column, row); }))
                 << "drawing at (" << column << ", " << row << ") spilt outside its square";
         }
     }
@@ -216,8 +181,8 @@ TEST_P(CellErase, RestoresExactlyTheLinesTowardsOccupiedNeighbours) {
     EraseCell(static_cast<std::uint8_t>(c.column), static_cast<std::uint8_t>(c.row));
 
     // Outside its square nothing changes, not even the frame beside it.
-    EXPECT_TRUE(SamePicture(before, TakePicture(),
-                            [&](int x, int y) { return InSquare(x, y, c.column, c.row); }));
+    EXPECT_TRUE(SamePictureExcept(before, TakePicture(),
+                                  [&](int x, int y) { return InSquare(x, y, c.column, c.row); }));
     const int x0 = CellX(c.column), y0 = CellY(c.row), w = CellWidth, h = CellHeight;
     int wrong = 0;
     for (int j = 0; j <= h; ++j) {
@@ -292,16 +257,11 @@ struct Block {
 
 // The furniture with only these blocks drawn on it, each once.
 Picture PictureWith(const Picture& layout, const std::vector<Block>& blocks) {
-    const Picture actual = TakePicture();
-    const DrawingState drawing = Drawing;
-    ShowPicture(layout);
-    for (const Block& b : blocks) {
-        DrawCell(b.colour, b.column, b.row);
-    }
-    const Picture expected = TakePicture();
-    ShowPicture(actual);
-    Drawing = drawing;
-    return expected;
+    return DrawnOn(layout, [&blocks] {
+        for (const Block& b : blocks) {
+            DrawCell(b.colour, b.column, b.row);
+        }
+    });
 }
 
 // Level blocks turn white; the falling piece and anything else is left as drawn.

@@ -7,12 +7,12 @@
 #include "playfield/pieces.h"
 #include "playfield/well.h"
 #include "round/timing.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
 #include "test_support.h"
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -22,37 +22,10 @@
 
 namespace {
 
-using Picture = std::vector<std::uint8_t>;
 using Cells = std::array<std::pair<int, int>, 4>; // (column, row) of cells 1..4
 using Tones = std::vector<std::pair<std::uint64_t, unsigned>>;
 
 constexpr std::uint16_t UntouchedMark = 4321;
-
-Picture TakePicture() {
-    return Picture(&Screen[0][0], &Screen[0][0] + sizeof Screen);
-}
-
-void ShowPicture(const Picture& picture) {
-    std::memcpy(Screen, picture.data(), sizeof Screen);
-}
-
-::testing::AssertionResult SameScreen(const Picture& expected, const Picture& actual) {
-    std::ostringstream wrong;
-    int count = 0;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * ScreenWidth + x);
-            if (expected[i] != actual[i] && ++count <= 6) {
-                wrong << " (" << x << ", " << y << ") is " << int{actual[i]} << " not "
-                      << int{expected[i]};
-            }
-        }
-    }
-    if (count == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
-}
 
 Tones ToneLog() {
     Tones log;
@@ -128,19 +101,14 @@ class MoveTest : public ::testing::Test {
 
     // The furniture with every block drawn once afresh: the settled blocks, then the piece.
     Picture Expected() const {
-        const Picture actual = TakePicture();
-        const DrawingState drawing = Drawing;
-        ShowPicture(layout_);
-        for (const Block& b : settled_) {
-            DrawCell(b.colour, b.column, b.row);
-        }
-        for (int i = 1; i <= 4; ++i) {
-            DrawCell(Colors[CurrentPiece], PieceCells[i].column, PieceCells[i].row);
-        }
-        const Picture expected = TakePicture();
-        ShowPicture(actual);
-        Drawing = drawing;
-        return expected;
+        return DrawnOn(layout_, [this] {
+            for (const Block& b : settled_) {
+                DrawCell(b.colour, b.column, b.row);
+            }
+            for (int i = 1; i <= 4; ++i) {
+                DrawCell(Colors[CurrentPiece], PieceCells[i].column, PieceCells[i].row);
+            }
+        });
     }
 
     // Well holds the blocks, the piece in the given state, and nothing else.
@@ -179,7 +147,7 @@ class MoveTest : public ::testing::Test {
     }
 
     ::testing::AssertionResult ScreenAgrees() const {
-        return SameScreen(Expected(), TakePicture());
+        return SamePicture(Expected(), TakePicture());
     }
 
     // The piece is shown as in Well after every move: each step of a sequence is checked.
@@ -222,7 +190,7 @@ TEST_P(MoveSideways, MovesOrIsRefusedWithTheTick) {
     EXPECT_EQ(Describe(CurrentCells()), Describe(expected));
     EXPECT_TRUE(WellHoldsThePiece(Falling));
     if (c.shift == 0) {
-        EXPECT_TRUE(SameScreen(before, TakePicture()));
+        EXPECT_TRUE(SamePicture(before, TakePicture()));
     } else {
         EXPECT_TRUE(ScreenAgrees());
     }
@@ -262,7 +230,7 @@ TEST_F(MoveTest, SidewaysStepAfterTheLandingIsRefused) {
     MovePiece("Left");
     EXPECT_EQ(Describe(CurrentCells()), Describe(UprightI));
     EXPECT_TRUE(WellHoldsThePiece(Falling));
-    EXPECT_TRUE(SameScreen(before, TakePicture()));
+    EXPECT_TRUE(SamePicture(before, TakePicture()));
     EXPECT_EQ(ToneLog(), StepTickAt(0));
 }
 
@@ -384,7 +352,7 @@ TEST_P(MoveLanding, BlockedStepDownSettlesThePieceWhereItIs) {
     const Picture before = TakePicture();
     MovePiece("Down");
     ExpectLandedInPlace();
-    EXPECT_TRUE(SameScreen(before, TakePicture())) << "the blocks stay as drawn";
+    EXPECT_TRUE(SamePicture(before, TakePicture())) << "the blocks stay as drawn";
 }
 
 // Whatever lies below, a piece that cannot fall lands just as a blocked step down lands it.
@@ -393,7 +361,7 @@ TEST_P(MoveLanding, HardDropLandsAPieceThatCannotFallInPlace) {
     const Picture before = TakePicture();
     HardDrop();
     ExpectLandedInPlace();
-    EXPECT_TRUE(SameScreen(before, TakePicture()));
+    EXPECT_TRUE(SamePicture(before, TakePicture()));
 }
 
 INSTANTIATE_TEST_SUITE_P(MoveCases, MoveLanding, ::testing::ValuesIn(LandCases),
@@ -493,7 +461,7 @@ TEST_F(MoveTest, HardDropByExactlyFourRowsLeavesTheTopLineBlack) {
     for (int i = 0; i <= CellWidth; ++i) {
         expected[static_cast<std::size_t>(y * ScreenWidth + x + i)] = 0;
     }
-    EXPECT_TRUE(SameScreen(expected, TakePicture()));
+    EXPECT_TRUE(SamePicture(expected, TakePicture()));
 }
 
 // ---- Turns
@@ -552,7 +520,7 @@ TEST_F(MoveTest, TheOPieceNeverTurns) {
     TryRotate();
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 0}, {4, 1}, {5, 0}, {5, 1}}}));
     EXPECT_TRUE(WellHoldsThePiece(Falling));
-    EXPECT_TRUE(SameScreen(before, TakePicture()));
+    EXPECT_TRUE(SamePicture(before, TakePicture()));
     EXPECT_TRUE(ToneLog().empty());
 }
 
@@ -573,7 +541,7 @@ TEST_P(MoveUprightITurn, RefusedOnlyWhereAWallIsInTheWay) {
     TryRotate();
     if (refused) {
         EXPECT_EQ(Describe(CurrentCells()), Describe(upright));
-        EXPECT_TRUE(SameScreen(before, TakePicture()));
+        EXPECT_TRUE(SamePicture(before, TakePicture()));
     } else {
         EXPECT_EQ(Describe(CurrentCells()), Describe(turned));
         EXPECT_TRUE(ScreenAgrees());
@@ -634,7 +602,7 @@ TEST_P(MoveTurn, TurnsOrIsRefusedSilently) {
     EXPECT_EQ(Describe(CurrentCells()), Describe(c.turned));
     EXPECT_TRUE(WellHoldsThePiece(Falling));
     if (c.turned == c.cells) {
-        EXPECT_TRUE(SameScreen(before, TakePicture()));
+        EXPECT_TRUE(SamePicture(before, TakePicture()));
     } else {
         EXPECT_TRUE(ScreenAgrees());
     }

@@ -5,6 +5,7 @@
 #include "playfield/cell_drawing.h"
 #include "playfield/pieces.h"
 #include "playfield/well.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
@@ -12,50 +13,15 @@
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Picture = std::vector<std::uint8_t>;
-
-Picture TakePicture() {
-    return Picture(&Screen[0][0], &Screen[0][0] + sizeof Screen);
-}
-
-void ShowPicture(const Picture& picture) {
-    std::memcpy(Screen, picture.data(), sizeof Screen);
-}
-
 // The screen as a round finds it: the furniture drawn around an empty well.
 void StartScreen(const std::vector<std::string>& arguments = {}) {
     StartGameScreen(arguments);
     std::memset(PieceCells, 0, sizeof PieceCells);
-}
-
-// Differences inside a rectangle (corners included), the first few named.
-::testing::AssertionResult SameArea(const Picture& expected, const Picture& actual, int x1, int y1,
-                                    int x2, int y2) {
-    std::ostringstream wrong;
-    int count = 0;
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * ScreenWidth + x);
-            if (expected[i] != actual[i] && ++count <= 6) {
-                wrong << " (" << x << ", " << y << ") is " << int{actual[i]} << " not "
-                      << int{expected[i]};
-            }
-        }
-    }
-    if (count == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
-}
-
-::testing::AssertionResult SameScreen(const Picture& expected, const Picture& actual) {
-    return SameArea(expected, actual, 0, 0, ScreenWidth - 1, ScreenHeight - 1);
 }
 
 struct Place {
@@ -104,7 +70,7 @@ TEST_P(PieceSpawn, CellsInOrderFallingAndDrawnInThePieceColour) {
         EXPECT_EQ(PieceCells[i].row, c.cells[i - 1].row) << "cell " << i;
     }
     EXPECT_EQ(std::memcmp(expectedWell, Well, sizeof Well), 0);
-    EXPECT_TRUE(SameScreen(expected, TakePicture()));
+    EXPECT_TRUE(SamePicture(expected, TakePicture()));
     // Spawning is silent and takes no time.
     EXPECT_TRUE(SimToneLog().empty());
     EXPECT_EQ(SimElapsedMs(), 0u);
@@ -143,14 +109,14 @@ TEST_P(PieceNoType, SpawnChangesNothingAndThePreviewBoxIsLeftEmpty) {
     const auto type = static_cast<PieceType>(GetParam());
     SpawnPiece(type);
     EXPECT_EQ(std::memcmp(wellBefore, Well, sizeof Well), 0);
-    EXPECT_TRUE(SameScreen(before, TakePicture()));
+    EXPECT_TRUE(SamePicture(before, TakePicture()));
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(PieceCells[i].column, marker.column);
         EXPECT_EQ(PieceCells[i].row, marker.row);
     }
 
     DrawPreview(type);
-    EXPECT_TRUE(SameScreen(layout, TakePicture())) << "the box should be empty again";
+    EXPECT_TRUE(SamePicture(layout, TakePicture())) << "the box should be empty again";
 }
 
 INSTANTIATE_TEST_SUITE_P(PieceTypes, PieceNoType, ::testing::Values(0, 8, 255));
@@ -170,7 +136,7 @@ TEST(PiecePreviewCell, IsTheWellBlockAtTwentyOnePixels) {
             const Picture expected = TakePicture();
             ShowPicture(layout);
             DrawPreviewCell(colour, x0 + 10, y0 + 10);
-            ASSERT_TRUE(SameScreen(expected, TakePicture()))
+            ASSERT_TRUE(SamePicture(expected, TakePicture()))
                 << "block around (" << x0 + 10 << ", " << y0 + 10 << ")";
         }
     }
@@ -215,12 +181,13 @@ TEST_F(PiecePreview, EachPieceAtItsCentresInsideTheBox) {
     for (const PreviewCase& c : PreviewCases) {
         ShowPicture(layout);
         DrawPreview(c.type);
-        EXPECT_TRUE(SameScreen(shown[c.type], TakePicture())) << c.name;
+        EXPECT_TRUE(SamePicture(shown[c.type], TakePicture())) << c.name;
         // Blocks keep off the frame of the box.
-        EXPECT_TRUE(SameArea(layout, TakePicture(), 0, 0, ScreenWidth - 1, BoxTop)) << c.name;
-        EXPECT_TRUE(SameArea(layout, TakePicture(), 0, BoxBottom, ScreenWidth - 1, 479)) << c.name;
-        EXPECT_TRUE(SameArea(layout, TakePicture(), 0, 0, BoxLeft, 479)) << c.name;
-        EXPECT_TRUE(SameArea(layout, TakePicture(), BoxRight, 0, 639, 479)) << c.name;
+        EXPECT_TRUE(SameArea(layout, TakePicture(), {0, 0, ScreenWidth - 1, BoxTop})) << c.name;
+        EXPECT_TRUE(SameArea(layout, TakePicture(), {0, BoxBottom, ScreenWidth - 1, 479}))
+            << c.name;
+        EXPECT_TRUE(SameArea(layout, TakePicture(), {0, 0, BoxLeft, 479})) << c.name;
+        EXPECT_TRUE(SameArea(layout, TakePicture(), {BoxRight, 0, 639, 479})) << c.name;
     }
 }
 
@@ -231,7 +198,7 @@ TEST_F(PiecePreview, ReplacesThePreviousPieceCompletely) {
             ShowPicture(layout);
             DrawPreview(previous.type);
             DrawPreview(next.type);
-            EXPECT_TRUE(SameScreen(shown[next.type], TakePicture()))
+            EXPECT_TRUE(SamePicture(shown[next.type], TakePicture()))
                 << next.name << " after " << previous.name;
         }
     }
@@ -244,7 +211,7 @@ TEST_F(PiecePreview, NeverTouchesTheWell) {
     std::uint8_t wellBefore[WellColumns][WellRows];
     std::memcpy(wellBefore, Well, sizeof Well);
     DrawPreview(3);
-    EXPECT_TRUE(SameArea(withBlock, TakePicture(), 160, 0, 639, 479));
+    EXPECT_TRUE(SameArea(withBlock, TakePicture(), {160, 0, 639, 479}));
     EXPECT_EQ(std::memcmp(wellBefore, Well, sizeof Well), 0);
 }
 
@@ -266,7 +233,7 @@ TEST_P(PiecePreviewSize, BoxLooksTheSameWhateverTheCellSize) {
     StartScreen(GetParam().arguments);
     for (const PreviewCase& c : PreviewCases) {
         DrawPreview(c.type);
-        EXPECT_TRUE(SameArea(reference[c.type], TakePicture(), 52, 354, 162, 465)) << c.name;
+        EXPECT_TRUE(SameArea(reference[c.type], TakePicture(), {52, 354, 162, 465})) << c.name;
     }
 }
 

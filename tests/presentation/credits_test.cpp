@@ -6,20 +6,13 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "presentation/credits.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "test_support.h"
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
-
-using Picture = std::vector<std::uint8_t>;
-
-Picture CopyScreen() {
-    const std::uint8_t* first = &Screen[0][0];
-    return Picture(first, first + ScreenWidth * ScreenHeight);
-}
 
 // The vertical name stands left of this column; the scrolled lines stay right of it.
 constexpr int NameStripWidth = 80;
@@ -41,19 +34,11 @@ std::vector<Picture> Captured;
 std::vector<bool> LinesShown;
 
 void CaptureScreen(const std::string&) {
-    Captured.push_back(CopyScreen());
+    Captured.push_back(TakePicture());
 }
 
 void CaptureLinesArea(const std::string&) {
     LinesShown.push_back(!LinesAreaIsBlack());
-}
-
-std::string Captures(int count, int step) {
-    std::ostringstream script;
-    for (int i = 0; i < count; ++i) {
-        script << '+' << step << " dump:capture ";
-    }
-    return script.str();
 }
 
 // The nine letters of the name as ShowCredits places them, drawn alone.
@@ -67,7 +52,7 @@ Picture NamePicture() {
     for (int i = 0; i < 9; ++i) {
         OutTextXY(15, ys[i], letters[i]);
     }
-    Picture name = CopyScreen();
+    Picture name = TakePicture();
     ClearDevice();
     return name;
 }
@@ -160,7 +145,7 @@ TEST_P(CreditsFullRunTest, WithoutKeysEverythingRunsAndOnlyTheNameStays) {
     SoundOn = c.soundOn;
     const Picture name = NamePicture();
     SetSimDumpWriter(CaptureLinesArea);
-    Script(Captures(1800, 4), c.startSecond);
+    Script(CaptureScript(1800, 4), c.startSecond);
     EXPECT_FALSE(RunCredits());
     // Pauses of 33.3 s, nine letters of 200 ms and their tones, sixteen scrolls of 2 s.
     EXPECT_GE(SimElapsedMs(), c.low);
@@ -180,7 +165,7 @@ TEST_P(CreditsFullRunTest, WithoutKeysEverythingRunsAndOnlyTheNameStays) {
     }
     EXPECT_EQ(showings, 16);
     EXPECT_TRUE(LinesAreaIsBlack());
-    EXPECT_EQ(CopyScreen(), name) << "the name stays as it was built";
+    EXPECT_EQ(TakePicture(), name) << "the name stays as it was built";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, CreditsFullRunTest,
@@ -220,7 +205,7 @@ TEST_P(CreditLetterTest, ALetterTakesItsToneWhenSoundIsOnAndAlwaysItsWaits) {
     SetTextStyle(TriplexFont, VertDir, 9);
     CreditLetter(240, "Q");
     EXPECT_EQ(SimElapsedMs(), GetParam().ms);
-    EXPECT_NE(CopyScreen(), Picture(CopyScreen().size(), 0)) << "the letter is drawn";
+    EXPECT_NE(TakePicture(), Picture(TakePicture().size(), 0)) << "the letter is drawn";
     const std::vector<ToneEvent>& tones = SimToneLog();
     if (SoundOn == 0) {
         EXPECT_TRUE(tones.empty());
@@ -258,10 +243,10 @@ TEST_P(ScrollCreditTest, EachStepShowsOnlyTheLineAtItsOwnSize) {
     SmallMode = c.smallMode;
     const int pause = 20 - 10 * c.smallMode;
     SetSimDumpWriter(CaptureScreen);
-    Script(Captures(100, pause / 10));
+    Script(CaptureScript(100, pause / 10));
     ScrollCredit(c.text, c.justification);
     EXPECT_EQ(SimElapsedMs(), 100u * static_cast<unsigned>(pause));
-    EXPECT_EQ(CopyScreen(), Picture(CopyScreen().size(), 0)) << "nothing of the line stays";
+    EXPECT_EQ(TakePicture(), Picture(TakePicture().size(), 0)) << "nothing of the line stays";
     ASSERT_EQ(Captured.size(), 100u);
     int firstFault = 0, visibleSteps = 0;
     for (int step = 1; step <= 100; ++step) {
@@ -274,7 +259,7 @@ TEST_P(ScrollCreditTest, EachStepShowsOnlyTheLineAtItsOwnSize) {
             SetUserCharSize(y + 5, 155, y + 5, 155);
         }
         OutTextXY(320, y, c.text);
-        const Picture expected = CopyScreen();
+        const Picture expected = TakePicture();
         visibleSteps += expected != Picture(expected.size(), 0) ? 1 : 0;
         if (Captured[static_cast<std::size_t>(step - 1)] != expected && firstFault == 0) {
             firstFault = step;

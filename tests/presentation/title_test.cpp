@@ -5,24 +5,13 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "presentation/title.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "test_support.h"
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
-
-using Picture = std::vector<std::uint8_t>;
-
-Picture CopyScreen() {
-    const std::uint8_t* first = &Screen[0][0];
-    return Picture(first, first + ScreenWidth * ScreenHeight);
-}
-
-int At(const Picture& picture, int x, int y) {
-    return picture[static_cast<std::size_t>(y * ScreenWidth + x)];
-}
 
 bool AllBlack(const Picture& picture) {
     return std::all_of(picture.begin(), picture.end(), [](std::uint8_t c) { return c == 0; });
@@ -34,18 +23,9 @@ std::vector<std::uint64_t> CapturedAt;
 std::vector<std::vector<RGB6>> CapturedPalette;
 
 void CaptureScreen(const std::string&) {
-    Captured.push_back(CopyScreen());
+    Captured.push_back(TakePicture());
     CapturedAt.push_back(SimElapsedMs());
     CapturedPalette.emplace_back(std::begin(Palette), std::end(Palette));
-}
-
-// A script with a screen capture every `step` hundredths, `count` of them.
-std::string Captures(int count, int step = 1) {
-    std::ostringstream script;
-    for (int i = 0; i < count; ++i) {
-        script << '+' << step << " dump:capture ";
-    }
-    return script.str();
 }
 
 // The pixels a text covers when drawn alone, centred on (x, y) as the title draws it.
@@ -55,7 +35,7 @@ Picture TextPixels(const std::string& text, int x, int y, int font, int size) {
     SetTextStyle(font, HorizDir, size);
     SetTextJustify(CenterText, CenterText);
     OutTextXY(x, y, text);
-    Picture pixels = CopyScreen();
+    Picture pixels = TakePicture();
     ClearDevice();
     return pixels;
 }
@@ -151,7 +131,7 @@ TEST_P(ShineRampTest, ProgramsTheRampAndDrawsInTheStartColour) {
     int swept = 0, unswept = 0, faults = 0;
     for (int y = 0; y < ScreenHeight; ++y) {
         for (int x = band.left; x <= band.left + band.width - band.width % 4; ++x) {
-            if (At(text, x, y) == 0) {
+            if (PixelAt(text, x, y) == 0) {
                 continue;
             }
             const bool inBand = y >= band.top && y <= band.bottom;
@@ -236,7 +216,7 @@ TEST_F(TitleTest, EveryPassMovesTheBandFourPixelsAndEachVisitAdvancesOneStage) {
     const Picture text = TextPixels(Fixture, FixtureX, FixtureY, TriplexFont, FixtureSize);
     const Band band = FixtureBand();
     const int passes = band.width / 4 + 4; // passes 0 .. width div 4 + 3
-    Script(Captures(passes * static_cast<int>(SweepPassMs) / 10 + 2));
+    Script(CaptureScript(passes * static_cast<int>(SweepPassMs) / 10 + 2));
     ShineFixture();
     EXPECT_EQ(SimElapsedMs(), passes * SweepPassMs) << "one paced wait per pass";
     ASSERT_GE(Captured.size(), static_cast<std::size_t>(passes));
@@ -249,7 +229,7 @@ TEST_F(TitleTest, EveryPassMovesTheBandFourPixelsAndEachVisitAdvancesOneStage) {
         const int done = static_cast<int>((CapturedAt[i] + SweepPassMs - 1) / SweepPassMs) - 1;
         for (int y = band.top - 3; y <= band.bottom + 8; ++y) {
             for (int x = band.left - 4; x <= band.left + band.width + 4; ++x) {
-                if (At(text, x, y) == 0) {
+                if (PixelAt(text, x, y) == 0) {
                     continue;
                 }
                 int visits = 0;
@@ -258,10 +238,10 @@ TEST_F(TitleTest, EveryPassMovesTheBandFourPixelsAndEachVisitAdvancesOneStage) {
                     visits += under && y >= band.top && y <= band.bottom ? 1 : 0;
                 }
                 ++checked;
-                if (At(Captured[i], x, y) != chain[visits] && firstFault.empty()) {
+                if (PixelAt(Captured[i], x, y) != chain[visits] && firstFault.empty()) {
                     firstFault = "pixel " + std::to_string(x) + "," + std::to_string(y) +
                                  " after pass " + std::to_string(done) + " is " +
-                                 std::to_string(At(Captured[i], x, y)) + ", expected " +
+                                 std::to_string(PixelAt(Captured[i], x, y)) + ", expected " +
                                  std::to_string(chain[visits]);
                 }
             }
@@ -299,7 +279,7 @@ TEST_P(ShinePlantTest, APixelAdvancesOnceForEachPassThatCoversIt) {
                   : c.row == 0 ? band.top + band.height / 2
                   : c.row == 1 ? band.bottom
                                : band.bottom + 1;
-    ASSERT_EQ(At(TextPixels(Fixture, FixtureX, FixtureY, TriplexFont, FixtureSize), x, y), 0)
+    ASSERT_EQ(PixelAt(TextPixels(Fixture, FixtureX, FixtureY, TriplexFont, FixtureSize), x, y), 0)
         << "the planted pixel must not lie on the text";
     PutPixel(x, y, c.colour);
     ShineFixture(c.fade ? "Del" : "", c.extraHeight);
@@ -348,10 +328,10 @@ TEST_P(ShineLastTest, TheLastStepClearsTheScreenAndRestoresTheRamp) {
     ShineText(Fixture, GetParam().lastSwitch, "", FixtureX, FixtureY, TriplexFont, FixtureSize, 0,
               0, 0, 0, 0, 15, 15, 0, 0, 0, 0, 15, 15);
     if (GetParam().clears) {
-        EXPECT_TRUE(AllBlack(CopyScreen()));
+        EXPECT_TRUE(AllBlack(TakePicture()));
         ExpectStandardRamp();
     } else {
-        EXPECT_FALSE(AllBlack(CopyScreen()));
+        EXPECT_FALSE(AllBlack(TakePicture()));
         ExpectEntry(2, 0, 60, 60);
     }
 }
@@ -365,7 +345,7 @@ TEST_F(TitleTest, AKeyEndsTheSweepReadingOnlyItsFirstCodeAndTheHoldStillPasses) 
     Script("+3 Up");
     ShineFixture("", 0, 1, 700);
     EXPECT_EQ(IntroAborted, 1);
-    EXPECT_TRUE(AllBlack(CopyScreen()));
+    EXPECT_TRUE(AllBlack(TakePicture()));
     ExpectStandardRamp();
     // The key came in the wait after the second pass and ended the sweep at the next pixel.
     EXPECT_EQ(SimElapsedMs(), 2 * SweepPassMs + 700);
@@ -380,7 +360,7 @@ TEST_F(TitleTest, WithoutKeyAbortAKeyStaysWaitingAndTheSweepRunsOn) {
     ShineFixture("", 0, 0, 0);
     EXPECT_EQ(IntroAborted, 0);
     EXPECT_EQ(SimElapsedMs(), (band.width / 4 + 4) * SweepPassMs);
-    EXPECT_FALSE(AllBlack(CopyScreen()));
+    EXPECT_FALSE(AllBlack(TakePicture()));
     ASSERT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 0);
     EXPECT_EQ(ReadKey(), ScanUp);
@@ -415,7 +395,7 @@ TEST_F(TitleTest, WithoutKeysTheTitleTakesItsSweepsHoldsAndWaits) {
     EXPECT_GT(t.title, 900u);
     EXPECT_LT(t.title, 1600u);
     EXPECT_EQ(IntroAborted, 0);
-    EXPECT_TRUE(AllBlack(CopyScreen()));
+    EXPECT_TRUE(AllBlack(TakePicture()));
     ExpectStandardRamp();
     EXPECT_FALSE(KeyPressed());
 }
@@ -448,7 +428,7 @@ TEST_P(ShowTitleAbortTest, AKeyEndsThePresentationWithAClearScreenAndItsScanCode
     Script("+" + std::to_string(keyAt / 10) + " Up");
     ShowTitle();
     EXPECT_EQ(IntroAborted, 1);
-    EXPECT_TRUE(AllBlack(CopyScreen()));
+    EXPECT_TRUE(AllBlack(TakePicture()));
     ExpectStandardRamp();
     const unsigned expected = c.end == 1 ? starts[3] + 1000 : keyAt + c.end;
     EXPECT_GE(SimElapsedMs() + 20, expected);
@@ -520,11 +500,11 @@ TEST_P(ShowTitleFadeTest, TheFadeLeavesLitOnlyWhatTheBandDidNotCoverFourTimes) {
     for (int y = 0; y < ScreenHeight; ++y) {
         for (int x = 0; x < ScreenWidth; ++x) {
             int expected = 0;
-            if (At(title, x, y) != 0) {
+            if (PixelAt(title, x, y) != 0) {
                 const bool outside = y < top || y > bottom;
                 expected = outside ? 2 : x - left > tw - tw % 4 ? 3 : 1;
             }
-            faults += At(Captured[0], x, y) != expected ? 1 : 0;
+            faults += PixelAt(Captured[0], x, y) != expected ? 1 : 0;
         }
     }
     EXPECT_EQ(faults, 0);

@@ -226,16 +226,8 @@ TEST(MainMenuRun, EveryAnswerIncludingEscSoundsTheMenuTone) {
 // well, which earns one point at Easy. Place 10 holds `placeTen`.
 SimRun OnePointGame(const std::filesystem::path& dir, std::uint16_t placeTen,
                     const std::string& afterBanner) {
-    std::string bytes;
-    for (int k = 1; k <= 10; ++k) {
-        std::string record(13, '\0');
-        record[0] = 5;
-        record.replace(1, 5, "Tavik");
-        const std::uint16_t score = k == 1 ? placeTen : static_cast<std::uint16_t>(200 * k);
-        record[11] = static_cast<char>(score & 0xFF);
-        record[12] = static_cast<char>(score >> 8);
-        bytes += record;
-    }
+    std::string bytes = DefaultTopTenBytes();
+    bytes.replace(0, 13, TopTenRecordBytes("Tavik", placeTen)); // the file holds place 10 first
     WriteBytes(dir / "TopTen.dat", bytes);
     return RunSim(dir, "+50 Down Enter +50 Enter +200 PgDn +200 q +400 " + afterBanner,
                   {"/nointro", "/only", "1"});

@@ -4,57 +4,19 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "playfield/well.h"
+#include "screen_pictures.h"
 #include "shell/menu_list.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
 #include "test_support.h"
-#include <cstring>
 #include <gtest/gtest.h>
-#include <map>
-#include <sstream>
 
 namespace {
 
 void StartScreen(const std::vector<std::string>& arguments = {}) {
     StartGameScreen(arguments);
     DrawStatisticsBaseLine();
-}
-
-using Picture = std::vector<std::uint8_t>;
-
-Picture TakePicture() {
-    return Picture(&Screen[0][0], &Screen[0][0] + sizeof Screen);
-}
-
-::testing::AssertionResult SamePicture(const Picture& expected, const Picture& actual) {
-    std::ostringstream wrong;
-    int count = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i] != actual[i] && ++count <= 6) {
-            wrong << " (" << i % ScreenWidth << ", " << i / ScreenWidth << ") is " << int{actual[i]}
-                  << " not " << int{expected[i]} << ";";
-        }
-    }
-    if (count == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
-}
-
-std::map<std::string, Picture>& Snapshots() {
-    static std::map<std::string, Picture> snapshots;
-    return snapshots;
-}
-
-void KeepScreen(const std::string& name) {
-    Snapshots()[name] = TakePicture();
-}
-
-void Play(const std::string& script) {
-    Snapshots().clear();
-    SimStart(12u * 3600 * 1000, 600000, ParseKeyScript(script));
-    SetSimDumpWriter(KeepScreen);
 }
 
 // Every menu of the game is asked with these arguments.
@@ -75,7 +37,7 @@ Picture MenuAt(const std::vector<std::string>& items, const std::vector<int>& ys
         OutTextXY(321, ys[i], items[i]);
     }
     Picture menu = TakePicture();
-    std::memcpy(Screen, before.data(), sizeof Screen);
+    ShowPicture(before);
     return menu;
 }
 
@@ -99,7 +61,7 @@ TEST_P(MenuPlaceTest, ItemsStandCentredOverTheWell) {
     StartScreen(c.arguments);
     const Picture before = TakePicture();
     const Picture expected = MenuAt(c.items, c.ys, c.size, 0);
-    Play("+1 dump:shown +1 Enter");
+    PlayKeys("+1 dump:shown +1 Enter");
     EXPECT_EQ(AskMenu(c.menu, c.first, c.last, 1), c.first);
     EXPECT_TRUE(SamePicture(expected, Snapshots()["shown"]));
     EXPECT_TRUE(SamePicture(before, TakePicture())) << "the answer leaves no item on the screen";
@@ -123,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuList, TheHighlightFollowsUpAndDownAndWrapsAround) {
     StartScreen();
     const std::vector<int> ys = {177, 213, 249, 285};
-    Play("+1 dump:start Down +1 dump:down Down Down +1 dump:last Down +1 dump:wrapped "
-         "Up +1 dump:back Up Up +1 dump:second H +1 dump:first P P +1 dump:third Enter");
+    PlayKeys("+1 dump:start Down +1 dump:down Down Down +1 dump:last Down +1 dump:wrapped "
+             "Up +1 dump:back Up Up +1 dump:second H +1 dump:first P P +1 dump:third Enter");
     EXPECT_EQ(AskMenu(1, 1, 4, 0), 3);
     const std::pair<const char*, std::size_t> expected[] = {
         {"start", 0}, {"down", 1},   {"last", 3},  {"wrapped", 0},
@@ -150,7 +112,7 @@ TEST_P(MenuAnswerTest, AnswersTheItemChosenOrZeroForEsc) {
     const AnswerCase& c = GetParam();
     StartScreen();
     const Picture before = TakePicture();
-    Play(c.keys);
+    PlayKeys(c.keys);
     EXPECT_EQ(AskMenu(1, 1, 4, c.escAllowed), c.answer);
     EXPECT_EQ(SimKeysLeft(), 0u) << "the menu ended on the last key";
     EXPECT_TRUE(SamePicture(before, TakePicture())) << "the answer leaves no item on the screen";

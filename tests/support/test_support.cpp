@@ -7,6 +7,7 @@
 #include "shell/entry.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -22,12 +23,16 @@ extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
 }
 
-void ResetMachine(std::uint32_t startMs) {
-    SimStart(startMs, 1000ull * 3600 * 24 * 10, {});
+void OpenGraphics() {
     int driver = 0;
     int mode = 0;
     DetectGraph(driver, mode);
     InitGraph(driver, mode, "");
+}
+
+void ResetMachine(std::uint32_t startMs) {
+    SimStart(startMs, 1000ull * 3600 * 24 * 10, {});
+    OpenGraphics();
 }
 
 void StartGameScreen(const std::vector<std::string>& arguments, std::uint32_t startMs) {
@@ -62,17 +67,51 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string TopTenRecordBytes(const std::string& name, std::uint16_t score, char padding,
+                              int length) {
+    std::string record(13, padding);
+    record[0] = static_cast<char>(length < 0 ? static_cast<int>(name.size()) : length);
+    record.replace(1, std::min<std::size_t>(name.size(), 10), name.substr(0, 10));
+    record[11] = static_cast<char>(score & 0xFF);
+    record[12] = static_cast<char>(score >> 8);
+    return record;
+}
+
 std::string DefaultTopTenBytes() {
     std::string bytes;
     for (int k = 1; k <= 10; ++k) {
-        std::string record(13, '\0');
-        record[0] = 5;
-        record.replace(1, 5, "Tavik");
-        record[11] = static_cast<char>((200 * k) & 0xFF);
-        record[12] = static_cast<char>((200 * k) >> 8);
-        bytes += record;
+        bytes += TopTenRecordBytes("Tavik", static_cast<std::uint16_t>(200 * k));
     }
     return bytes;
+}
+
+std::string TourRecordBytes(const std::function<std::uint8_t(int column, int row)>& board,
+                            std::uint8_t easy, std::uint8_t normal, std::uint8_t difficult,
+                            std::uint8_t lines, std::uint8_t last) {
+    std::string record(225, '\0');
+    for (int column = 0; column <= 9; ++column) {
+        for (int row = 0; row <= 21; ++row) {
+            record[static_cast<std::size_t>(22 * column + row)] =
+                static_cast<char>(board(column, row));
+        }
+    }
+    record[220] = static_cast<char>(easy);
+    record[221] = static_cast<char>(normal);
+    record[222] = static_cast<char>(difficult);
+    record[223] = static_cast<char>(lines);
+    record[224] = static_cast<char>(last);
+    return record;
+}
+
+std::string TourRecordBytes(const std::vector<std::pair<int, int>>& blocks, std::uint8_t value,
+                            std::uint8_t easy, std::uint8_t normal, std::uint8_t difficult,
+                            std::uint8_t lines, std::uint8_t last) {
+    std::uint8_t board[10][22] = {};
+    for (auto [column, row] : blocks) {
+        board[column][row] = value;
+    }
+    return TourRecordBytes([&board](int column, int row) { return board[column][row]; }, easy,
+                           normal, difficult, lines, last);
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {

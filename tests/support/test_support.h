@@ -2,9 +2,15 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The graphics opened as the game opens them: a black screen, the standard palette and the
+// default drawing state, whatever the test before left.
+void OpenGraphics();
 
 // Virtual clock at the given time of day, no script, empty keyboard, graphics opened afresh.
 void ResetMachine(std::uint32_t startMs = 12u * 3600 * 1000);
@@ -30,8 +36,22 @@ class TempDir {
     std::filesystem::path previous_;
 };
 
+// One 13-byte TopTen.dat record: the length byte (the name's own unless given), the name cut to
+// ten bytes, `padding` in the name bytes after it, the score low byte first.
+std::string TopTenRecordBytes(const std::string& name, std::uint16_t score, char padding = '\0',
+                              int length = -1);
 // The 130 bytes of a new TopTen.dat: "Tavik" ten times, 200 at place 10 up to 2000 at place 1.
 std::string DefaultTopTenBytes();
+
+// One 225-byte tour record: the board column by column, 22 bytes a column from the top, then
+// the Easy, Normal and Difficult delays, the line goal and the last-level mark.
+std::string TourRecordBytes(const std::function<std::uint8_t(int column, int row)>& board,
+                            std::uint8_t easy, std::uint8_t normal, std::uint8_t difficult,
+                            std::uint8_t lines, std::uint8_t last);
+// The same with `value` in the board bytes of these (column, row) cells and 0 in the others.
+std::string TourRecordBytes(const std::vector<std::pair<int, int>>& blocks, std::uint8_t value,
+                            std::uint8_t easy, std::uint8_t normal, std::uint8_t difficult,
+                            std::uint8_t lines, std::uint8_t last);
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 

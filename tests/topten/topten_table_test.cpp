@@ -7,17 +7,14 @@
 #include "platform/process.h"
 #include "playfield/well.h"
 #include "round/score.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
 #include "test_support.h"
 #include "topten/topten.h"
 #include "tour/dialogs.h"
-#include <cstring>
 #include <gtest/gtest.h>
-#include <map>
-#include <png.h>
-#include <sstream>
 
 namespace {
 
@@ -32,22 +29,11 @@ void PrintTo(const Entry& e, std::ostream* os) {
     *os << '"' << e.name << "\" " << e.score;
 }
 
-// One 13-byte record; `padding` fills the name bytes after the name.
-std::string RecordBytes(const std::string& name, std::uint16_t score, char padding = '\0',
-                        int length = -1) {
-    std::string record(13, padding);
-    record[0] = static_cast<char>(length < 0 ? static_cast<int>(name.size()) : length);
-    record.replace(1, name.size(), name);
-    record[11] = static_cast<char>(score & 0xFF);
-    record[12] = static_cast<char>(score >> 8);
-    return record;
-}
-
 // The file holds place 10 first.
 std::string FileBytes(const Table& table, char padding = '\0') {
     std::string bytes;
     for (auto e = table.rbegin(); e != table.rend(); ++e) {
-        bytes += RecordBytes(e->name, e->score, padding);
+        bytes += TopTenRecordBytes(e->name, e->score, padding);
     }
     return bytes;
 }
@@ -88,42 +74,6 @@ void StartWithTable(const std::string& fileBytes) {
     Score = 0;
 }
 
-using Picture = std::vector<std::uint8_t>;
-
-Picture TakePicture() {
-    return Picture(&Screen[0][0], &Screen[0][0] + sizeof Screen);
-}
-
-::testing::AssertionResult SamePicture(const Picture& expected, const Picture& actual) {
-    std::ostringstream wrong;
-    int count = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i] != actual[i] && ++count <= 6) {
-            wrong << " (" << i % ScreenWidth << ", " << i / ScreenWidth << ") is " << int{actual[i]}
-                  << " not " << int{expected[i]} << ";";
-        }
-    }
-    if (count == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
-}
-
-std::map<std::string, Picture>& Snapshots() {
-    static std::map<std::string, Picture> snapshots;
-    return snapshots;
-}
-
-void KeepScreen(const std::string& name) {
-    Snapshots()[name] = TakePicture();
-}
-
-void Play(const std::string& script) {
-    Snapshots().clear();
-    SimStart(12u * 3600 * 1000, 600000, ParseKeyScript(script));
-    SetSimDumpWriter(KeepScreen);
-}
-
 // ---- The file ----
 
 TEST(TopTenFile, IsReadPlaceTenFirstAndWrittenBackByteForByte) {
@@ -160,8 +110,8 @@ TEST(TopTenFile, SavingWritesZerosAfterEachNameAndKeepsWhatFollowsTheTenthRecord
 TEST(TopTenFile, AStoredNameOfTenOrMoreCharactersKeepsNine) {
     TempDir dir;
     std::string bytes = FileBytes(DefaultTable());
-    bytes.replace(0, 13, RecordBytes("ABCDEFGHIJ", 77, '\0', 10));
-    bytes.replace(13, 13, RecordBytes("KLMNOPQRST", 88, '\0', 200));
+    bytes.replace(0, 13, TopTenRecordBytes("ABCDEFGHIJ", 77, '\0', 10));
+    bytes.replace(13, 13, TopTenRecordBytes("KLMNOPQRST", 88, '\0', 200));
     StartWithTable(bytes);
     EXPECT_EQ(TopTenNames[10], "ABCDEFGHI");
     EXPECT_EQ(TopTenNames[9], "KLMNOPQRS");
@@ -169,8 +119,8 @@ TEST(TopTenFile, AStoredNameOfTenOrMoreCharactersKeepsNine) {
     EXPECT_EQ(TopTenScores[9], 88);
     SaveTopTen();
     const std::string saved = ReadBytes(dir / "TopTen.dat");
-    EXPECT_EQ(saved.substr(0, 13), RecordBytes("ABCDEFGHI", 77));
-    EXPECT_EQ(saved.substr(13, 13), RecordBytes("KLMNOPQRS", 88));
+    EXPECT_EQ(saved.substr(0, 13), TopTenRecordBytes("ABCDEFGHI", 77));
+    EXPECT_EQ(saved.substr(13, 13), TopTenRecordBytes("KLMNOPQRS", 88));
     EXPECT_EQ(saved.substr(26), bytes.substr(26));
 }
 
@@ -210,7 +160,7 @@ TEST_P(InsertTest, SlidesTheScoreIntoItsPlaceInTableAndList) {
 
     StartWithTable(FileBytes(NamedTable()));
     Score = c.score;
-    Play("+1 text:Zed Enter");
+    PlayKeys("+1 text:Zed Enter");
     EnterTopTen();
     EXPECT_EQ(TableInMemory(), expected);
     EXPECT_TRUE(SamePicture(fresh, TakePicture()));
@@ -251,7 +201,7 @@ TEST_P(NameEntryTest, TakesEveryCodeButEnterAndBackspaceAsACharacter) {
 
     StartWithTable(FileBytes(DefaultTable()));
     Score = 300;
-    Play("+1 " + c.keys + " +1 dump:shown +1 Enter");
+    PlayKeys("+1 " + c.keys + " +1 dump:shown +1 Enter");
     EnterTopTen();
     EXPECT_EQ(TopTenNames[10], c.name);
     EXPECT_EQ(TopTenScores[10], 300);
@@ -275,7 +225,7 @@ TEST(NameEntry, AKeyWaitingWhenTheDialogOpensIsThrownAway) {
     TempDir dir;
     StartWithTable(FileBytes(DefaultTable()));
     Score = 300;
-    Play("x y +1 text:z Enter");
+    PlayKeys("x y +1 text:z Enter");
     EnterTopTen();
     EXPECT_EQ(TopTenNames[10], "yz") << "only one waiting code goes";
 }
@@ -318,7 +268,7 @@ TEST_P(DamagedTopTenTest, StopsTheProgramWithOneLineNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedTopTenTest,
     ::testing::Values(DamagedCase{"empty", "", false, ReadError},
-                      DamagedCase{"one record", RecordBytes("Tavik", 200), false, ReadError},
+                      DamagedCase{"one record", TopTenRecordBytes("Tavik", 200), false, ReadError},
                       DamagedCase{"a byte short", FileBytes(DefaultTable()).substr(0, 129), false,
                                   ReadError},
                       DamagedCase{"a folder of that name", "", true, AccessDenied}));
@@ -350,32 +300,16 @@ std::string TenColumnsThenQuit() {
     return keys + "+200 q\n";
 }
 
-struct Rgb {
-    std::vector<png_byte> bytes;
-};
-
-Rgb ReadPng(const std::filesystem::path& file) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    Rgb rgb;
-    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-        ADD_FAILURE() << "cannot read " << file;
-        return rgb;
-    }
-    image.format = PNG_FORMAT_RGB;
-    rgb.bytes.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgb.bytes.data(), 0, nullptr);
-    return rgb;
-}
-
 // The left panel from the heading down to the last line of the list.
-std::vector<png_byte> ListArea(const Rgb& shot) {
-    std::vector<png_byte> area;
+std::vector<std::uint8_t> ListArea(const std::vector<std::uint8_t>& shot) {
+    std::vector<std::uint8_t> area;
+    if (shot.empty()) {
+        return area; // not read, which has failed the test already
+    }
     for (int y = 50; y <= 330; ++y) {
         for (int x = 0; x <= 212; ++x) {
             for (int k = 0; k < 3; ++k) {
-                area.push_back(shot.bytes[static_cast<std::size_t>((y * ScreenWidth + x) * 3 + k)]);
+                area.push_back(shot[static_cast<std::size_t>((y * ScreenWidth + x) * 3 + k)]);
             }
         }
     }
@@ -403,7 +337,8 @@ TEST(TopTenRun, AnEntryIsSavedAtExitAndShownWhenTheProgramStartsAgain) {
         EXPECT_EQ(second.dump["top_ten"][k]["name"], expected[k].name) << "place " << k + 1;
         EXPECT_EQ(second.dump["top_ten"][k]["score"], expected[k].score) << "place " << k + 1;
     }
-    EXPECT_TRUE(ListArea(ReadPng(dir / "entered.png")) == ListArea(ReadPng(dir / "start.png")))
+    EXPECT_TRUE(ListArea(ReadShotRgb(dir / "entered.png")) ==
+                ListArea(ReadShotRgb(dir / "start.png")))
         << "the list drawn at start-up is the list the entry left";
 }
 

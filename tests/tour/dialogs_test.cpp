@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "playfield/well.h"
 #include "round/line_clear.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
@@ -12,11 +13,8 @@
 #include "tour/dialogs.h"
 #include "tour/editor.h"
 #include "tour/tour_file.h"
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
-#include <sstream>
 
 namespace {
 
@@ -27,70 +25,20 @@ void StartScreen() {
     DialogCancelled = 0;
 }
 
-struct Area {
-    int left, top, right, bottom;
-};
-constexpr Area WholeScreen = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
-constexpr Area DialogArea = {202, 357, 438, 462};
-constexpr Area SlotInside = {225, 411, 415, 439};
-
-using Picture = std::vector<std::uint8_t>;
-
-Picture Grab(const Area& a) {
-    Picture p;
-    for (int y = a.top; y <= a.bottom; ++y) {
-        for (int x = a.left; x <= a.right; ++x) {
-            p.push_back(Screen[y][x]);
-        }
-    }
-    return p;
-}
-
-::testing::AssertionResult SamePicture(const Picture& expected, const Picture& actual,
-                                       const Area& a) {
-    std::ostringstream wrong;
-    int count = 0;
-    const int width = a.right - a.left + 1;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i] != actual[i] && ++count <= 5) {
-            wrong << " (" << a.left + static_cast<int>(i) % width << ", "
-                  << a.top + static_cast<int>(i) / width << ") is " << int{actual[i]} << " not "
-                  << int{expected[i]} << ";";
-        }
-    }
-    if (count == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
-}
+constexpr ScreenArea DialogArea = {202, 357, 438, 462};
+constexpr ScreenArea SlotInside = {225, 411, 415, 439};
 
 // What a freshly opened panel looks like with this text in the slot, drawn in its colour.
 Picture Reference(const std::string& caption1, const std::string& caption2, const std::string& text,
-                  int colour, const Area& area) {
+                  int colour) {
     StartScreen();
     OpenDialogBox(caption1, caption2);
     SetTextStyle(SmallFont, HorizDir, 6);
     SetColor(colour);
     OutTextXY(323, 423, text);
-    Picture p = Grab(area);
+    Picture p = TakePicture();
     CloseDialogBox();
     return p;
-}
-
-// Snapshots taken by dump: events of a script played in this process.
-std::map<std::string, Picture>& Snapshots() {
-    static std::map<std::string, Picture> snapshots;
-    return snapshots;
-}
-
-void KeepDialogArea(const std::string& name) {
-    Snapshots()[name] = Grab(DialogArea);
-}
-
-void Play(const std::string& script) {
-    Snapshots().clear();
-    SimStart(12u * 3600 * 1000, 600000, ParseKeyScript(script));
-    SetSimDumpWriter(KeepDialogArea);
 }
 
 std::size_t CodesIn(const std::string& script) {
@@ -111,9 +59,9 @@ TEST(DialogBox, PutsBackExactlyWhatWasUnderItAndTouchesNothingElse) {
             Screen[y][x] = static_cast<std::uint8_t>((x * 7 + y * 3 + x / 5) % 16);
         }
     }
-    const Picture before = Grab(WholeScreen);
+    const Picture before = TakePicture();
     OpenDialogBox("You're in the TOP TEN", "Enter Your Name");
-    const Picture open = Grab(WholeScreen);
+    const Picture open = TakePicture();
     for (int y = 0; y < ScreenHeight; ++y) {
         for (int x = 0; x < ScreenWidth; ++x) {
             const bool inside = x >= 202 && x <= 438 && y >= 357 && y <= 462;
@@ -125,7 +73,7 @@ TEST(DialogBox, PutsBackExactlyWhatWasUnderItAndTouchesNothingElse) {
         }
     }
     CloseDialogBox();
-    EXPECT_TRUE(SamePicture(before, Grab(WholeScreen), WholeScreen));
+    EXPECT_TRUE(SamePicture(before, TakePicture()));
     EXPECT_EQ(SaveUnder.size(), 0u) << "the save-under buffer is given back";
 }
 
@@ -174,14 +122,13 @@ class FileNameEditorTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(FileNameEditorTest, ShowsAndGivesTheTypedName) {
     const NameCase& c = GetParam();
-    const Picture expected =
-        Reference("Enter file name", "without any extension", c.text, 11, DialogArea);
+    const Picture expected = Reference("Enter file name", "without any extension", c.text, 11);
     StartScreen();
     OpenDialogBox("Enter file name", "without any extension");
-    Play(c.keys);
+    PlayKeys(c.keys);
     EXPECT_EQ(ReadFileName(c.escCancels), c.text);
     EXPECT_EQ(DialogCancelled, c.cancelled);
-    EXPECT_TRUE(SamePicture(expected, Grab(DialogArea), DialogArea));
+    EXPECT_TRUE(SameArea(expected, TakePicture(), DialogArea));
     CloseDialogBox();
 }
 
@@ -221,12 +168,11 @@ class NumberEditorTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberEditorTest, ShowsTheDigitsAndTheirValue) {
     const NumberCase& c = GetParam();
-    const Picture expected =
-        Reference("Min. number of lines", "for level 1 ? [1-255]", c.text, 11, DialogArea);
+    const Picture expected = Reference("Min. number of lines", "for level 1 ? [1-255]", c.text, 11);
     StartScreen();
     OpenDialogBox("Min. number of lines", "for level 1 ? [1-255]");
     SetTextStyle(SmallFont, HorizDir, 6);
-    Play(c.keys);
+    PlayKeys(c.keys);
     NumberEntry entry;
     for (std::size_t i = CodesIn(c.keys); i > 0; --i) {
         EditNumberKey(entry);
@@ -236,7 +182,7 @@ TEST_P(NumberEditorTest, ShowsTheDigitsAndTheirValue) {
     if (!c.text.empty()) {
         EXPECT_EQ(entry.value, c.value);
     }
-    EXPECT_TRUE(SamePicture(expected, Grab(DialogArea), DialogArea));
+    EXPECT_TRUE(SameArea(expected, TakePicture(), DialogArea));
     CloseDialogBox();
 }
 
@@ -253,19 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelParamsDialog, AsksForTheLinesAndTheThreeDelaysWithinTheirRanges) {
     const std::string lines = "for level 12 ? [1-255]";
     const std::string delays = "for level 12 ? [0-100]";
-    const Picture linesPanel = Reference("Min. number of lines", lines, "", 0, DialogArea);
-    const Picture easyPanel = Reference("Easy Rallenty", delays, "", 0, DialogArea);
-    const Picture normalPanel = Reference("Normal Rallenty", delays, "", 0, DialogArea);
-    const Picture difficultPanel = Reference("Difficult Rallenty", delays, "", 0, DialogArea);
-    const Picture refused = Reference("Min. number of lines", lines, "256", 11, DialogArea);
+    const Picture linesPanel = Reference("Min. number of lines", lines, "", 0);
+    const Picture easyPanel = Reference("Easy Rallenty", delays, "", 0);
+    const Picture normalPanel = Reference("Normal Rallenty", delays, "", 0);
+    const Picture difficultPanel = Reference("Difficult Rallenty", delays, "", 0);
+    const Picture refused = Reference("Min. number of lines", lines, "256", 11);
     StartScreen();
-    const Picture before = Grab(WholeScreen);
+    const Picture before = TakePicture();
     EditorParams[12] = EditorLevelParams{0, 99, 99, 99, 99};
-    Play("+1 dump:lines +1 Enter 0 Enter Backspace 0 0 0 Enter Backspace Backspace Backspace "
-         "2 5 6 Enter +1 dump:refused +1 Backspace 5 Enter "
-         "+1 dump:easy +1 Enter 1 0 1 Enter Backspace Enter "
-         "+1 dump:normal +1 0 0 0 Enter "
-         "+1 dump:difficult +1 0 0 7 Enter");
+    PlayKeys("+1 dump:lines +1 Enter 0 Enter Backspace 0 0 0 Enter Backspace Backspace Backspace "
+             "2 5 6 Enter +1 dump:refused +1 Backspace 5 Enter "
+             "+1 dump:easy +1 Enter 1 0 1 Enter Backspace Enter "
+             "+1 dump:normal +1 0 0 0 Enter "
+             "+1 dump:difficult +1 0 0 7 Enter");
     LevelParamsDialog(12);
     EXPECT_EQ(EditorParams[12].Defined, 1);
     EXPECT_EQ(EditorParams[12].MinLines, 255);
@@ -273,13 +219,13 @@ TEST(LevelParamsDialog, AsksForTheLinesAndTheThreeDelaysWithinTheirRanges) {
     EXPECT_EQ(EditorParams[12].Normal, 0) << "three zeros are a delay of 0";
     EXPECT_EQ(EditorParams[12].Difficult, 7) << "leading zeros are allowed";
     EXPECT_EQ(SimKeysLeft(), 0u);
-    EXPECT_TRUE(SamePicture(linesPanel, Snapshots()["lines"], DialogArea));
-    EXPECT_TRUE(SamePicture(refused, Snapshots()["refused"], DialogArea))
+    EXPECT_TRUE(SameArea(linesPanel, Snapshots()["lines"], DialogArea));
+    EXPECT_TRUE(SameArea(refused, Snapshots()["refused"], DialogArea))
         << "a refused Enter shows nothing new";
-    EXPECT_TRUE(SamePicture(easyPanel, Snapshots()["easy"], DialogArea));
-    EXPECT_TRUE(SamePicture(normalPanel, Snapshots()["normal"], DialogArea));
-    EXPECT_TRUE(SamePicture(difficultPanel, Snapshots()["difficult"], DialogArea));
-    EXPECT_TRUE(SamePicture(before, Grab(WholeScreen), WholeScreen));
+    EXPECT_TRUE(SameArea(easyPanel, Snapshots()["easy"], DialogArea));
+    EXPECT_TRUE(SameArea(normalPanel, Snapshots()["normal"], DialogArea));
+    EXPECT_TRUE(SameArea(difficultPanel, Snapshots()["difficult"], DialogArea));
+    EXPECT_TRUE(SamePicture(before, TakePicture()));
 }
 
 // ---- The load dialog ----
@@ -309,14 +255,14 @@ TEST_P(LoadTourDialogTest, EndsWithATourThatOpensOrWithEsc) {
         }
     }
     StartScreen();
-    const Picture before = Grab(WholeScreen);
+    const Picture before = TakePicture();
     TourFileName = "DefaultTour";
-    Play(c.keys);
+    PlayKeys(c.keys);
     LoadTourDialog();
     EXPECT_EQ(TourFileName, c.fileName);
     EXPECT_EQ(DialogCancelled, c.cancelled);
     EXPECT_EQ(SimKeysLeft(), 0u) << "the dialog ended early";
-    EXPECT_TRUE(SamePicture(before, Grab(WholeScreen), WholeScreen));
+    EXPECT_TRUE(SamePicture(before, TakePicture()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,13 +298,13 @@ TEST(LoadTourDialog, ShowsFileNotFoundInTheSlotUntilAKeyIsPressed) {
     TempDir dir;
     WriteBytes(dir / "ok.qtl", std::string(225, '\0'));
     const Picture message =
-        Reference("Enter file name", "without any extension", "file not found", 12, DialogArea);
-    const Picture fresh = Reference("Enter file name", "without any extension", "", 0, DialogArea);
+        Reference("Enter file name", "without any extension", "file not found", 12);
+    const Picture fresh = Reference("Enter file name", "without any extension", "", 0);
     StartScreen();
-    Play("text:nothere Enter +1 dump:message +1 x +1 dump:again +1 text:ok Enter");
+    PlayKeys("text:nothere Enter +1 dump:message +1 x +1 dump:again +1 text:ok Enter");
     LoadTourDialog();
-    EXPECT_TRUE(SamePicture(message, Snapshots()["message"], DialogArea));
-    EXPECT_TRUE(SamePicture(fresh, Snapshots()["again"], DialogArea))
+    EXPECT_TRUE(SameArea(message, Snapshots()["message"], DialogArea));
+    EXPECT_TRUE(SameArea(fresh, Snapshots()["again"], DialogArea))
         << "the message is erased and the slot is empty again";
     EXPECT_EQ(TourFileName, "ok.qtl");
 }

@@ -2,12 +2,12 @@
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "shell/tables.h"
 #include "test_support.h"
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <utility>
 
 namespace {
@@ -38,16 +38,10 @@ struct Level {
 };
 
 std::string Record(const Level& level, bool last) {
-    std::string bytes(225, '\0');
-    for (auto [column, row] : level.blocks) {
-        bytes[static_cast<std::size_t>(22 * column + row)] = 1;
-    }
-    bytes[220] = static_cast<char>(level.easy);
-    bytes[221] = static_cast<char>(level.normal);
-    bytes[222] = static_cast<char>(level.difficult);
-    bytes[223] = static_cast<char>(level.minLines);
-    bytes[224] = last ? 1 : 0;
-    return bytes;
+    return TourRecordBytes(level.blocks, 1, static_cast<std::uint8_t>(level.easy),
+                           static_cast<std::uint8_t>(level.normal),
+                           static_cast<std::uint8_t>(level.difficult),
+                           static_cast<std::uint8_t>(level.minLines), last ? 1 : 0);
 }
 
 // A tour file of these levels, the last one marked as the last unless told otherwise.
@@ -246,40 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 Tour(NumberedLevels(1), false) + std::string(75, '\1')}),
     [](const auto& p) { return std::string(p.param.what); });
 
-// A screenshot of quarri-sim as colour numbers, read back through the palette of the run.
-using Picture = std::vector<int>;
-
-Picture ReadShot(const std::filesystem::path& file, const nlohmann::json& palette) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-        ADD_FAILURE() << "cannot read " << file;
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-    EXPECT_EQ(image.width, static_cast<png_uint_32>(ScreenWidth));
-    EXPECT_EQ(image.height, static_cast<png_uint_32>(ScreenHeight));
-    Picture colours(rgb.size() / 3, -1);
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        for (int c = 0; c < 16; ++c) {
-            const nlohmann::json& entry = palette[static_cast<std::size_t>(c)];
-            if (rgb[3 * i] == entry[0].get<int>() * 255 / 63 &&
-                rgb[3 * i + 1] == entry[1].get<int>() * 255 / 63 &&
-                rgb[3 * i + 2] == entry[2].get<int>() * 255 / 63) {
-                colours[i] = c;
-                break;
-            }
-        }
-    }
-    return colours;
-}
-
-int At(const Picture& picture, int x, int y) {
-    return picture[static_cast<std::size_t>(y * ScreenWidth + x)];
-}
-
 // The settings and geometry of a run with these cell sizes, in this process, to draw what the
 // run should show.
 void UseGeometry(bool small) {
@@ -291,10 +251,6 @@ void UseGeometry(bool small) {
     }
     FillTables();
     ComputeGeometry();
-}
-
-Picture ScreenNow() {
-    return Picture(&Screen[0][0], &Screen[0][0] + ScreenWidth * ScreenHeight);
 }
 
 TEST_F(EditorScenario, BlocksInTheTopRowsFromAFileAreShownKeptAndSaved) {
@@ -310,17 +266,17 @@ TEST_F(EditorScenario, BlocksInTheTopRowsFromAFileAreShownKeptAndSaved) {
     // c empties the board, rows 0..3 included, and keeps the numbers.
     ExpectSameTour(File("CLEARED.qtl"), Tour({Level{{}, 9, 8, 7, 6}}));
 
-    const Picture shown = ReadShot(dir / "loaded.png", run.dump["palette"]);
+    const Picture shown = ReadShotColours(dir / "loaded.png", run.dump["palette"]);
     UseGeometry(false);
     for (auto [column, row] : top) {
         ClearDevice();
         DrawCell(15, column, row);
-        const Picture block = ScreenNow();
+        const Picture block = TakePicture();
         const int x0 = FieldLeft + CellWidth * column, y0 = CellHeight * row;
         int faults = 0;
         for (int y = y0; y <= y0 + CellHeight; ++y) {
             for (int x = x0; x <= x0 + CellWidth; ++x) {
-                faults += At(shown, x, y) != At(block, x, y) ? 1 : 0;
+                faults += PixelAt(shown, x, y) != PixelAt(block, x, y) ? 1 : 0;
             }
         }
         EXPECT_EQ(faults, 0) << "block (" << column << ", " << row << ")";
@@ -345,14 +301,14 @@ Picture WellPicture(const Cells& blocks, const Cells& erased, const std::string&
     SetColor(12);
     Rectangle(x, y, x + CellWidth, y + CellHeight);
     Rectangle(x + 2, y + 2, x + CellWidth - 2, y + CellHeight - 2);
-    return ScreenNow();
+    return TakePicture();
 }
 
 int WellDifferences(const Picture& shot, const Picture& expected) {
     int differences = 0;
     for (int y = 0; y <= FieldHeight; ++y) {
         for (int x = FieldLeft; x <= FieldLeft + FieldWidth; ++x) {
-            differences += At(shot, x, y) != At(expected, x, y) ? 1 : 0;
+            differences += PixelAt(shot, x, y) != PixelAt(expected, x, y) ? 1 : 0;
         }
     }
     return differences;
@@ -369,8 +325,8 @@ TEST_P(EditorWellTest, TheWellShowsTheBoardItsLabelAndTheCursor) {
                                "Down Down +50 shot:level2.png";
     SimRun run = Run(script, small ? std::vector<std::string>{"/386"} : std::vector<std::string>{});
     ASSERT_EQ(run.status, 0) << run.err;
-    const Picture level1 = ReadShot(dir / "level1.png", run.dump["palette"]);
-    const Picture level2 = ReadShot(dir / "level2.png", run.dump["palette"]);
+    const Picture level1 = ReadShotColours(dir / "level1.png", run.dump["palette"]);
+    const Picture level2 = ReadShotColours(dir / "level2.png", run.dump["palette"]);
     UseGeometry(small);
     // (1,21) placed and removed again: its neighbours keep a black edge towards it.
     EXPECT_EQ(WellDifferences(level1, WellPicture({{0, 21}, {1, 21}, {2, 21}, {1, 19}}, {{1, 21}},
@@ -403,9 +359,9 @@ TEST_P(EditorPanelTest, TheKeyHelpTakesThePlaceOfThePointsLabelsWhileEditing) {
         Run("+10 shot:menu.png " + NewTour + "+100 shot:editing.png Esc +100 shot:after.png",
             small ? std::vector<std::string>{"/386"} : std::vector<std::string>{});
     ASSERT_EQ(run.status, 0) << run.err;
-    const Picture menu = ReadShot(dir / "menu.png", run.dump["palette"]);
-    const Picture editing = ReadShot(dir / "editing.png", run.dump["palette"]);
-    const Picture after = ReadShot(dir / "after.png", run.dump["palette"]);
+    const Picture menu = ReadShotColours(dir / "menu.png", run.dump["palette"]);
+    const Picture editing = ReadShotColours(dir / "editing.png", run.dump["palette"]);
+    const Picture after = ReadShotColours(dir / "after.png", run.dump["palette"]);
 
     UseGeometry(small);
     SetColor(15);
@@ -414,26 +370,26 @@ TEST_P(EditorPanelTest, TheKeyHelpTakesThePlaceOfThePointsLabelsWhileEditing) {
     for (int i = 0; i < 4; ++i) {
         OutTextXY(PanelX, 180 + 70 * i, PointsLabels[i]);
     }
-    const Picture labels = ScreenNow();
+    const Picture labels = TakePicture();
     ClearDevice();
     SetTextStyle(SmallFont, HorizDir, 6);
     for (const HelpLine& line : KeyHelp) {
         OutTextXY(PanelX, line.y, line.text);
     }
-    const Picture help = ScreenNow();
+    const Picture help = TakePicture();
 
     // The right panel: from beside the well's mouth to the outer frame.
     const int panelLeft = 330 + FieldWidth / 2;
     int helpPixels = 0, helpOffPanel = 0, wrong = 0, notRestored = 0, labelsMissing = 0;
     for (int y = 4; y < 476; ++y) {
         for (int x = panelLeft; x < 636; ++x) {
-            const bool isHelp = At(help, x, y) != 0, isLabel = At(labels, x, y) != 0;
+            const bool isHelp = PixelAt(help, x, y) != 0, isLabel = PixelAt(labels, x, y) != 0;
             helpPixels += isHelp ? 1 : 0;
-            helpOffPanel += isHelp && At(menu, x, y) != 5 && At(menu, x, y) != 10 ? 1 : 0;
-            labelsMissing += isLabel && At(menu, x, y) != 10 ? 1 : 0;
-            const int expected = isHelp ? 10 : isLabel ? 5 : At(menu, x, y);
-            wrong += At(editing, x, y) != expected ? 1 : 0;
-            notRestored += At(after, x, y) != At(menu, x, y) ? 1 : 0;
+            helpOffPanel += isHelp && PixelAt(menu, x, y) != 5 && PixelAt(menu, x, y) != 10 ? 1 : 0;
+            labelsMissing += isLabel && PixelAt(menu, x, y) != 10 ? 1 : 0;
+            const int expected = isHelp ? 10 : isLabel ? 5 : PixelAt(menu, x, y);
+            wrong += PixelAt(editing, x, y) != expected ? 1 : 0;
+            notRestored += PixelAt(after, x, y) != PixelAt(menu, x, y) ? 1 : 0;
         }
     }
     EXPECT_GT(helpPixels, 1000);
@@ -457,13 +413,13 @@ TEST_P(EditorLookTest, TheLookScriptTakesItsScreenshots) {
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(std::filesystem::exists(dir / "editor.png"));
     ASSERT_TRUE(std::filesystem::exists(dir / "dialog-typed.png"));
-    const Picture dialog = ReadShot(dir / "dialog.png", run.dump["palette"]);
+    const Picture dialog = ReadShotColours(dir / "dialog.png", run.dump["palette"]);
     ASSERT_FALSE(dialog.empty());
     // The light magenta outline of the dialog box and the black input slot inside it.
-    EXPECT_EQ(At(dialog, 202, 400), 13);
-    EXPECT_EQ(At(dialog, 438, 400), 13);
-    EXPECT_EQ(At(dialog, 320, 357), 13);
-    EXPECT_EQ(At(dialog, 240, 425), 0);
+    EXPECT_EQ(PixelAt(dialog, 202, 400), 13);
+    EXPECT_EQ(PixelAt(dialog, 438, 400), 13);
+    EXPECT_EQ(PixelAt(dialog, 320, 357), 13);
+    EXPECT_EQ(PixelAt(dialog, 240, 425), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditorLookTest, ::testing::Values(false, true),

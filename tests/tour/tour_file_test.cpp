@@ -220,24 +220,6 @@ TEST(BuiltInTour, IsBuiltEvenWhenAFileOfThatNameExists) {
     EXPECT_EQ(LevelGoal, 15);
 }
 
-// One 225-byte record: blocks column by column, then the three delays, the lines, the last mark.
-std::string Record(const std::function<std::uint8_t(int, int)>& block, std::uint8_t easy,
-                   std::uint8_t normal, std::uint8_t difficult, std::uint8_t lines,
-                   std::uint8_t last) {
-    std::string bytes(225, '\0');
-    for (int c = 0; c <= 9; ++c) {
-        for (int r = 0; r <= 21; ++r) {
-            bytes[static_cast<std::size_t>(22 * c + r)] = static_cast<char>(block(c, r));
-        }
-    }
-    bytes[220] = static_cast<char>(easy);
-    bytes[221] = static_cast<char>(normal);
-    bytes[222] = static_cast<char>(difficult);
-    bytes[223] = static_cast<char>(lines);
-    bytes[224] = static_cast<char>(last);
-    return bytes;
-}
-
 std::uint8_t NoBlocks(int, int) {
     return 0;
 }
@@ -256,7 +238,7 @@ TEST(FileLevel, IsReadFromItsOwnRecordAndCopiedCellByCell) {
         }
         return 0;
     };
-    WriteBytes(dir / "three.qtl", Decoy() + Record(level2, 12, 34, 56, 78, 0) + Decoy());
+    WriteBytes(dir / "three.qtl", Decoy() + TourRecordBytes(level2, 12, 34, 56, 78, 0) + Decoy());
     DirtyPlayfield(22);
     LoadLevel("three.qtl", 2);
     EXPECT_EQ(PlayfieldCells(Settled), (Cells{{3, 9}, {9, 21}, {0, 14}}));
@@ -279,11 +261,11 @@ TEST(FileLevel, IsReadFromItsOwnRecordAndCopiedCellByCell) {
 TEST(FileLevel, OnlyLowersTheStackTop) {
     TempDir dir;
     auto row9 = [](int c, int r) -> std::uint8_t { return c == 4 && r == 9 ? 1 : 0; };
-    WriteBytes(dir / "t.qtl", Record(row9, 1, 2, 3, 4, 1));
+    WriteBytes(dir / "t.qtl", TourRecordBytes(row9, 1, 2, 3, 4, 1));
     DirtyPlayfield(6);
     LoadLevel("t.qtl", 1);
     EXPECT_EQ(StackTop, 6) << "a round left it at 6; the level's block in row 9 does not raise it";
-    WriteBytes(dir / "t.qtl", Record(NoBlocks, 1, 2, 3, 4, 1));
+    WriteBytes(dir / "t.qtl", TourRecordBytes(NoBlocks, 1, 2, 3, 4, 1));
     DirtyPlayfield(13);
     LoadLevel("t.qtl", 1);
     EXPECT_EQ(StackTop, 13) << "an empty level never sets it back to 22";
@@ -304,7 +286,7 @@ TEST(FileLevel, TakesEveryByteAsItIs) {
         }
         return c == 9 && r == 18 ? 1 : 0;
     };
-    WriteBytes(dir / "odd.qtl", Record(odd, 0, 255, 100, 255, 2));
+    WriteBytes(dir / "odd.qtl", TourRecordBytes(odd, 0, 255, 100, 255, 2));
     DirtyPlayfield(22);
     LoadLevel("odd.qtl", 1);
     EXPECT_EQ(Cell(0, 4), 2);
@@ -332,7 +314,7 @@ TEST_P(NotTheBuiltInTour, IsOpenedAsAFile) {
         EXPECT_EQ(error.file, GetParam());
     }
     auto corner = [](int c, int r) -> std::uint8_t { return c == 0 && r == 21 ? 1 : 0; };
-    WriteBytes(dir / GetParam(), Record(corner, 9, 8, 7, 3, 1));
+    WriteBytes(dir / GetParam(), TourRecordBytes(corner, 9, 8, 7, 3, 1));
     LoadLevel(GetParam(), 1);
     EXPECT_EQ(PlayfieldCells(Settled), (Cells{{0, 21}}));
     EXPECT_EQ(LevelGoal, 3);

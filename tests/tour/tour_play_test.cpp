@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "playfield/cell_drawing.h"
 #include "playfield/well.h"
+#include "screen_pictures.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
@@ -17,8 +18,6 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sstream>
 
 namespace {
 
@@ -31,12 +30,6 @@ void StartScreen(const std::vector<std::string>& arguments = {}) {
     SetTextJustify(CenterText, CenterText);
 }
 
-using Picture = std::vector<std::uint8_t>;
-
-Picture TakePicture() {
-    return Picture(&Screen[0][0], &Screen[0][0] + sizeof Screen);
-}
-
 // The screen as it should look once the well's inside has been blacked: what clearing the well
 // gives, computed on a copy so that the game's state stays.
 Picture WithWellBlacked() {
@@ -45,24 +38,9 @@ Picture WithWellBlacked() {
     std::memcpy(well, Well, sizeof Well);
     ClearWell();
     Picture expected = TakePicture();
-    std::memcpy(Screen, before.data(), sizeof Screen);
+    ShowPicture(before);
     std::memcpy(Well, well, sizeof Well);
     return expected;
-}
-
-::testing::AssertionResult SamePicture(const Picture& expected, const Picture& actual) {
-    std::ostringstream wrong;
-    int count = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i] != actual[i] && ++count <= 6) {
-            wrong << " (" << i % ScreenWidth << ", " << i / ScreenWidth << ") is " << int{actual[i]}
-                  << " not " << int{expected[i]} << ";";
-        }
-    }
-    if (count == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << count << " pixels differ:" << wrong.str();
 }
 
 // Blocks left in the well by the round, which the banner must paint over.
@@ -111,12 +89,6 @@ INSTANTIATE_TEST_SUITE_P(CellSizes, BannerEndTest,
                                            std::vector<std::string>{"/hq", "6", "/lq", "9"},
                                            std::vector<std::string>{"/hq", "12", "/lq", "18"}));
 
-Picture Snapshot;
-
-void KeepSnapshot(const std::string&) {
-    Snapshot = TakePicture();
-}
-
 // Where the banners' texts come to rest, drawn afresh: the lose texts half their height above
 // and below the middle of the well, the win texts one above the other around it.
 Picture BannerAtRest(bool win) {
@@ -136,20 +108,13 @@ Picture BannerAtRest(bool win) {
         OutTextXY(320, middle + d, "  L O S E");
     }
     Picture rest = TakePicture();
-    std::memcpy(Screen, before.data(), sizeof Screen);
+    ShowPicture(before);
     return rest;
 }
 
 // Only the well's playfield is compared: the texts' way there is not the point.
 ::testing::AssertionResult SameWell(const Picture& expected, const Picture& actual) {
-    Picture e, a;
-    for (int y = 0; y <= FieldHeight; ++y) {
-        for (int x = FieldLeft; x <= FieldLeft + FieldWidth; ++x) {
-            e.push_back(expected[static_cast<std::size_t>(y * ScreenWidth + x)]);
-            a.push_back(actual[static_cast<std::size_t>(y * ScreenWidth + x)]);
-        }
-    }
-    return SamePicture(e, a);
+    return SameArea(expected, actual, {FieldLeft, 0, FieldLeft + FieldWidth, FieldHeight});
 }
 
 class BannerRestTest : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -159,10 +124,9 @@ TEST_P(BannerRestTest, TheTextsComeToRestAroundTheMiddleOfTheWell) {
         StartScreen(GetParam());
         const Picture expected = BannerAtRest(win);
         // Both banners are in their closing pause 1.5 s after they begin.
-        SimStart(12u * 3600 * 1000, 60000, ParseKeyScript("+150 dump:rest"));
-        SetSimDumpWriter(KeepSnapshot);
+        PlayKeys("+150 dump:rest", 60000);
         win ? WinBanner() : LoseBanner();
-        EXPECT_TRUE(SameWell(expected, Snapshot)) << (win ? "win" : "lose");
+        EXPECT_TRUE(SameWell(expected, Snapshots()["rest"])) << (win ? "win" : "lose");
     }
 }
 
@@ -233,18 +197,8 @@ struct Level {
 };
 
 std::string Bytes(const Level& level) {
-    std::string bytes(225, '\0');
-    for (int c = 0; c <= 9; ++c) {
-        for (int r = 0; r <= 21; ++r) {
-            bytes[static_cast<std::size_t>(22 * c + r)] = level.block(c, r) ? 1 : 0;
-        }
-    }
-    bytes[220] = static_cast<char>(level.easy);
-    bytes[221] = static_cast<char>(level.normal);
-    bytes[222] = static_cast<char>(level.difficult);
-    bytes[223] = static_cast<char>(level.lines);
-    bytes[224] = static_cast<char>(level.last);
-    return bytes;
+    return TourRecordBytes([&level](int c, int r) { return level.block(c, r) ? 1 : 0; }, level.easy,
+                           level.normal, level.difficult, level.lines, level.last);
 }
 
 void WriteTour(const std::filesystem::path& file, const std::vector<Level>& levels) {
@@ -282,10 +236,8 @@ const std::vector<std::string> OnlyI = {"/nointro", "/only", "1"};
 
 // The screenshot as colour numbers, through the palette of the run's dump.
 struct Shot {
-    std::vector<std::uint8_t> pixels;
-    std::uint8_t at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y * ScreenWidth + x)];
-    }
+    Picture pixels;
+    int at(int x, int y) const { return PixelAt(pixels, x, y); }
     // Pixels of the colour inside the well's playfield.
     int InWell(int colour) const {
         int count = 0;
@@ -299,29 +251,7 @@ struct Shot {
 };
 
 Shot ReadShot(const std::filesystem::path& file, const nlohmann::json& palette) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    Shot shot;
-    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-        ADD_FAILURE() << "cannot read " << file;
-        return shot;
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-    shot.pixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 255);
-    for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
-        for (int k = 15; k >= 0; --k) {
-            const nlohmann::json& entry = palette[static_cast<std::size_t>(k)];
-            if (rgb[3 * i] == entry[0].get<int>() * 255 / 63 &&
-                rgb[3 * i + 1] == entry[1].get<int>() * 255 / 63 &&
-                rgb[3 * i + 2] == entry[2].get<int>() * 255 / 63) {
-                shot.pixels[i] = static_cast<std::uint8_t>(k);
-            }
-        }
-    }
-    return shot;
+    return Shot{ReadShotColours(file, palette)};
 }
 
 constexpr int WinColour = 11;
