@@ -2,6 +2,7 @@
 #include "platform/backend/sdl/sdl_sound.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_signals.h"
+#include "platform/backend/sdl/sdl_timing.h"
 #include "platform/backend/sdl/sdl_tone_wave.h"
 #include <SDL.h>
 #include <cstdio>
@@ -14,10 +15,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int WantedRate = 48000;
-// 10 ms a buffer: short enough for a small latency, few enough wake-ups of the sound thread,
-// and a whole number of milliseconds, which SDL's disk driver (used by the tests) needs to keep
-// real time.
-constexpr int WantedFrames = 480;
+// 20 ms a buffer: with the margin below the latency stays under 30 ms, while the sound thread
+// wakes only fifty times a second (a round keeps the device open between its ticks); a whole
+// number of milliseconds, which SDL's disk driver (used by the tests) needs to keep real time.
+constexpr int WantedFrames = 960;
 // The latency covers one buffer, which is rendered before the moments it holds have all come,
 // and a margin for the device thread waking late.
 constexpr std::chrono::milliseconds LatencyMargin{5};
@@ -122,7 +123,7 @@ void BackendTone(unsigned hz) {
     if (hz != 0 && device == 0 && (soundUnavailable || !OpenDevice())) {
         return;
     }
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = GameMoment();
     if (hz == 0) {
         silentSince = now;
     }

@@ -1,4 +1,5 @@
 // The clock of the real machine: time of day in hundredth steps, and waits against a deadline.
+#include "platform/backend/sdl/sdl_timing.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/sdl_signals.h"
@@ -17,6 +18,10 @@ using namespace std::chrono_literals;
 constexpr auto CallerSlack = 5ms;
 // A loop that reads only the clock still keeps the window alive, at the pace of the clock.
 constexpr auto EventPace = 10ms;
+// Short waits in a row, a tone sweep's steps of 1 ms, are slept in batches: a wait returns at
+// once while the time owed stays under this, so the processor wakes a tenth as often. The tones
+// are stamped at the moment the game has reached, so they sound exactly as if each step slept.
+constexpr auto SleepBatch = 10ms;
 
 long long lastHundredth = -1;
 WindowClock::time_point waitDeadline;
@@ -97,6 +102,9 @@ std::uint32_t MsSinceMidnight(const timespec& time) {
 // previous one first sleeps into the next, so a polling loop cannot spin the processor.
 std::uint32_t BackendTimeOfDayMs() {
     EndIfSignalled();
+    if (waitDeadline > WindowClock::now()) {
+        SleepUntil(waitDeadline);
+    }
     timespec now = RealTime();
     while (HundredthOf(now) == lastHundredth) {
         SleepIntoNextHundredth(lastHundredth, now);
@@ -108,12 +116,19 @@ std::uint32_t BackendTimeOfDayMs() {
 }
 
 // Steps of a few milliseconds in a row (a tone sweep) each end on the previous step's deadline
-// plus their length, so the time the caller spends between them does not add up.
+// plus their length, so the time the caller spends between them does not add up; the clock is
+// read only after the time owed has passed.
 void BackendWait(unsigned ms) {
     const auto now = WindowClock::now();
     if (now - waitDeadline > CallerSlack) {
         waitDeadline = now;
     }
     waitDeadline += std::chrono::milliseconds(ms);
-    SleepUntil(waitDeadline);
+    if (waitDeadline - now >= SleepBatch) {
+        SleepUntil(waitDeadline);
+    }
+}
+
+WindowClock::time_point GameMoment() {
+    return std::max(WindowClock::now(), waitDeadline);
 }

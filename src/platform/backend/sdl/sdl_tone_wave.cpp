@@ -34,26 +34,46 @@ std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
     return due;
 }
 
+// The frames run from one tone change to the next, each run silent or a square wave: a round's
+// long silences cost no more than clearing memory, and no sample needs a division.
 void ToneWave::Render(std::int16_t* out, int frames, std::int64_t nowNs) {
     const std::int64_t start = StartOfNextFrames(nowNs);
     std::size_t next = 0;
-    for (int i = 0; i < frames; ++i) {
-        const std::int64_t at = start + std::int64_t{i} * NsPerSecond / rate;
+    int frame = 0;
+    while (frame < frames) {
+        const std::int64_t at = start + std::int64_t{frame} * NsPerSecond / rate;
         while (next < pending.size() && pending[next].atNs <= at) {
             hz = pending[next++].hz;
             if (hz == 0) {
                 phase = 0;
             }
         }
-        std::int16_t value = 0;
-        if (hz != 0) {
-            value = phase < static_cast<std::uint32_t>(rate) / 2
-                        ? Loudness
-                        : static_cast<std::int16_t>(-Loudness);
-            phase = static_cast<std::uint32_t>((phase + hz) % static_cast<std::uint32_t>(rate));
+        int runEnd = frames;
+        if (next < pending.size()) {
+            // The first frame whose moment is at or after the change.
+            const std::int64_t after = pending[next].atNs - start;
+            runEnd = static_cast<int>(
+                std::min<std::int64_t>(frames, (after * rate + NsPerSecond - 1) / NsPerSecond));
         }
-        out[i] = value;
+        FillRun(out + frame, runEnd - frame);
+        frame = runEnd;
     }
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(next));
     nextNs = start + std::int64_t{frames} * NsPerSecond / rate;
+}
+
+void ToneWave::FillRun(std::int16_t* out, int frames) {
+    if (hz == 0) {
+        std::fill(out, out + frames, std::int16_t{0});
+        return;
+    }
+    const auto cycle = static_cast<std::uint32_t>(rate);
+    const std::uint32_t step = hz % cycle;
+    for (int i = 0; i < frames; ++i) {
+        out[i] = phase < cycle / 2 ? Loudness : static_cast<std::int16_t>(-Loudness);
+        phase += step;
+        if (phase >= cycle) {
+            phase -= cycle;
+        }
+    }
 }

@@ -23,6 +23,8 @@ class ToneWave {
         unsigned hz;
     };
     std::int64_t StartOfNextFrames(std::int64_t nowNs) const;
+    // Frames in the tone now sounding, the wave going on from its phase.
+    void FillRun(std::int16_t* out, int frames);
 
     int rate;
     std::int64_t latencyNs;

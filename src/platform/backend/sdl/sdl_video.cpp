@@ -177,6 +177,22 @@ SDL_Surface* PaintingSurface(SDL_Surface* windowSurface) {
     return shadow;
 }
 
+// Only the black around the picture: painting the window black first would write every pixel
+// of a large window twice when it opens.
+void FillBorders(SDL_Surface* surface) {
+    const SDL_Rect& p = layout.picture;
+    const SDL_Rect borders[] = {{0, 0, surface->w, p.y},
+                                {0, p.y + p.h, surface->w, surface->h - p.y - p.h},
+                                {0, p.y, p.x, p.h},
+                                {p.x + p.w, p.y, surface->w - p.x - p.w, p.h}};
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    for (const SDL_Rect& border : borders) {
+        if (border.w > 0 && border.h > 0) {
+            SDL_FillRect(surface, &border, black);
+        }
+    }
+}
+
 void PresentOnSurface(const ChangedRects& changes) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
@@ -191,7 +207,7 @@ void PresentOnSurface(const ChangedRects& changes) {
     MapPalette(painted->format, colours);
     ChangedRects areas = changes;
     if (wholeWindowDue) {
-        SDL_FillRect(painted, nullptr, SDL_MapRGB(painted->format, 0, 0, 0));
+        FillBorders(painted);
         areas.count = 1;
         areas.rects[0] = {0, 0, ScreenWidth, ScreenHeight};
     }
