@@ -11,6 +11,7 @@
 #include "round/timing.h"
 #include "shell/options.h"
 #include "shell/tables.h"
+#include <algorithm>
 #include <utility>
 
 PictureBuffer SaveUnder;
@@ -49,9 +50,11 @@ void FlashRows(int top, int bottom) {
 }
 
 // Rows above the grid read as Empty, so a stack reaching the top rows (which a hand-made tour
-// file can lay out) never makes the shift read outside the grid.
+// file can lay out) never makes the shift read outside the grid. The removed rows are rows of
+// the playfield, 21 at the lowest; saying so lets an optimising compiler see that no write
+// leaves the grid either.
 void ShiftWell(int bottom, int count) {
-    for (int r = bottom; r >= StackTop; --r) {
+    for (int r = std::min(bottom, 21); r >= StackTop; --r) {
         for (int c = 0; c <= 9; ++c) {
             Cell(c, r) = CellOrEmpty(c, r - count);
         }

@@ -29,7 +29,9 @@ static const std::map<std::string, std::vector<std::uint8_t>>& NamedKeys() {
             {"AltF10", {0, ScanAltF10}},
         };
         for (int f = 1; f <= 10; ++f) {
-            k["F" + std::to_string(f)] = {0, static_cast<std::uint8_t>(ScanF1 + f - 1)};
+            std::string name = "F";
+            name += std::to_string(f);
+            k[name] = {0, static_cast<std::uint8_t>(ScanF1 + f - 1)};
         }
         return k;
     }();
