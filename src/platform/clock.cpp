@@ -1,6 +1,7 @@
 // Time of day and millisecond waits.
 #include "platform/clock.h"
 #include "platform/backend/backend.h"
+#include "platform/keyboard.h"
 
 TimeOfDay GetTimeOfDay() {
     std::uint32_t ms = BackendTimeOfDayMs();
@@ -10,5 +11,11 @@ TimeOfDay GetTimeOfDay() {
 void Wait(unsigned ms) {
     if (ms > 0) {
         BackendWait(ms);
+    }
+}
+
+void IdleForHundredths(unsigned hundredths) {
+    if (hundredths > 0 && !CodeBuffered()) {
+        BackendIdle(hundredths);
     }
 }

@@ -10,6 +10,10 @@ bool KeyPressed() {
     return !KeyBuffer.empty();
 }
 
+bool CodeBuffered() {
+    return !KeyBuffer.empty();
+}
+
 std::uint8_t ReadKey() {
     while (KeyBuffer.empty()) {
         BackendWaitForKey();

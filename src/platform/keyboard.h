@@ -22,6 +22,8 @@ enum ScanCode : std::uint8_t {
 
 // True while a code waits; never waits and takes nothing.
 bool KeyPressed();
+// Whether a code is already in the buffer, without asking the keyboard for new ones.
+bool CodeBuffered();
 // Waits for and takes one code.
 std::uint8_t ReadKey();
 // Reads codes until none is waiting.

@@ -5,5 +5,4 @@
 // Throws RunTimeError when the file cannot be written.
 void WriteScreenPng(const std::string& path);
 // The rectangle of width x height pixels at (left, top), each pixel scale x scale.
-void WritePicturePng(const std::string& path, int left, int top, int width, int height,
-                     int scale);
+void WritePicturePng(const std::string& path, int left, int top, int width, int height, int scale);

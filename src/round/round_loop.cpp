@@ -161,6 +161,7 @@ void RunRound(std::uint16_t rallenty, std::uint16_t goal) {
         MarkClock();
         Landed = 0;
         do {
+            IdleUntilElapsed(speed.rallenty);
             if (KeyPressed() && ActOnKey(speed)) {
                 RoundFailed = 1;
                 return;

@@ -4,12 +4,24 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "shell/options.h"
+#include <algorithm>
 
 std::uint16_t ClockMark = 0;
+
+namespace {
+
+// The last reading of MarkClock or TimeElapsed, in hundredths within its minute, and how much
+// time it found elapsed since the mark.
+std::uint16_t lastReading = 0;
+std::uint16_t lastElapsed = 0;
+
+} // namespace
 
 void MarkClock() {
     TimeOfDay now = GetTimeOfDay();
     ClockMark = static_cast<std::uint16_t>(now.second * 100 + now.hundredth);
+    lastReading = ClockMark;
+    lastElapsed = 0;
 }
 
 bool TimeElapsed(std::uint16_t limit) {
@@ -21,12 +33,26 @@ bool TimeElapsed(std::uint16_t limit) {
     }
     // Any other change of minute wraps to a huge difference and ends the wait at once.
     std::uint16_t d = static_cast<std::uint16_t>(s * 100 + now.hundredth - ClockMark);
+    lastReading = static_cast<std::uint16_t>(now.second * 100 + now.hundredth);
+    lastElapsed = d;
     return d > limit;
+}
+
+// Until the limit has passed, or the minute changes (which ends the wait as well), nothing but a
+// key can change what the polling loop sees.
+void IdleUntilElapsed(std::uint16_t limit) {
+    if (lastElapsed > limit) {
+        return;
+    }
+    const unsigned untilLimit = limit + 1u - lastElapsed;
+    const unsigned untilMinute = 6000u - lastReading;
+    IdleForHundredths(std::min(untilLimit, untilMinute));
 }
 
 void WaitKeyOrTime(std::uint16_t limit) {
     MarkClock();
     while (!KeyPressed() && !TimeElapsed(limit)) {
+        IdleUntilElapsed(limit);
     }
 }
 

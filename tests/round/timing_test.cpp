@@ -52,6 +52,51 @@ INSTANTIATE_TEST_SUITE_P(
         ElapsedCase{"a minute later measures modulo a minute", TimeMs(12, 0, 10, 0),
                     TimeMs(12, 1, 10, 50), 50, false}));
 
+// A polling loop offers the machine the time in which only a key could change what it sees: to
+// the limit, but never past the change of minute, which ends a wait early. On the virtual
+// machine the offer moves nothing; it is only noted.
+struct IdleCase {
+    const char* what;
+    std::uint32_t markAt;
+    std::uint32_t testAt; // 0: no TimeElapsed after the mark
+    std::uint16_t limit;
+    bool keyWaiting;
+    unsigned offered;
+};
+
+class IdleUntilElapsedTest : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleUntilElapsedTest, OffersTheTimeUntilTheLimitOrTheMinute) {
+    const IdleCase& c = GetParam();
+    ResetMachine(c.markAt);
+    MarkClock();
+    if (c.testAt != 0) {
+        SimAdvance((c.testAt + MsPerDay - SimTimeOfDayMs()) % MsPerDay);
+        TimeElapsed(c.limit);
+    }
+    if (c.keyWaiting) {
+        PushKeyCode('x');
+    }
+    const std::uint64_t before = SimElapsedMs();
+    IdleUntilElapsed(c.limit);
+    EXPECT_EQ(SimIdleOffered(), c.offered) << c.what;
+    EXPECT_EQ(SimElapsedMs(), before) << c.what << ": the virtual clock stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IdleUntilElapsedTest,
+    ::testing::Values(
+        IdleCase{"right after the mark, the whole limit", TimeMs(12, 0, 10, 0), 0, 69, false, 70},
+        IdleCase{"part way, the rest", TimeMs(12, 0, 10, 0), TimeMs(12, 0, 10, 20), 69, false, 50},
+        IdleCase{"at the limit, one more hundredth", TimeMs(12, 0, 12, 40), TimeMs(12, 0, 12, 76),
+                 36, false, 1},
+        IdleCase{"no later than the change of minute", TimeMs(12, 0, 59, 0), TimeMs(12, 0, 59, 50),
+                 255, false, 50},
+        IdleCase{"measured across the minute, the rest", TimeMs(12, 0, 58, 50),
+                 TimeMs(12, 1, 0, 20), 255, false, 86},
+        IdleCase{"elapsed, nothing", TimeMs(12, 0, 10, 0), TimeMs(12, 0, 11, 0), 69, false, 0},
+        IdleCase{"a key waiting, nothing", TimeMs(12, 0, 10, 0), 0, 69, true, 0}));
+
 TEST(WaitKeyOrTime, EndsAtTheLimit) {
     ResetMachine(TimeMs(12, 0, 10, 0));
     WaitKeyOrTime(100);

@@ -11,5 +11,8 @@ void BackendWaitForKey();
 // Milliseconds since midnight.
 std::uint32_t BackendTimeOfDayMs();
 void BackendWait(unsigned ms);
+// Sleeps until the hundredth `hundredths` after that of the last clock read begins, or until the
+// keyboard gives a code; returning sooner is allowed.
+void BackendIdle(unsigned hundredths);
 // Square wave of hz, or silence for 0, from the present moment on.
 void BackendTone(unsigned hz);

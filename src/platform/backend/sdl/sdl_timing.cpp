@@ -64,14 +64,20 @@ void SleepUntil(WindowClock::time_point deadline) {
     }
 }
 
+// The moment the hundredth `hundredth` begins, on the steady clock that the sleeps keep.
+WindowClock::time_point StartOfHundredth(long long hundredth) {
+    const timespec real = RealTime();
+    const long long nsLeft = hundredth * 10'000'000 -
+                             (static_cast<long long>(real.tv_sec) * 1'000'000'000 + real.tv_nsec);
+    return WindowClock::now() + std::chrono::nanoseconds(nsLeft);
+}
+
 // The hundredth sleep is the one a polling loop makes a hundred times a second, so it is a
 // single sleep on the display connection, which takes in a key at once and leaves the loop's own
 // key poll nothing to ask. A picture or a sound device falling due on the way wakes it early.
-void SleepIntoNextHundredth(long long hundredth, const timespec& real) {
-    const long long nsLeft = (hundredth + 1) * 10'000'000 -
-                             (static_cast<long long>(real.tv_sec) * 1'000'000'000 + real.tv_nsec);
+void SleepIntoNextHundredth(long long hundredth) {
+    const auto boundary = StartOfHundredth(hundredth + 1);
     auto now = WindowClock::now();
-    const auto boundary = now + std::chrono::nanoseconds(nsLeft);
     for (;;) {
         ServiceMachineAtPace(now, EventPace);
         const auto wake = std::min({boundary, NextPresentDue(), IdleSoundCloseDue()});
@@ -107,12 +113,36 @@ std::uint32_t BackendTimeOfDayMs() {
     }
     timespec now = RealTime();
     while (HundredthOf(now) == lastHundredth) {
-        SleepIntoNextHundredth(lastHundredth, now);
+        SleepIntoNextHundredth(lastHundredth);
         now = RealTime();
     }
     PresentIfDue();
     lastHundredth = HundredthOf(now);
     return MsSinceMidnight(now);
+}
+
+// One sleep for the whole time a polling loop has nothing to do, instead of one a hundredth: a
+// key, a picture or sound device falling due, or an end signal wakes it, and a key ends it.
+void BackendIdle(unsigned hundredths) {
+    if (lastHundredth < 0) {
+        return;
+    }
+    const auto until = StartOfHundredth(lastHundredth + hundredths);
+    for (;;) {
+        if (ServiceMachine()) {
+            return;
+        }
+        const auto now = WindowClock::now();
+        if (now >= until) {
+            return;
+        }
+        const auto wake = std::min({until, NextPresentDue(), IdleSoundCloseDue()});
+        const bool pushed = WindowIsOpen() && !DisplayWatched() ? WaitForEvents(wake)
+                                                                : SleepOnDisplay(now, wake).pushed;
+        if (pushed) {
+            return;
+        }
+    }
 }
 
 // Steps of a few milliseconds in a row (a tone sweep) each end on the previous step's deadline

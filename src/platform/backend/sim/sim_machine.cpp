@@ -14,6 +14,7 @@ static std::uint64_t PollsWithoutTime = 0;
 static std::vector<ToneEvent> Tones;
 static void (*DumpWriter)(const std::string&) = nullptr;
 static bool KeyArrived = false;
+static unsigned IdleOffered = 0;
 
 void SetSimDumpWriter(void (*writer)(const std::string&)) {
     DumpWriter = writer;
@@ -52,6 +53,7 @@ void SimStart(std::uint32_t startMs, std::uint64_t maxTimeMs, std::vector<Script
     NextEvent = 0;
     PollsWithoutTime = 0;
     Tones.clear();
+    IdleOffered = 0;
     ClearKeyBuffer();
     DeliverDueEvents();
 }
@@ -126,6 +128,16 @@ std::uint32_t BackendTimeOfDayMs() {
 
 void BackendWait(unsigned ms) {
     SimAdvance(ms);
+}
+
+// The virtual clock moves with the program's reads and waits; an idle moment moves nothing, so
+// that a run goes exactly as if the program had polled all along.
+void BackendIdle(unsigned hundredths) {
+    IdleOffered = hundredths;
+}
+
+unsigned SimIdleOffered() {
+    return IdleOffered;
 }
 
 void BackendTone(unsigned hz) {

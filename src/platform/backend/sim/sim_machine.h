@@ -28,6 +28,8 @@ std::uint32_t SimTimeOfDayMs();
 // Scripted keys not yet in the keyboard buffer.
 std::size_t SimKeysLeft();
 const std::vector<ToneEvent>& SimToneLog();
+// The hundredths the program last offered to idle for (0 since the start when none).
+unsigned SimIdleOffered();
 // Moves the clock on by ms, delivering every event that falls due on the way.
 void SimAdvance(std::uint64_t ms);
 // Writes the state dump for a dump: event (set by quarri-sim, which knows the game's state).
