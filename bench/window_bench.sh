@@ -119,6 +119,9 @@ stop_game
 # as soon as it is written.
 delays=()
 for i in $(seq "$launches"); do
+    # A player starts the game on a quiet machine: the X server and the kernel first finish
+    # tearing the last run down, which in a quick row of launches would slow the next one.
+    sleep 1
     dir="$work/launch$i"
     mkdir -p "$dir"
     mkfifo "$dir/err"
