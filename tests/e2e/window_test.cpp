@@ -99,6 +99,16 @@ void Pause(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
 }
 
+// "Exit" from the main menu, and a key that cuts the credits short: status 0, nothing on
+// standard error.
+void ExitThroughTheCredits(Game& game, const std::string& key) {
+    game.Keys({"Up", "Return"});
+    Pause(1s);
+    game.Keys({key});
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+}
+
 // --- A whole game ---------------------------------------------------------------------------
 
 // Ten I pieces stood side by side fill four rows at once (spawned upright in column 4). The
@@ -182,11 +192,7 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
         game.Type("ter");
         game.Keys({"Return"});
         ExpectPicture(game, expected["entered"], "the new entry in the table");
-        game.Keys({"Up", "Return"});
-        Pause(1s);
-        game.Keys({"Escape"});
-        EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
-        EXPECT_EQ(game.Errors(), "");
+        ExitThroughTheCredits(game, "Escape");
     }
     ASSERT_EQ(FileBytes(gameDir() / "TopTen.dat").size(), 130u);
     EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), FileBytes(simDir() / "TopTen.dat"));
@@ -248,10 +254,7 @@ TEST_F(WindowTest, TheBuiltInTourIsWonOnEasy) {
     game.Type("Robot");
     game.Keys({"Return"});
     ExpectPicture(game, expected["entered"], "the table with the tour's score at the top");
-    game.Keys({"Up", "Return"});
-    Pause(1s);
-    game.Keys({"x"});
-    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    ExitThroughTheCredits(game, "x");
     EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), FileBytes(simDir() / "TopTen.dat"));
 }
 
@@ -297,10 +300,7 @@ TEST_F(WindowTest, ATourFileIsLost) {
         game.Keys({"Next"});
     }
     ExpectPicture(game, expected["menu"], "the main menu after the lose banner");
-    game.Keys({"Up", "Return"});
-    Pause(1s);
-    game.Keys({"x"});
-    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    ExitThroughTheCredits(game, "x");
     EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), DefaultTopTenBytes());
 }
 
