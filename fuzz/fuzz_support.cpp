@@ -9,6 +9,7 @@
 #include "round/round_loop.h"
 #include "round/score.h"
 #include "round/timing.h"
+#include "shell/entry.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
@@ -99,16 +100,10 @@ void ResetSettings() {
 void StartGameScreen(const std::string& script, std::uint64_t maxTimeMs) {
     SetSimDumpWriter(nullptr);
     SimStart(12u * 3600 * 1000, maxTimeMs, ParseKeyScript(script));
-    int driver = 0;
-    int mode = 0;
-    DetectGraph(driver, mode);
-    InitGraph(driver, mode, "");
     ResetSettings();
     SkipIntro = 1;
-    FillTables();
-    ComputeGeometry();
     std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
+    StartGraphics();
     StackTop = 22;
     DrawFurniture();
     Score = 0;

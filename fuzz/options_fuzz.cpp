@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "playfield/cell_drawing.h"
 #include "playfield/well.h"
+#include "shell/entry.h"
 #include "shell/options.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
@@ -72,14 +73,8 @@ void DrawScreenWithSettings() {
     if (!drawn.insert({CellWidth, CellHeight, SmallMode}).second) {
         return;
     }
-    int driver = 0;
-    int mode = 0;
-    DetectGraph(driver, mode);
-    InitGraph(driver, mode, "");
-    FillTables();
-    ComputeGeometry();
     std::memset(Well, 0, sizeof Well);
-    SetWellSentinels();
+    StartGraphics();
     DrawScreenLayout();
     DrawStatisticsBaseLine();
     DrawCell(Colors[1], 0, 21);

@@ -39,9 +39,7 @@ static json WellPicture() {
     return rows;
 }
 
-// Names are bytes of the machine's character set; JSON wants UTF-8, so each byte is taken as
-// Latin-1.
-static std::string Latin1ToUtf8(const std::string& bytes) {
+std::string Latin1ToUtf8(const std::string& bytes) {
     std::string text;
     for (unsigned char c : bytes) {
         if (c < 0x80) {

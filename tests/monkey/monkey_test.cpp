@@ -3,6 +3,7 @@
 // No run may crash, hang or trip a sanitizer, and every run must leave TopTen.dat whole.
 // The streams are seeded: QUARRI_MONKEY_SEED picks another set of runs (default 1996), and a
 // failing run prints its seed, its arguments and its whole script.
+#include "sim_dump.h"
 #include "test_support.h"
 #include <cstdint>
 #include <cstdlib>
@@ -106,19 +107,6 @@ struct Entry {
     int score;
     bool operator==(const Entry&) const = default;
 };
-
-std::string Latin1ToUtf8(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
 
 // Place 1 first; the file holds place 10 first.
 std::vector<Entry> ReadTable(const std::string& bytes) {
