@@ -1,4 +1,6 @@
 // Round speed on the simulator: a whole unattended round, and the removal of four rows.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"
@@ -9,9 +11,7 @@
 #include "round/score.h"
 #include "shell/entry.h"
 #include "shell/main_menu.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
+#include "ui/screen_layout.h"
 #include <benchmark/benchmark.h>
 #include <cstring>
 
@@ -22,14 +22,12 @@ constexpr std::uint32_t Noon = 12u * 3600 * 1000;
 // The machine as the program leaves it when a round of "Unlimited Time" begins.
 void StartGame() {
     SimStart(Noon, 1000ull * 3600 * 24, {});
-    SetDefaultSettings();
-    OnlyPiece = 0;
-    std::memset(Well, 0, sizeof Well);
+    UseSettings({});
+    std::memset(playfield.Well, 0, sizeof playfield.Well);
     StartGraphics();
     DrawScreenLayout();
     DrawStatisticsBaseLine();
-    Score = 0;
-    Difficulty = 3;
+    game.Score = 0;
 }
 
 // Random pieces falling unsteered at Difficult's rallenty until the stack reaches the top.
@@ -39,7 +37,7 @@ void RoundAtDifficultWithoutKeys(benchmark::State& state) {
         state.PauseTiming();
         StartGame();
         state.ResumeTiming();
-        RunRound(UnlimitedRallenty[3], 0);
+        RunRound(UnlimitedRallenty[3], 0, {.difficulty = 3});
         virtualSeconds += static_cast<double>(SimElapsedMs()) / 1000;
     }
     state.counters["virtual_s_per_real_s"] =
@@ -56,7 +54,7 @@ void ClearLinesOfFourRows(benchmark::State& state) {
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c <= 9; ++c) {
             if (rows[r][c] != '.') {
-                Cell(c, 16 + r) = Settled;
+                Cell(c, 16 + r) = CellState::Settled;
                 DrawCell(Colors[rows[r][c] - '0'], c, 16 + r);
             }
         }
@@ -64,24 +62,24 @@ void ClearLinesOfFourRows(benchmark::State& state) {
     std::uint8_t screen[ScreenHeight][ScreenWidth];
     std::uint8_t well[WellColumns][WellRows];
     std::memcpy(screen, Screen, sizeof screen);
-    std::memcpy(well, Well, sizeof well);
+    std::memcpy(well, playfield.Well, sizeof well);
     for (auto _ : state) {
         state.PauseTiming();
         SimStart(Noon, 1000ull * 3600 * 24, {});
         std::memcpy(Screen, screen, sizeof screen);
-        std::memcpy(Well, well, sizeof well);
-        StackTop = 16;
+        std::memcpy(playfield.Well, well, sizeof well);
+        playfield.StackTop = 16;
         for (int i = 1; i <= 4; ++i) {
-            PieceCells[i] = PieceCell{9, static_cast<std::uint8_t>(17 + i)};
+            playfield.PieceCells[i] = PieceCell{9, static_cast<std::uint8_t>(17 + i)};
         }
-        CurrentPiece = 1;
-        Score = 0;
-        LinesDone = 0;
-        StatBars[1] = StatBar{440, 470, 0};
+        playfield.CurrentPiece = 1;
+        game.Score = 0;
+        game.LinesDone = 0;
+        game.StatBars[1] = StatBar{440, 470, 0};
         state.ResumeTiming();
-        ClearLines();
+        ClearLines({.difficulty = 3});
     }
-    if (LinesDone != 4) {
+    if (game.LinesDone != 4) {
         state.SkipWithError("the four rows were not removed");
     }
 }

@@ -1,7 +1,7 @@
 // Simulator speed: virtual seconds run per real second, of a polling wait and of a whole game.
+#include "core/game_clock.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
-#include "round/timing.h"
 #include "shell/entry.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>

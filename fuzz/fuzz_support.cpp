@@ -1,5 +1,8 @@
 // What every fuzz target shares: a private work folder, a fresh game screen, and findings.
 #include "fuzz_support.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -8,13 +11,10 @@
 #include "playfield/well.h"
 #include "round/round_loop.h"
 #include "round/score.h"
-#include "round/timing.h"
 #include "shell/entry.h"
 #include "shell/main_menu.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "topten/topten.h"
+#include "ui/screen_layout.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,37 +92,35 @@ InWorkFolder::~InWorkFolder() {
 }
 
 void ResetSettings() {
-    SetDefaultSettings();
-    SkipIntro = 0;
-    OnlyPiece = 0;
+    UseSettings({});
 }
 
 void StartGameScreen(const std::string& script, std::uint64_t maxTimeMs) {
     SetSimDumpWriter(nullptr);
     SimStart(12u * 3600 * 1000, maxTimeMs, ParseKeyScript(script));
     ResetSettings();
-    SkipIntro = 1;
-    std::memset(Well, 0, sizeof Well);
+    settings.SkipIntro = 1;
+    std::memset(playfield.Well, 0, sizeof playfield.Well);
     StartGraphics();
-    StackTop = 22;
+    playfield.StackTop = 22;
     DrawFurniture();
-    Score = 0;
-    LinesDone = 0;
-    RoundFailed = 0;
-    Landed = 0;
-    ToppedOut = 0;
-    Difficulty = 0;
-    ClockMark = 0;
-    CurrentPiece = 0;
-    NextPiece = 0;
-    for (PieceCell& cell : PieceCells) {
+    game.Score = 0;
+    game.LinesDone = 0;
+    game.RoundFailed = 0;
+    playfield.Landed = 0;
+    playfield.ToppedOut = 0;
+    answers.Difficulty = 0;
+    gameClock.ClockMark = 0;
+    playfield.CurrentPiece = 0;
+    game.NextPiece = 0;
+    for (PieceCell& cell : playfield.PieceCells) {
         cell = PieceCell{0, 0};
     }
     for (int k = 0; k <= 10; ++k) {
-        TopTenNames[k].clear();
-        TopTenScores[k] = 0;
+        topTen.TopTenNames[k].clear();
+        topTen.TopTenScores[k] = 0;
     }
-    TopTenChanged = 0;
+    topTen.TopTenChanged = 0;
 }
 
 void Finding(const std::string& what) {

@@ -2,6 +2,8 @@
 //
 // Input: the arguments, one per line. Whatever they say, the settings stay in their ranges and
 // the screen furniture can be drawn with them; the help options end the program in order.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "fuzz_support.h"
 #include "platform/backend/sim/sim_options.h"
 #include "platform/errors.h"
@@ -11,8 +13,7 @@
 #include "playfield/well.h"
 #include "shell/entry.h"
 #include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
+#include "ui/screen_layout.h"
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -53,15 +54,18 @@ void CheckSimOptions(const std::vector<std::string>& arguments) {
 }
 
 void CheckSettings() {
-    if (CellWidth < 5 || CellWidth > 21 || CellHeight < 5 || CellHeight > 21) {
-        Finding("cell size " + std::to_string(CellWidth) + " x " + std::to_string(CellHeight));
+    if (settings.CellWidth < 5 || settings.CellWidth > 21 || settings.CellHeight < 5 ||
+        settings.CellHeight > 21) {
+        Finding("cell size " + std::to_string(settings.CellWidth) + " x " +
+                std::to_string(settings.CellHeight));
     }
-    for (std::uint16_t c : PanelRGB) {
+    for (std::uint16_t c : settings.PanelRGB) {
         if (c > 63) {
             Finding("a panel colour component of " + std::to_string(c));
         }
     }
-    if (OnlyPiece > 7 || SoundOn > 1 || SkipIntro > 1 || SmallMode > 1) {
+    if (settings.OnlyPiece > 7 || settings.SoundOn > 1 || settings.SkipIntro > 1 ||
+        settings.SmallMode > 1) {
         Finding("a setting out of its range");
     }
 }
@@ -70,10 +74,10 @@ void CheckSettings() {
 // mode shape the picture, and there are few of them, so each is drawn once per process.
 void DrawScreenWithSettings() {
     static std::set<std::tuple<int, int, int>> drawn;
-    if (!drawn.insert({CellWidth, CellHeight, SmallMode}).second) {
+    if (!drawn.insert({settings.CellWidth, settings.CellHeight, settings.SmallMode}).second) {
         return;
     }
-    std::memset(Well, 0, sizeof Well);
+    std::memset(playfield.Well, 0, sizeof playfield.Well);
     StartGraphics();
     DrawScreenLayout();
     DrawStatisticsBaseLine();
@@ -99,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetArguments(arguments);
     ResetSettings();
     try {
-        ReadOptions();
+        UseSettings(ReadOptions());
     } catch (const ProgramEnd& end) {
         if (end.status != 0) {
             Finding("a help option ended with status " + std::to_string(end.status));

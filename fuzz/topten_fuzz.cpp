@@ -22,8 +22,8 @@ struct Table {
 Table CurrentTable() {
     Table t{};
     for (int k = 1; k <= 10; ++k) {
-        t.names[k] = TopTenNames[k];
-        t.scores[k] = TopTenScores[k];
+        t.names[k] = topTen.TopTenNames[k];
+        t.scores[k] = topTen.TopTenScores[k];
     }
     return t;
 }

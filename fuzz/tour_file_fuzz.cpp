@@ -64,8 +64,8 @@ std::vector<std::uint8_t> Sentinels() {
 
 void PlayLevel(const Input& in) {
     StartGameScreen(RoundScript);
-    StackTop = in.stackTop;
-    Difficulty = in.difficulty;
+    playfield.StackTop = in.stackTop;
+    answers.Difficulty = in.difficulty;
     const std::vector<std::uint8_t> sentinels = Sentinels();
     const bool present = in.level >= 1 && in.level <= Records(in);
     try {
@@ -79,7 +79,7 @@ void PlayLevel(const Input& in) {
     if (!present) {
         Finding("level " + std::to_string(in.level) + " loaded though the file ends before it");
     }
-    if (StackTop > in.stackTop) {
+    if (playfield.StackTop > in.stackTop) {
         Finding("a file level raised StackTop");
     }
     if (Sentinels() != sentinels) {
@@ -90,7 +90,7 @@ void PlayLevel(const Input& in) {
     }
     try {
         RedrawSettled();
-        RunRound(LevelRallenty[Difficulty], LevelGoal);
+        RunRound(tour.LevelRallenty[answers.Difficulty], tour.LevelGoal);
         ClearWell();
     } catch (const SimStop&) {
     }
@@ -139,9 +139,9 @@ void EditTour(const Input& in) {
     }
     script += "Space Enter text:saved Enter Esc";
     StartGameScreen(script);
-    std::memset(EditorBoards, 0, sizeof EditorBoards);
-    std::memset(EditorParams, 0, sizeof EditorParams);
-    TourFileName = TourName;
+    std::memset(editor.EditorBoards, 0, sizeof editor.EditorBoards);
+    std::memset(editor.EditorParams, 0, sizeof editor.EditorParams);
+    tour.TourFileName = TourName;
     std::filesystem::remove(SavedName);
     try {
         TourEditor(1);
@@ -177,10 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              data + HeaderSize,
              size - HeaderSize};
     WriteFile(TourName, in.file, in.fileSize);
-    TourBuffer = TourRecord{};
-    LevelRallenty[1] = LevelRallenty[2] = LevelRallenty[3] = 0;
-    LevelGoal = 0;
-    LastLevel = 0;
+    tour.TourBuffer = TourRecord{};
+    tour.LevelRallenty[1] = tour.LevelRallenty[2] = tour.LevelRallenty[3] = 0;
+    tour.LevelGoal = 0;
+    tour.LastLevel = 0;
     PlayLevel(in);
     EditTour(in);
     return 0;

@@ -1,15 +1,15 @@
 // The one look of a block in the well: drawing, erasing with neighbour repair, bulk redraws.
 #include "playfield/cell_drawing.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/graphics.h"
 #include "playfield/well.h"
-#include "shell/options.h"
-#include "shell/tables.h"
 
 static int CellX(int column) {
-    return FieldLeft + column * CellWidth;
+    return geometry.FieldLeft + column * settings.CellWidth;
 }
 static int CellY(int row) {
-    return row * CellHeight;
+    return row * settings.CellHeight;
 }
 
 void DrawBlock(int colour, int x, int y, int w, int h, const BlockSeeds& seeds) {
@@ -28,28 +28,28 @@ void DrawBlock(int colour, int x, int y, int w, int h, const BlockSeeds& seeds) 
 }
 
 void DrawCell(int colour, int column, int row) {
-    const int w = CellWidth, h = CellHeight;
+    const int w = settings.CellWidth, h = settings.CellHeight;
     DrawBlock(colour, CellX(column), CellY(row), w, h, BlockSeeds{3, 1, 3, 2, w - 1, h - 1});
 }
 
 void EraseCell(std::uint8_t column, std::uint8_t row) {
-    const int x = CellX(column), y = CellY(row), w = CellWidth, h = CellHeight;
+    const int x = CellX(column), y = CellY(row), w = settings.CellWidth, h = settings.CellHeight;
     SetColor(0);
     Rectangle(x, y, x + w, y + h);
     SetFillStyle(SolidFill, 0);
     FloodFill(x + 2, y + 2, 0);
     // Walls and floor are never consulted, so no line is drawn along the frame.
     SetColor(7);
-    if (row > 0 && Cell(column, row - 1) != Empty) {
+    if (row > 0 && Cell(column, row - 1) != CellState::Empty) {
         Line(x, y, x + w, y);
     }
-    if (row < 21 && Cell(column, row + 1) != Empty) {
+    if (row < 21 && Cell(column, row + 1) != CellState::Empty) {
         Line(x, y + h, x + w, y + h);
     }
-    if (column > 0 && Cell(column - 1, row) != Empty) {
+    if (column > 0 && Cell(column - 1, row) != CellState::Empty) {
         Line(x, y, x, y + h);
     }
-    if (column < 9 && Cell(column + 1, row) != Empty) {
+    if (column < 9 && Cell(column + 1, row) != CellState::Empty) {
         Line(x + w, y, x + w, y + h);
     }
 }
@@ -57,7 +57,7 @@ void EraseCell(std::uint8_t column, std::uint8_t row) {
 void RedrawSettled() {
     for (int row = 0; row <= 21; ++row) {
         for (int column = 0; column <= 9; ++column) {
-            if (Cell(column, row) == Settled) {
+            if (Cell(column, row) == CellState::Settled) {
                 DrawCell(Colors[0], column, row);
             }
         }
@@ -66,10 +66,10 @@ void RedrawSettled() {
 
 void ClearWell() {
     SetFillStyle(SolidFill, 0);
-    FloodFill(FieldLeft, 0, 8);
+    FloodFill(geometry.FieldLeft, 0, 8);
     for (int row = 0; row <= 21; ++row) {
         for (int column = 0; column <= 9; ++column) {
-            Cell(column, row) = Empty;
+            Cell(column, row) = CellState::Empty;
         }
     }
 }

@@ -1,16 +1,14 @@
 // Moving, turning and dropping the falling piece, its landing and the top-out.
 #include "playfield/moves.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tables.h"
+#include "core/tones.h"
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "playfield/cell_drawing.h"
 #include "playfield/pieces.h"
 #include "playfield/well.h"
-#include "round/timing.h"
-#include "shell/options.h"
-#include "shell/tables.h"
-
-std::uint8_t Landed = 0;
-std::uint8_t ToppedOut = 0;
 
 // The cells as they were before the move in progress.
 static PieceCell OldCells[5];
@@ -29,7 +27,7 @@ static bool AmongCells(const PieceCell* cells, PieceCell cell) {
 }
 
 static bool SettledAt(int column, int row) {
-    return CellOrEmpty(column, row) == Settled;
+    return CellOrEmpty(column, row) == CellState::Settled;
 }
 
 // Only the cells that change are drawn. With Falling marks each drawn cell is marked before the
@@ -37,15 +35,15 @@ static bool SettledAt(int column, int row) {
 static void RedrawMovedPiece(bool markFalling) {
     for (int i = 1; i <= 4; ++i) {
         const PieceCell old = OldCells[i];
-        if (!AmongCells(PieceCells, old)) {
+        if (!AmongCells(playfield.PieceCells, old)) {
             EraseCell(old.column, old.row);
-            Cell(old.column, old.row) = Empty;
+            Cell(old.column, old.row) = CellState::Empty;
         }
-        const PieceCell now = PieceCells[i];
+        const PieceCell now = playfield.PieceCells[i];
         if (!AmongCells(OldCells, now)) {
-            DrawCell(Colors[CurrentPiece], now.column, now.row);
+            DrawCell(Colors[playfield.CurrentPiece], now.column, now.row);
             if (markFalling) {
-                Cell(now.column, now.row) = Falling;
+                Cell(now.column, now.row) = CellState::Falling;
             }
         }
     }
@@ -53,14 +51,14 @@ static void RedrawMovedPiece(bool markFalling) {
 
 static void KeepOldCells() {
     for (int i = 1; i <= 4; ++i) {
-        OldCells[i] = PieceCells[i];
+        OldCells[i] = playfield.PieceCells[i];
     }
 }
 
 // 100 Hz for 10 ms; with sound off the 0 Hz request is ignored and the wait is zero.
 static void StepTick() {
-    ToneOn(100u * SoundOn);
-    Wait(10u * SoundOn);
+    ToneOn(100u * settings.SoundOn);
+    Wait(10u * settings.SoundOn);
     ToneOff();
 }
 
@@ -70,43 +68,44 @@ static void LandingSweep() {
 
 static void SettlePiece() {
     for (int i = 1; i <= 4; ++i) {
-        Cell(PieceCells[i].column, PieceCells[i].row) = Settled;
-        if (PieceCells[i].row < StackTop) {
-            StackTop = PieceCells[i].row;
+        Cell(playfield.PieceCells[i].column, playfield.PieceCells[i].row) = CellState::Settled;
+        if (playfield.PieceCells[i].row < playfield.StackTop) {
+            playfield.StackTop = playfield.PieceCells[i].row;
         }
     }
 }
 
 static void CheckTopOut() {
-    if (StackTop < 4) {
-        StackTop = 22;
-        ToppedOut = 1;
+    if (playfield.StackTop < 4) {
+        playfield.StackTop = 22;
+        playfield.ToppedOut = true;
     }
 }
 
 static bool AnySettledBelow(int rows) {
     for (int i = 1; i <= 4; ++i) {
-        if (SettledAt(PieceCells[i].column, PieceCells[i].row + rows)) {
+        if (SettledAt(playfield.PieceCells[i].column, playfield.PieceCells[i].row + rows)) {
             return true;
         }
     }
     return false;
 }
 
-void MovePiece(std::string_view direction) {
-    const bool down = direction == "Down";
-    const int step = direction == "Left" ? -1 : 1;
+void MovePiece(Direction direction) {
+    const bool down = direction == Direction::Down;
+    const int step = direction == Direction::Left ? -1 : 1;
     bool blocked = false;
     if (down) {
         if (AnySettledBelow(1)) {
-            Landed = 1;
+            playfield.Landed = true;
         }
     } else {
         for (int i = 1; i <= 4; ++i) {
-            blocked = blocked || SettledAt(PieceCells[i].column + step, PieceCells[i].row);
+            blocked = blocked ||
+                      SettledAt(playfield.PieceCells[i].column + step, playfield.PieceCells[i].row);
         }
     }
-    if (Landed != 0 || blocked) {
+    if (playfield.Landed || blocked) {
         if (!down) {
             StepTick();
             return;
@@ -119,9 +118,10 @@ void MovePiece(std::string_view direction) {
     KeepOldCells();
     for (int i = 1; i <= 4; ++i) {
         if (down) {
-            ++PieceCells[i].row;
+            ++playfield.PieceCells[i].row;
         } else {
-            PieceCells[i].column = static_cast<std::uint8_t>(PieceCells[i].column + step);
+            playfield.PieceCells[i].column =
+                static_cast<std::uint8_t>(playfield.PieceCells[i].column + step);
         }
     }
     RedrawMovedPiece(true);
@@ -133,19 +133,20 @@ void MovePiece(std::string_view direction) {
 
 void HardDrop() {
     if (AnySettledBelow(1)) {
-        Landed = 1;
+        playfield.Landed = true;
     }
-    if (Landed == 0) {
+    if (!playfield.Landed) {
         int distance = 1;
         while (!AnySettledBelow(distance + 1)) {
             ++distance;
         }
         KeepOldCells();
         for (int i = 1; i <= 4; ++i) {
-            PieceCells[i].row = static_cast<std::uint8_t>(PieceCells[i].row + distance);
+            playfield.PieceCells[i].row =
+                static_cast<std::uint8_t>(playfield.PieceCells[i].row + distance);
         }
         RedrawMovedPiece(false);
-        Landed = 1;
+        playfield.Landed = true;
     }
     SettlePiece();
     LandingSweep();
@@ -153,27 +154,35 @@ void HardDrop() {
 }
 
 void RotatePiece(int centre) {
-    const int cc = PieceCells[centre].column, rc = PieceCells[centre].row;
+    const int cc = playfield.PieceCells[centre].column, rc = playfield.PieceCells[centre].row;
     for (int i = 1; i <= 4; ++i) {
-        OldCells[i] = PieceCells[i];
+        OldCells[i] = playfield.PieceCells[i];
         const int column = OldCells[i].column, row = OldCells[i].row;
-        PieceCells[i] = PieceCell{static_cast<std::uint8_t>(cc + (row - rc)),
-                                  static_cast<std::uint8_t>(rc + (cc - column))};
+        playfield.PieceCells[i] = PieceCell{static_cast<std::uint8_t>(cc + (row - rc)),
+                                            static_cast<std::uint8_t>(rc + (cc - column))};
     }
     RedrawMovedPiece(true);
 }
 
 void TryRotate() {
-    if (CurrentPiece == 7) {
+    if (playfield.CurrentPiece == 7) {
         return;
     }
-    const int c3 = PieceCells[3].column, r3 = PieceCells[3].row;
+    const int c3 = playfield.PieceCells[3].column, r3 = playfield.PieceCells[3].row;
     for (int i = 1; i <= 4; ++i) {
-        const int nc = c3 + (PieceCells[i].row - r3);
-        const int nr = r3 + (c3 - PieceCells[i].column);
+        const int nc = c3 + (playfield.PieceCells[i].row - r3);
+        const int nr = r3 + (c3 - playfield.PieceCells[i].column);
         if (SettledAt(nc, r3) || SettledAt(c3, nr) || SettledAt(nc, nr)) {
             return;
         }
     }
     RotatePiece(3);
+}
+
+void ClearLanded() {
+    playfield.Landed = false;
+}
+
+void ClearToppedOut() {
+    playfield.ToppedOut = false;
 }

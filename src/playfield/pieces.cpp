@@ -1,13 +1,10 @@
 // The seven pieces: their spawn cells, the falling piece, and the next-piece preview.
 #include "playfield/pieces.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"
 #include "playfield/well.h"
-#include "shell/tables.h"
-
-PieceCell PieceCells[5] = {};
-PieceType CurrentPiece = 0;
-PieceType NextPiece = 0;
 
 struct Point {
     int x, y;
@@ -49,13 +46,14 @@ void SpawnPiece(PieceType type) {
     if (!IsPieceType(type)) {
         return;
     }
+    playfield.CurrentPiece = type;
     for (int i = 1; i <= 4; ++i) {
-        PieceCells[i] = SpawnCells[type][i - 1];
+        playfield.PieceCells[i] = SpawnCells[type][i - 1];
     }
     for (int i : SpawnDrawOrder[type]) {
-        const PieceCell cell = PieceCells[i];
+        const PieceCell cell = playfield.PieceCells[i];
         DrawCell(Colors[type], cell.column, cell.row);
-        Cell(cell.column, cell.row) = Falling;
+        Cell(cell.column, cell.row) = CellState::Falling;
     }
 }
 

@@ -1,16 +1,47 @@
-// The playfield model: the cell grid with its wall and floor sentinels, and the stack's top row.
+// The playfield model: the cell grid with its wall and floor sentinels, the stack's top row and
+// the falling piece.
 #include "playfield/well.h"
+#include <algorithm>
 
-std::uint8_t Well[WellColumns][WellRows] = {};
-std::uint8_t StackTop = 0;
+Playfield playfield;
 
 void SetWellSentinels() {
     for (int column = 0; column <= 9; ++column) {
-        Cell(column, 22) = Settled;
+        Cell(column, 22) = CellState::Settled;
     }
     for (int row = 0; row <= 21; ++row) {
-        Cell(-1, row) = Settled;
-        Cell(10, row) = Settled;
+        Cell(-1, row) = CellState::Settled;
+        Cell(10, row) = CellState::Settled;
     }
-    StackTop = 22;
+    playfield.StackTop = 22;
+}
+
+void EmptyPlayfieldCells() {
+    for (int row = 0; row <= 21; ++row) {
+        for (int column = 0; column <= 9; ++column) {
+            Cell(column, row) = CellState::Empty;
+        }
+    }
+}
+
+void PlaceCell(int column, int row, CellState state) {
+    Cell(column, row) = state;
+}
+
+void SetStackTop(std::uint8_t row) {
+    playfield.StackTop = row;
+}
+
+// Saying that the lowest row is 21 lets an optimising compiler see that no write leaves the
+// grid either.
+void ShiftRows(WellGrid& well, int bottom, int count, int stackTop) {
+    for (int r = std::min(bottom, 21); r >= stackTop; --r) {
+        for (int c = 0; c <= 9; ++c) {
+            CellOf(well, c, r) = CellOrEmpty(well, c, r - count);
+        }
+    }
+}
+
+void ShiftWell(int bottom, int count) {
+    ShiftRows(playfield.Well, bottom, count, playfield.StackTop);
 }

@@ -1,25 +1,66 @@
-// The playfield model: the cell grid with its wall and floor sentinels, and the stack's top row.
+// The playfield model: the cell grid with its wall and floor sentinels, the stack's top row and
+// the falling piece.
 #pragma once
 #include <cstdint>
 
-enum CellState : std::uint8_t { Empty = 0, Settled = 1, Falling = 2 };
+// A byte other than these can come in from a tour file and is kept as it is.
+enum class CellState : std::uint8_t { Empty = 0, Settled = 1, Falling = 2 };
 
 constexpr int WellColumns = 12; // columns -1..10
 constexpr int WellRows = 25;    // rows -2..22
-// Column by column, so the cells above and below a cell are its neighbouring bytes. A byte
-// other than a CellState can come in from a tour file and is kept as it is.
-extern std::uint8_t Well[WellColumns][WellRows];
-// The smallest row known to hold a Settled block of the playfield; 22 for none.
-extern std::uint8_t StackTop;
 
-inline std::uint8_t& Cell(int column, int row) {
-    return Well[column + 1][row + 2];
+// 1..7: I, L, J, Z, S, T, O.
+using PieceType = std::uint8_t;
+
+struct PieceCell {
+    std::uint8_t column, row;
+};
+
+// Column by column, so the cells above and below a cell are its neighbouring bytes.
+using WellGrid = CellState[WellColumns][WellRows];
+
+struct Playfield {
+    WellGrid Well = {};
+    // The smallest row known to hold a Settled block of the playfield; 22 for none.
+    std::uint8_t StackTop = 0;
+    PieceCell PieceCells[5] = {}; // [1..4]; cell 3 is the centre of turns
+    PieceType CurrentPiece = 0;
+    bool Landed = false;
+    bool ToppedOut = false;
+};
+
+// Written by the playfield's own operations only.
+extern Playfield playfield;
+
+inline CellState& CellOf(WellGrid& well, int column, int row) {
+    return well[column + 1][row + 2];
+}
+inline CellState CellOf(const WellGrid& well, int column, int row) {
+    return well[column + 1][row + 2];
 }
 // For looks that may fall outside the grid: there is nothing out there, so it reads Empty.
-inline std::uint8_t CellOrEmpty(int column, int row) {
+inline CellState CellOrEmpty(const WellGrid& well, int column, int row) {
     bool inside = column >= -1 && column <= 10 && row >= -2 && row <= 22;
-    return inside ? Cell(column, row) : static_cast<std::uint8_t>(Empty);
+    return inside ? CellOf(well, column, row) : CellState::Empty;
+}
+inline CellState& Cell(int column, int row) {
+    return CellOf(playfield.Well, column, row);
+}
+inline CellState CellOrEmpty(int column, int row) {
+    return CellOrEmpty(playfield.Well, column, row);
 }
 
 // The floor first, then both walls row by row; the corners below the walls stay Empty.
 void SetWellSentinels();
+// Every playfield cell, rows 0..21, Empty; the walls and floor stay.
+void EmptyPlayfieldCells();
+// A cell of a level laid out before a round; the stack top is the level's to set.
+void PlaceCell(int column, int row, CellState state);
+void SetStackTop(std::uint8_t row);
+
+// Rows stackTop..bottom of the grid take the contents of the rows count above them. Rows above
+// the grid read as Empty, so a stack reaching the top rows (which a hand-made tour file can lay
+// out) never makes the shift read outside the grid; rows below 21 are never shifted.
+void ShiftRows(WellGrid& well, int bottom, int count, int stackTop);
+// The same on the playfield, from its StackTop.
+void ShiftWell(int bottom, int count);

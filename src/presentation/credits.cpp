@@ -1,12 +1,13 @@
 // The closing credits: the name built up the left edge, then lines shrinking as they rise.
 #include "presentation/credits.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tones.h"
 #include "platform/clock.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
-#include "round/timing.h"
-#include "shell/options.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void ScrollCredit(const std::string& text, int justification) {
     int y = 495;
     SetTextStyle(SmallFont, HorizDir, 1);
     SetTextJustify(justification, CenterText);
-    const unsigned pause = 20 - 10 * SmallMode;
+    const unsigned pause = 20 - 10 * settings.SmallMode;
     do {
         y -= 5;
         SetColor(0);

@@ -1,13 +1,13 @@
 // The title presentation: texts appearing and fading behind a moving bright band.
 #include "presentation/title.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "round/timing.h"
-#include "shell/options.h"
 
-std::uint8_t IntroAborted = 0;
+bool IntroAborted = false;
 
 namespace {
 
@@ -15,8 +15,8 @@ namespace {
 struct Sweep {
     int left, top, bottom, width;
     int start, end; // palette colours of the text before and after the band
-    int pixelDelay;
-    int keyAbort;
+    int pixelDelayMs;
+    bool keyAbort;
 };
 
 bool IsOneOf(const std::string& text, const char* a, const char* b, const char* c) {
@@ -53,17 +53,17 @@ void ShineSweep(const Sweep& sweep) {
         for (int row = sweep.top; row <= sweep.bottom; ++row) {
             for (int column = sweep.left + 4 * pass - 15; column <= sweep.left + 4 * pass;
                  ++column) {
-                Wait(static_cast<unsigned>(sweep.pixelDelay));
+                Wait(static_cast<unsigned>(sweep.pixelDelayMs));
                 const int colour = GetPixel(column, row);
                 const int next = NextStage(colour, sweep);
                 if (next != colour) {
                     PutPixel(column, row, next);
                 }
-                if (sweep.keyAbort == 1 && KeyPressed()) {
+                if (sweep.keyAbort && KeyPressed()) {
                     ReadKey();
                     ClearDevice();
                     RestoreRamp();
-                    IntroAborted = 1;
+                    IntroAborted = true;
                     return;
                 }
             }
@@ -78,62 +78,94 @@ int SignedByte(int value) {
 
 } // namespace
 
-void ShineText(const std::string& text, const std::string& lastSwitch,
-               const std::string& fadeSwitch, int x, int y, int font, int size, int hold,
-               int pixelDelay, int extraHeight, int keyAbort, int baseRed, int baseGreen,
-               int baseBlue, int startRed, int startGreen, int startBlue, int stepRed,
-               int stepGreen, int stepBlue) {
-    SetTextStyle(font, HorizDir, size);
+void ShineText(const std::string& text, const ShineStyle& style) {
+    const int x = style.x, y = style.y;
+    const ColourSteps base = style.base, start = style.start;
+    SetTextStyle(style.font, HorizDir, style.size);
     const int th = TextHeight(text);
     const int tw = TextWidth(text);
-    const bool fade = IsOneOf(fadeSwitch, "Del", "del", "DEL");
+    const bool fade = IsOneOf(style.fadeSwitch, "Del", "del", "DEL");
     Sweep sweep = {};
     sweep.start = fade ? 2 : 1;
     sweep.end = fade ? 1 : 2;
-    const int dr = SignedByte(stepRed), dg = SignedByte(stepGreen), db = SignedByte(stepBlue);
-    SetRGBPalette(sweep.start, startRed, startGreen, startBlue);
-    SetRGBPalette(sweep.end, baseRed + 3 * dr, baseGreen + 3 * dg, baseBlue + 3 * db);
-    SetRGBPalette(3, baseRed + 2 * dr, baseGreen + 2 * dg, baseBlue + 2 * db);
-    SetRGBPalette(4, baseRed + dr, baseGreen + dg, baseBlue + db);
-    SetRGBPalette(5, baseRed, baseGreen, baseBlue);
+    const int dr = SignedByte(style.step.red), dg = SignedByte(style.step.green),
+              db = SignedByte(style.step.blue);
+    SetRGBPalette(sweep.start, start.red, start.green, start.blue);
+    SetRGBPalette(sweep.end, base.red + 3 * dr, base.green + 3 * dg, base.blue + 3 * db);
+    SetRGBPalette(3, base.red + 2 * dr, base.green + 2 * dg, base.blue + 2 * db);
+    SetRGBPalette(4, base.red + dr, base.green + dg, base.blue + db);
+    SetRGBPalette(5, base.red, base.green, base.blue);
     SetColor(sweep.start);
     SetTextJustify(CenterText, CenterText);
     OutTextXY(x, y, text);
     sweep.left = x - tw / 2;
     sweep.top = y - th / 2;
-    sweep.bottom = sweep.top + th + (th / 3) * extraHeight;
+    sweep.bottom = sweep.top + th + (th / 3) * style.extraHeight;
     sweep.width = tw;
-    sweep.pixelDelay = pixelDelay;
-    sweep.keyAbort = keyAbort;
+    sweep.pixelDelayMs = style.pixelDelayMs;
+    sweep.keyAbort = style.keyAbort;
     ShineSweep(sweep);
-    Wait(static_cast<unsigned>(hold));
-    if (IsOneOf(lastSwitch, "Last", "last", "LAST")) {
+    Wait(static_cast<unsigned>(style.holdMs));
+    if (IsOneOf(style.lastSwitch, "Last", "last", "LAST")) {
         ClearDevice();
         RestoreRamp();
     }
 }
 
+// The title's texts shine in from black through dark cyan; the fading title goes the other way.
+constexpr ColourSteps Black{0, 0, 0}, DarkCyan{0, 15, 15}, FadingCyan{0, 45, 45},
+    BrightCyan{0, 60, 60}, Brighter{0, 15, 15}, Darker{0, -15, -15};
+
 void ShowTitle() {
-    const int titleSize = 7 - 3 * SmallMode;
-    const int lineSize = 3 - SmallMode;
-    ShineText("Quarrifex", "", "", 320, 235, TriplexFont, titleSize, 0, 0, 0, 1, 0, 15, 15, 0, 0, 0,
-              0, 15, 15);
-    if (IntroAborted == 1) {
+    const int titleSize = 7 - 3 * settings.SmallMode;
+    const int lineSize = 3 - settings.SmallMode;
+    ShineText("Quarrifex", {.x = 320,
+                            .y = 235,
+                            .font = TriplexFont,
+                            .size = titleSize,
+                            .keyAbort = true,
+                            .base = DarkCyan,
+                            .start = Black,
+                            .step = Brighter});
+    if (IntroAborted) {
         return;
     }
     WaitKeyOrTime(100);
-    ShineText("Quarrifex", "", "Del", 320, 235, TriplexFont, titleSize, 1000, 0, 0, 1, 0, 45, 45, 0,
-              60, 60, 0, -15, -15);
-    if (IntroAborted == 1) {
+    ShineText("Quarrifex", {.fadeSwitch = "Del",
+                            .x = 320,
+                            .y = 235,
+                            .font = TriplexFont,
+                            .size = titleSize,
+                            .holdMs = 1000,
+                            .keyAbort = true,
+                            .base = FadingCyan,
+                            .start = BrightCyan,
+                            .step = Darker});
+    if (IntroAborted) {
         return;
     }
     WaitKeyOrTime(100);
     ClearDevice();
-    ShineText("by Tavio Renkast", "", "", 320, 210, TriplexFont, lineSize, 0, 0, 1, 1, 0, 15, 15, 0,
-              0, 0, 0, 15, 15);
-    if (IntroAborted == 1) {
+    ShineText("by Tavio Renkast", {.x = 320,
+                                   .y = 210,
+                                   .font = TriplexFont,
+                                   .size = lineSize,
+                                   .extraHeight = 1,
+                                   .keyAbort = true,
+                                   .base = DarkCyan,
+                                   .start = Black,
+                                   .step = Brighter});
+    if (IntroAborted) {
         return;
     }
-    ShineText("Version 1.1 13-12-1996", "Last", "", 320, 260, TriplexFont, lineSize, 1000, 0, 0, 1,
-              0, 15, 15, 0, 0, 0, 0, 15, 15);
+    ShineText("Version 1.1 13-12-1996", {.lastSwitch = "Last",
+                                         .x = 320,
+                                         .y = 260,
+                                         .font = TriplexFont,
+                                         .size = lineSize,
+                                         .holdMs = 1000,
+                                         .keyAbort = true,
+                                         .base = DarkCyan,
+                                         .start = Black,
+                                         .step = Brighter});
 }

@@ -4,17 +4,31 @@
 #include <string>
 
 // Set when a key ends the presentation; never reset.
-extern std::uint8_t IntroAborted;
+extern bool IntroAborted;
 
 // Milliseconds one pass of the band takes, so that a player sees the sweep.
 constexpr unsigned SweepPassMs = 22;
 
 void ShowTitle();
+
+// Palette values, 0..63 each; a step is a signed byte.
+struct ColourSteps {
+    int red, green, blue;
+};
+
+// How ShineText draws a text and sweeps the band across it.
+struct ShineStyle {
+    const char* lastSwitch = ""; // "Last": the screen cleared and the palette restored at the end
+    const char* fadeSwitch = ""; // "Del": the end colours swapped, so the text disappears
+    int x = 0, y = 0;            // the text's centre
+    int font = 0, size = 0;
+    int holdMs = 0;       // the wait after the sweep
+    int pixelDelayMs = 0; // the wait before each pixel of the band
+    int extraHeight = 0;  // thirds of the text's height swept below it
+    bool keyAbort = false;
+    ColourSteps base{}, start{}, step{};
+};
+
 // Draws the text in palette colour 1 or 2 and sweeps the band across it through the ramp of
-// palette colours 5, 4, 3. lastSwitch "Last" clears the screen and restores the palette at the
-// end; fadeSwitch "Del" swaps the end colours so the text disappears. steps are signed bytes.
-void ShineText(const std::string& text, const std::string& lastSwitch,
-               const std::string& fadeSwitch, int x, int y, int font, int size, int hold,
-               int pixelDelay, int extraHeight, int keyAbort, int baseRed, int baseGreen,
-               int baseBlue, int startRed, int startGreen, int startBlue, int stepRed,
-               int stepGreen, int stepBlue);
+// palette colours 5, 4, 3.
+void ShineText(const std::string& text, const ShineStyle& style);

@@ -1,20 +1,15 @@
 // Removing the complete rows of a landing: the flash, the shift of the model and of the picture.
 #include "round/line_clear.h"
+#include "core/settings.h"
+#include "core/tables.h"
+#include "core/tones.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/memory.h"
-#include "playfield/pieces.h"
 #include "playfield/well.h"
-#include "round/round_loop.h"
 #include "round/score.h"
-#include "round/timing.h"
-#include "shell/options.h"
-#include "shell/tables.h"
-#include <algorithm>
+#include "ui/save_under.h"
 #include <utility>
-
-PictureBuffer SaveUnder;
 
 static void OneRowTone() {
     ToneSweep(200, 1, 1, 1);
@@ -30,8 +25,9 @@ static void FourRowTone() {
 }
 
 void FlashRows(int top, int bottom) {
-    const int h = CellHeight;
-    int x1 = FieldLeft, y1 = h * top, x2 = FieldLeft + FieldWidth, y2 = h * (bottom + 1) - 1;
+    const int h = settings.CellHeight;
+    int x1 = geometry.FieldLeft, y1 = h * top, x2 = geometry.FieldLeft + geometry.FieldWidth,
+        y2 = h * (bottom + 1) - 1;
     SetColor(15);
     Rectangle(x1, y1, x2, y2);
     do {
@@ -49,29 +45,18 @@ void FlashRows(int top, int bottom) {
     DiscardWaitingKeys();
 }
 
-// Rows above the grid read as Empty, so a stack reaching the top rows (which a hand-made tour
-// file can lay out) never makes the shift read outside the grid. The removed rows are rows of
-// the playfield, 21 at the lowest; saying so lets an optimising compiler see that no write
-// leaves the grid either.
-void ShiftWell(int bottom, int count) {
-    for (int r = std::min(bottom, 21); r >= StackTop; --r) {
-        for (int c = 0; c <= 9; ++c) {
-            Cell(c, r) = CellOrEmpty(c, r - count);
-        }
-    }
-}
-
 static void MendLineUnderPicture(int count, int above) {
-    const int w = CellWidth;
+    const int w = settings.CellWidth;
     const int lowest = above + count;
-    const int y = CellHeight * (lowest + 1);
+    const int y = settings.CellHeight * (lowest + 1);
     SetColor(0);
     for (int c = 0; c <= 9; ++c) {
-        if (Cell(c, lowest) != Empty || (Cell(c, lowest + 1) != Empty && lowest + 1 != 22)) {
+        if (Cell(c, lowest) != CellState::Empty ||
+            (Cell(c, lowest + 1) != CellState::Empty && lowest + 1 != 22)) {
             continue;
         }
         // Spare an end pixel where the vertical edge of a block in the row above comes down.
-        const int x = FieldLeft + c * w;
+        const int x = geometry.FieldLeft + c * w;
         const int left = GetPixel(x, y - 1) != 0 ? 1 : 0;
         const int right = GetPixel(x + w, y - 1) != 0 ? 1 : 0;
         Line(x + left, y, x + w - right, y);
@@ -79,13 +64,11 @@ static void MendLineUnderPicture(int count, int above) {
 }
 
 void ShiftPicture(int count, int top, int above) {
-    const int h = CellHeight;
+    const int h = settings.CellHeight;
     const int yTop = h * (top - count);
     const int yBottom = h * (above + 1) - 1;
-    SaveUnder = PictureBuffer(ImageSize(FieldLeft, yTop, FieldLeft + FieldWidth, yBottom));
-    GetImage(FieldLeft, yTop, FieldLeft + FieldWidth, yBottom, SaveUnder);
-    PutImage(FieldLeft, yTop + count * h, SaveUnder);
-    SaveUnder = PictureBuffer();
+    SaveUnder(geometry.FieldLeft, yTop, geometry.FieldLeft + geometry.FieldWidth, yBottom);
+    RestoreSaveUnder(geometry.FieldLeft, yTop + count * h);
     MendLineUnderPicture(count, above);
 }
 
@@ -95,17 +78,11 @@ static void RemoveBand(int first, int rows, int stackTop) {
     ShiftPicture(rows, stackTop, first - 1);
 }
 
-// The rows of one landing, topmost first; row[1..n].
-struct CompleteRows {
-    int row[5];
-    int n;
-};
-
-static CompleteRows FindCompleteRows() {
+CompleteRows FindCompleteRows(const WellGrid& well, const PieceCell (&cells)[5]) {
     CompleteRows found = {};
     bool examined[23] = {};
     for (int i = 1; i <= 4; ++i) {
-        const int r = PieceCells[i].row;
+        const int r = cells[i].row;
         // Only playfield rows can be complete.
         if (r > 21 || examined[r]) {
             continue;
@@ -113,7 +90,7 @@ static CompleteRows FindCompleteRows() {
         examined[r] = true;
         bool gap = false;
         for (int c = 0; c <= 9; ++c) {
-            gap = gap || Cell(c, r) == Empty;
+            gap = gap || CellOf(well, c, r) == CellState::Empty;
         }
         if (!gap) {
             found.row[++found.n] = r;
@@ -190,28 +167,28 @@ static void MendLineUnderTopBand(const CompleteRows& rows, int stackTop) {
     if (stackTop != rows.row[1]) {
         return;
     }
-    const int w = CellWidth;
+    const int w = settings.CellWidth;
     const int below = rows.row[rows.n] + 1;
-    const int y = CellHeight * below;
+    const int y = settings.CellHeight * below;
     SetColor(0);
     for (int c = 0; c <= 9; ++c) {
-        if (Cell(c, below) == Empty || rows.n + stackTop == 22) {
-            Line(FieldLeft + c * w, y, FieldLeft + (c + 1) * w, y);
+        if (Cell(c, below) == CellState::Empty || rows.n + stackTop == 22) {
+            Line(geometry.FieldLeft + c * w, y, geometry.FieldLeft + (c + 1) * w, y);
         }
     }
 }
 
-void ClearLines() {
-    CountPiece(CurrentPiece);
-    CompleteRows rows = FindCompleteRows();
+void ClearLines(const ScoringRules& rules) {
+    CountPiece(playfield.CurrentPiece);
+    CompleteRows rows = FindCompleteRows(playfield.Well, playfield.PieceCells);
     const int removed = rows.n;
-    LinesDone = static_cast<std::uint16_t>(LinesDone + removed);
+    game.LinesDone = static_cast<std::uint16_t>(game.LinesDone + removed);
     if (removed == 0) {
-        AddScore(LandingPoints());
+        AddScore(LandingPoints(playfield.PieceCells, rules.difficulty), rules.bestScore);
         return;
     }
-    const int stackTop = StackTop;
-    AddScore(LinePoints[removed]);
+    const int stackTop = playfield.StackTop;
+    AddScore(LinePoints[removed], rules.bestScore);
     switch (removed) {
     case 1:
         RemoveWholeBand(rows, stackTop, OneRowTone);
@@ -227,5 +204,5 @@ void ClearLines() {
         break;
     }
     MendLineUnderTopBand(rows, stackTop);
-    StackTop = static_cast<std::uint8_t>(stackTop + removed);
+    SetStackTop(static_cast<std::uint8_t>(stackTop + removed));
 }

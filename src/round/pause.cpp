@@ -1,11 +1,12 @@
 // The pause screen: the well hidden while the background drifts from colour to colour.
 #include "round/pause.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
-#include "round/line_clear.h"
-#include "shell/tables.h"
+#include "ui/save_under.h"
 #include <algorithm>
 #include <cstdlib>
 
@@ -43,10 +44,10 @@ static void DriftTo(const Colour6& from, const Colour6& to) {
 }
 
 void PauseScreen() {
-    SaveUnder = PictureBuffer(ImageSize(FieldLeft, 0, FieldLeft + FieldWidth, FieldHeight));
-    GetImage(FieldLeft, 0, FieldLeft + FieldWidth, FieldHeight, SaveUnder);
+    SaveUnder(geometry.FieldLeft, 0, geometry.FieldLeft + geometry.FieldWidth,
+              geometry.FieldHeight);
     SetFillStyle(SolidFill, 0);
-    FloodFill(FieldLeft, 0, 8);
+    FloodFill(geometry.FieldLeft, 0, 8);
     Colour6 old = {0, 0, 0};
     Randomize();
     do {
@@ -59,6 +60,5 @@ void PauseScreen() {
     } while (!KeyPressed());
     ReadKey();
     SetRGBPalette(0, 0, 0, 0);
-    PutImage(FieldLeft, 0, SaveUnder);
-    SaveUnder = PictureBuffer();
+    RestoreSaveUnder(geometry.FieldLeft, 0);
 }

@@ -1,38 +1,31 @@
 // One game from the first piece to its end by top-out, goal or quit.
 #include "round/round_loop.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "playfield/moves.h"
 #include "playfield/pieces.h"
+#include "playfield/well.h"
 #include "round/line_clear.h"
 #include "round/pause.h"
 #include "round/score.h"
-#include "round/timing.h"
-#include "shell/options.h"
-#include "shell/tables.h"
-
-std::uint16_t LinesDone = 0;
-std::uint8_t RoundFailed = 0;
 
 namespace {
 
-struct FallSpeed {
-    std::uint8_t rallenty;
-    std::uint8_t landings; // counted toward the next speed-up, 0..6
-};
-
 PieceType ChoosePiece() {
-    return OnlyPiece != 0 ? OnlyPiece : static_cast<PieceType>(1 + Random(7));
+    return settings.OnlyPiece != 0 ? settings.OnlyPiece : static_cast<PieceType>(1 + Random(7));
 }
 
 void BlankLinesLeft() {
     SetFillStyle(SolidFill, 0);
-    FloodFill(PanelX + 60, PanelY + 40, 8);
+    FloodFill(geometry.PanelX + 60, geometry.PanelY + 40, 8);
 }
 
 void ChooseNextPiece(PieceType type) {
-    NextPiece = type;
+    game.NextPiece = type;
     DrawPreview(type);
 }
 
@@ -75,13 +68,13 @@ bool ActOnKey(FallSpeed& speed) {
             TryRotate();
             break;
         case ScanDown:
-            MovePiece("Down");
+            MovePiece(Direction::Down);
             break;
         case ScanLeft:
-            MovePiece("Left");
+            MovePiece(Direction::Left);
             break;
         case ScanRight:
-            MovePiece("Right");
+            MovePiece(Direction::Right);
             break;
         case ScanPgDn:
             HardDrop();
@@ -96,11 +89,48 @@ bool ActOnKey(FallSpeed& speed) {
     return code == 'q';
 }
 
-// Every sixth landing that goes on to a new piece, the interval shrinks: by 1 from 11 or
-// below, by 2 up to 52, by 3 up to 83 and by 4 above; it stops at 0.
-void SpeedUp(FallSpeed& speed) {
+void StartRound(std::uint16_t goal) {
+    game.LinesDone = 0;
+    game.RoundFailed = false;
+    if (game.Score == 0) {
+        ResetStatistics();
+    }
+    BlankLinesLeft();
+    if (goal > 0) {
+        ShowLinesLeft(goal);
+    }
+    if (settings.OnlyPiece == 0) {
+        Randomize();
+    }
+    game.NextPiece = ChoosePiece();
+    const PieceType first = ChoosePiece();
+    DrawPreview(game.NextPiece);
+    SpawnPiece(first);
+    ClearToppedOut();
+}
+
+// The landing of a piece that did not end the game: rows, points, the next piece.
+void AfterLanding(std::uint16_t goal, const ScoringRules& rules, FallSpeed& speed) {
+    const std::uint16_t linesBefore = game.LinesDone;
+    ClearLines(rules);
+    if (goal > 0 && game.LinesDone > linesBefore && game.LinesDone < goal) {
+        ShowLinesLeft(static_cast<std::uint16_t>(goal - game.LinesDone));
+    }
+    if (goal == 0 || game.LinesDone < goal) {
+        const PieceType next = game.NextPiece;
+        game.NextPiece = ChoosePiece();
+        DrawPreview(game.NextPiece);
+        SpawnPiece(next);
+        speed = SpeedUp(speed);
+    }
+    DiscardWaitingKeys();
+}
+
+} // namespace
+
+FallSpeed SpeedUp(FallSpeed speed) {
     if (speed.rallenty == 0 || ++speed.landings < 6) {
-        return;
+        return speed;
     }
     --speed.rallenty;
     if (speed.rallenty > 10) {
@@ -113,73 +143,35 @@ void SpeedUp(FallSpeed& speed) {
         }
     }
     speed.landings = 0;
+    return speed;
 }
 
-void StartRound(std::uint16_t goal) {
-    LinesDone = 0;
-    RoundFailed = 0;
-    if (Score == 0) {
-        ResetStatistics();
-    }
-    BlankLinesLeft();
-    if (goal > 0) {
-        ShowLinesLeft(goal);
-    }
-    if (OnlyPiece == 0) {
-        Randomize();
-    }
-    NextPiece = ChoosePiece();
-    CurrentPiece = ChoosePiece();
-    DrawPreview(NextPiece);
-    SpawnPiece(CurrentPiece);
-    ToppedOut = 0;
-}
-
-// The landing of a piece that did not end the game: rows, points, the next piece.
-void AfterLanding(std::uint16_t goal, FallSpeed& speed) {
-    const std::uint16_t linesBefore = LinesDone;
-    ClearLines();
-    if (goal > 0 && LinesDone > linesBefore && LinesDone < goal) {
-        ShowLinesLeft(static_cast<std::uint16_t>(goal - LinesDone));
-    }
-    if (goal == 0 || LinesDone < goal) {
-        CurrentPiece = NextPiece;
-        NextPiece = ChoosePiece();
-        DrawPreview(NextPiece);
-        SpawnPiece(CurrentPiece);
-        SpeedUp(speed);
-    }
-    DiscardWaitingKeys();
-}
-
-} // namespace
-
-void RunRound(std::uint16_t rallenty, std::uint16_t goal) {
+void RunRound(std::uint16_t rallenty, std::uint16_t goal, const ScoringRules& rules) {
     StartRound(goal);
     FallSpeed speed = {static_cast<std::uint8_t>(rallenty & 0xFF), 0};
     for (;;) {
         MarkClock();
-        Landed = 0;
+        ClearLanded();
         do {
             IdleUntilElapsed(speed.rallenty);
             if (KeyPressed() && ActOnKey(speed)) {
-                RoundFailed = 1;
+                game.RoundFailed = true;
                 return;
             }
-        } while (!TimeElapsed(speed.rallenty) && Landed == 0);
-        if (Landed == 0) {
-            MovePiece("Down");
+        } while (!TimeElapsed(speed.rallenty) && !playfield.Landed);
+        if (!playfield.Landed) {
+            MovePiece(Direction::Down);
         }
-        if (Landed == 1 && ToppedOut == 0) {
-            AfterLanding(goal, speed);
+        if (playfield.Landed && !playfield.ToppedOut) {
+            AfterLanding(goal, rules, speed);
         }
-        if (ToppedOut == 1 || (goal > 0 && LinesDone >= goal)) {
+        if (playfield.ToppedOut || (goal > 0 && game.LinesDone >= goal)) {
             break;
         }
     }
     if (goal > 0) {
-        if (ToppedOut == 1) {
-            RoundFailed = 1;
+        if (playfield.ToppedOut) {
+            game.RoundFailed = true;
         } else {
             BlankLinesLeft();
         }

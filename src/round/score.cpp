@@ -1,15 +1,13 @@
-// The score, the lines still needed and the piece statistics bars of the right panel.
+// The score and the counters of the current game, the lines still needed and the piece
+// statistics bars of the right panel.
 #include "round/score.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
-#include "playfield/pieces.h"
-#include "shell/main_menu.h"
-#include "shell/tables.h"
-#include "topten/topten.h"
 #include <string>
 
-std::uint16_t Score = 0;
-StatBar StatBars[8] = {};
+Game game;
 
 static void ShowNumber(int colour, int x, int y, std::uint16_t value) {
     SetColor(colour);
@@ -18,32 +16,33 @@ static void ShowNumber(int colour, int x, int y, std::uint16_t value) {
     OutTextXY(x, y, std::to_string(value));
 }
 
-void AddScore(std::uint16_t points) {
-    Score = static_cast<std::uint16_t>(Score + points);
+void AddScore(std::uint16_t points, std::uint16_t best) {
+    game.Score = static_cast<std::uint16_t>(game.Score + points);
     SetFillStyle(SolidFill, 0);
-    FloodFill(PanelX, PanelY, 8);
-    ShowNumber(Score > TopTenScores[1] ? Colors[10] : Colors[8], PanelX, PanelY - 2, Score);
+    FloodFill(geometry.PanelX, geometry.PanelY, 8);
+    ShowNumber(game.Score > best ? Colors[10] : Colors[8], geometry.PanelX, geometry.PanelY - 2,
+               game.Score);
 }
 
-std::uint16_t LandingPoints() {
+std::uint16_t LandingPoints(const PieceCell (&cells)[5], std::uint8_t difficulty) {
     int rows = 0;
     for (int i = 1; i <= 4; ++i) {
-        rows += PieceCells[i].row;
+        rows += cells[i].row;
     }
-    return static_cast<std::uint16_t>(rows / 4 <= 9 ? Difficulty - 1 : Difficulty);
+    return static_cast<std::uint16_t>(rows / 4 <= 9 ? difficulty - 1 : difficulty);
 }
 
 void ShowLinesLeft(std::uint16_t n) {
     SetFillStyle(SolidFill, 0);
-    FloodFill(PanelX + 60, PanelY + 40, 8);
-    ShowNumber(Colors[8], PanelX + 61, PanelY + 38, n);
+    FloodFill(geometry.PanelX + 60, geometry.PanelY + 40, 8);
+    ShowNumber(Colors[8], geometry.PanelX + 61, geometry.PanelY + 38, n);
 }
 
 void ResetStatistics() {
     SetFillStyle(SolidFill, 0);
-    FloodFill(PanelX, PanelY, 8);
+    FloodFill(geometry.PanelX, geometry.PanelY, 8);
     for (int i = 1; i <= 7; ++i) {
-        StatBars[i] = StatBar{static_cast<std::int16_t>(25 * i + 415), 470, 0};
+        game.StatBars[i] = StatBar{static_cast<std::int16_t>(25 * i + 415), 470, 0};
     }
     // One seed on the bottom mark of every column that starts at x 605 or left of it.
     SetFillStyle(SolidFill, 5);
@@ -55,7 +54,7 @@ void ResetStatistics() {
 }
 
 void CountPiece(std::uint8_t type) {
-    StatBar& bar = StatBars[type];
+    StatBar& bar = game.StatBars[type];
     SetColor(Colors[type]);
     Line(bar.X, bar.Y, bar.X + 4, bar.Y);
     // Testing the count before it grows makes the first column 60 marks tall, the others 59.
@@ -66,4 +65,8 @@ void CountPiece(std::uint8_t type) {
         bar.Y = 470;
     }
     ++bar.Count;
+}
+
+void ClearScore() {
+    game.Score = 0;
 }

@@ -1,5 +1,6 @@
 // The program's start-up and end.
 #include "shell/entry.h"
+#include "core/settings.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -9,9 +10,8 @@
 #include "presentation/title.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "topten/topten.h"
+#include "ui/screen_layout.h"
 #include <cstdio>
 #include <new>
 #include <strings.h>
@@ -21,19 +21,14 @@ void StartGraphics() {
     int mode = 0;
     DetectGraph(driver, mode);
     InitGraph(driver, mode, "");
-    FillTables();
-    ComputeGeometry();
     SetWellSentinels();
 }
 
 void RunProgram() {
-    SetDefaultSettings();
-    if (ParamCount() > 0) {
-        ReadOptions();
-    }
+    UseSettings(ParamCount() > 0 ? ReadOptions() : Settings{});
     CreateDefaultTopTen();
     StartGraphics();
-    if (SkipIntro != 1) {
+    if (!settings.SkipIntro) {
         ShowTitle();
     }
     DrawScreenLayout();

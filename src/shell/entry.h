@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-// Graphics on, the fixed tables filled, the geometry worked out from the settings, and the
-// well's walls and floor in place: the start as far as the first picture.
+// Graphics on and the well's walls and floor in place: with the settings in use, the start as
+// far as the first picture.
 void StartGraphics();
 // The start-up sequence and everything after it, to the orderly end.
 void RunProgram();

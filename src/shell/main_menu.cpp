@@ -1,55 +1,68 @@
 // The main menu loop and its game modes.
 #include "shell/main_menu.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tables.h"
+#include "core/tones.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"
 #include "round/round_loop.h"
 #include "round/score.h"
-#include "round/timing.h"
-#include "shell/menu_list.h"
-#include "shell/options.h"
-#include "shell/tables.h"
 #include "topten/topten.h"
 #include "tour/dialogs.h"
 #include "tour/editor.h"
 #include "tour/tour_file.h"
 #include "tour/tour_play.h"
+#include "ui/menu_list.h"
 
-std::uint8_t MainChoice = 0;
-std::uint8_t TourSource = 0;
-std::uint8_t Difficulty = 0;
-std::uint8_t EditChoice = 0;
+MenuAnswers answers;
 
 namespace {
 
+// Set by the load dialog when it is left with Esc; cleared as each pass of the menu begins.
+bool DialogCancelled = false;
+
 // Every menu of the game looks the same; each answer, Esc included, sounds the falling tone.
-std::uint8_t Ask(std::uint8_t menu, std::uint8_t items, std::uint8_t escAllowed) {
-    const std::uint8_t answer =
-        MenuList(menu, 1, items, 0, 11, 3, SmallFont, CellWidth / 3 + 1, (3 * CellHeight) / 2 + 5,
-                 320, FieldHeight / 2, escAllowed);
+std::uint8_t Ask(MenuId menu, std::uint8_t items, bool escAllowed) {
+    const std::uint8_t answer = MenuList(menu, {.first = 1,
+                                                .last = items,
+                                                .closingColour = 0,
+                                                .highlightColour = 11,
+                                                .normalColour = 3,
+                                                .font = SmallFont,
+                                                .size = settings.CellWidth / 3 + 1,
+                                                .lineSpacing = (3 * settings.CellHeight) / 2 + 5,
+                                                .centreX = 320,
+                                                .centreY = geometry.FieldHeight / 2,
+                                                .escAllowed = escAllowed});
     ToneSweep(170, 1, 1, 1);
     return answer;
 }
 
+ScoringRules Rules() {
+    return {.difficulty = answers.Difficulty, .bestScore = topTen.TopTenScores[1]};
+}
+
 void ManyLevels() {
-    TourSource = Ask(2, 2, 1);
-    if (TourSource == 1) {
-        TourFileName = DefaultTourName;
-    } else if (TourSource == 2) {
-        LoadTourDialog();
+    answers.TourSource = Ask(MenuId::TourSource, 2, true);
+    if (answers.TourSource == 1) {
+        ChooseBuiltInTour();
+    } else if (answers.TourSource == 2) {
+        DialogCancelled = LoadTourDialog();
     }
-    if (DialogCancelled == 0 && TourSource != 0) {
-        Difficulty = Ask(3, 3, 1);
-        if (Difficulty != 0) {
-            PlayTour();
+    if (!DialogCancelled && answers.TourSource != 0) {
+        answers.Difficulty = Ask(MenuId::Difficulty, 3, true);
+        if (answers.Difficulty != 0) {
+            PlayTour(Rules());
         }
     }
 }
 
 void UnlimitedTime() {
-    Difficulty = Ask(3, 3, 1);
-    if (Difficulty != 0) {
-        RunRound(UnlimitedRallenty[Difficulty], 0);
+    answers.Difficulty = Ask(MenuId::Difficulty, 3, true);
+    if (answers.Difficulty != 0) {
+        RunRound(UnlimitedRallenty[answers.Difficulty], 0, Rules());
         SetFillStyle(SolidFill, 0);
         FloodFill(320, 0, 8);
         LoseBanner();
@@ -57,26 +70,26 @@ void UnlimitedTime() {
 }
 
 void EditTour() {
-    EditChoice = Ask(4, 2, 1);
-    if (EditChoice == 1) {
-        TourEditor(0);
-    } else if (EditChoice == 2) {
-        LoadTourDialog();
-        if (DialogCancelled == 0) {
-            TourEditor(1);
+    answers.EditChoice = Ask(MenuId::TourToEdit, 2, true);
+    if (answers.EditChoice == 1) {
+        TourEditor(false);
+    } else if (answers.EditChoice == 2) {
+        DialogCancelled = LoadTourDialog();
+        if (!DialogCancelled) {
+            TourEditor(true);
         }
     }
 }
 
 // The answer of the first follow-up menu of the main choice.
 std::uint8_t FollowUpAnswer() {
-    switch (MainChoice) {
+    switch (answers.MainChoice) {
     case 1:
-        return TourSource;
+        return answers.TourSource;
     case 2:
-        return Difficulty;
+        return answers.Difficulty;
     default:
-        return EditChoice;
+        return answers.EditChoice;
     }
 }
 
@@ -84,9 +97,9 @@ std::uint8_t FollowUpAnswer() {
 
 void MainMenuLoop() {
     for (;;) {
-        MainChoice = Ask(1, 4, 0);
-        DialogCancelled = 0;
-        switch (MainChoice) {
+        answers.MainChoice = Ask(MenuId::Main, 4, false);
+        DialogCancelled = false;
+        switch (answers.MainChoice) {
         case 1:
             ManyLevels();
             break;
@@ -100,18 +113,17 @@ void MainMenuLoop() {
             break;
         }
         // A follow-up menu left with Esc goes straight back: nothing cleared, nothing offered.
-        if (MainChoice != 4 && FollowUpAnswer() == 0) {
+        if (answers.MainChoice != 4 && FollowUpAnswer() == 0) {
             continue;
         }
-        if (MainChoice < 4) {
+        if (answers.MainChoice < 4) {
             ClearWell();
         }
-        if (Score > TopTenScores[10]) {
-            EnterTopTen();
-            TopTenChanged = 1;
+        if (game.Score > topTen.TopTenScores[10]) {
+            EnterTopTen(game.Score);
         }
-        Score = 0;
-        if (MainChoice == 4) {
+        ClearScore();
+        if (answers.MainChoice == 4) {
             return;
         }
     }

@@ -1,15 +1,7 @@
-// The settings the command line can change, and the reading of its options.
+// The reading of the command line's options into the settings, and the two help texts.
 #include "shell/options.h"
 #include "platform/process.h"
 #include <cctype>
-
-std::uint8_t SoundOn = 0;
-std::uint8_t CellHeight = 0;
-std::uint8_t CellWidth = 0;
-std::uint16_t PanelRGB[3] = {0, 0, 0};
-std::uint8_t SmallMode = 0;
-std::uint8_t SkipIntro = 0;
-std::uint8_t OnlyPiece = 0;
 
 const std::string SyntaxHelp[16] = {
     " * Quarrifex 2 (Special Version) Help * Tavio Renkast 23-2-1996",
@@ -60,16 +52,6 @@ const std::string NewFunctionsHelp[18] = {
     "",
     Blanks(18) + "space bar" + Blanks(1) + Blocks(8),
 };
-
-void SetDefaultSettings() {
-    SoundOn = 1;
-    CellHeight = 21;
-    CellWidth = 21;
-    PanelRGB[0] = 50;
-    PanelRGB[1] = 0;
-    PanelRGB[2] = 40;
-    SmallMode = 0;
-}
 
 static int DigitValue(char c, int base) {
     int value = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
@@ -128,38 +110,40 @@ static void SetInRange(std::uint16_t& setting, const std::string& text, int low,
     setting = value;
 }
 
-void ReadOptions() {
+Settings ReadOptions() {
+    Settings chosen;
     for (int i = 1; i <= ParamCount(); ++i) {
         const std::string argument = ParamStr(i);
         const std::string value = ParamStr(i + 1);
         if (argument == "/nosound") {
-            SoundOn = 0;
+            chosen.SoundOn = false;
         } else if (argument == "/nointro") {
-            SkipIntro = 1;
+            chosen.SkipIntro = true;
         } else if (argument == "/386") {
-            CellHeight = 15;
-            CellWidth = 15;
-            SmallMode = 1;
+            chosen.CellHeight = 15;
+            chosen.CellWidth = 15;
+            chosen.SmallMode = true;
         } else if (argument == "/hq") {
-            SetInRange(CellHeight, value, 5, 21);
+            SetInRange(chosen.CellHeight, value, 5, 21);
         } else if (argument == "/lq") {
-            SetInRange(CellWidth, value, 5, 21);
+            SetInRange(chosen.CellWidth, value, 5, 21);
         } else if (argument == "/mode2") {
-            PanelRGB[0] = 0;
-            PanelRGB[1] = 30;
-            PanelRGB[2] = 30;
+            chosen.PanelRGB[0] = 0;
+            chosen.PanelRGB[1] = 30;
+            chosen.PanelRGB[2] = 30;
         } else if (argument == "/sr") {
-            SetInRange(PanelRGB[0], value, 0, 63);
+            SetInRange(chosen.PanelRGB[0], value, 0, 63);
         } else if (argument == "/sg") {
-            SetInRange(PanelRGB[1], value, 0, 63);
+            SetInRange(chosen.PanelRGB[1], value, 0, 63);
         } else if (argument == "/sb") {
-            SetInRange(PanelRGB[2], value, 0, 63);
+            SetInRange(chosen.PanelRGB[2], value, 0, 63);
         } else if (argument == "/only") {
-            SetInRange(OnlyPiece, value, 1, 7);
+            SetInRange(chosen.OnlyPiece, value, 1, 7);
         } else if (argument == "/?") {
             PrintHelp(SyntaxHelp, 16);
         } else if (argument == "/nf") {
             PrintHelp(NewFunctionsHelp, 18);
         }
     }
+    return chosen;
 }

@@ -1,31 +1,28 @@
 // The table of the ten best scores and its file TopTen.dat.
 #include "topten/topten.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "round/score.h"
-#include "shell/tables.h"
-#include "tour/dialogs.h"
+#include "ui/dialog_box.h"
 #include <algorithm>
 #include <cstring>
 
-std::string TopTenNames[11];
-std::uint16_t TopTenScores[11] = {};
-std::uint8_t TopTenChanged = 0;
+TopTen topTen;
 
 const char* const TopTenFile = "TopTen.dat";
 
 namespace {
 
 TopTenRecord Record = {};
-bool TableSaved = false;
 
 int PlaceY(int place) {
-    return PanelY + 27 * place - 40;
+    return geometry.PanelY + 27 * place - 40;
 }
 int ScoreX() {
-    return 307 - FieldWidth / 2;
+    return 307 - geometry.FieldWidth / 2;
 }
 
 void PutRecord(const std::string& name, std::uint16_t score) {
@@ -94,15 +91,15 @@ void LoadTopTen() {
     for (int k = 10; k >= 1; --k) {
         file.Read(&Record);
         const std::size_t length = std::min<std::size_t>(Record.nameLength, sizeof Record.name);
-        TopTenNames[k] =
+        topTen.TopTenNames[k] =
             std::string(reinterpret_cast<const char*>(Record.name), length).substr(0, 9);
-        TopTenScores[k] = static_cast<std::uint16_t>(Record.score[0] | Record.score[1] << 8);
-        DrawEntry(k, TopTenNames[k], TopTenScores[k]);
+        topTen.TopTenScores[k] = static_cast<std::uint16_t>(Record.score[0] | Record.score[1] << 8);
+        DrawEntry(k, topTen.TopTenNames[k], topTen.TopTenScores[k]);
     }
     file.Close();
 }
 
-void EnterTopTen() {
+void EnterTopTen(std::uint16_t score) {
     if (KeyPressed()) {
         ReadKey();
     }
@@ -111,31 +108,33 @@ void EnterTopTen() {
     CloseDialogBox();
     SetColor(5);
     SetTextStyle(TriplexFont, HorizDir, 2);
-    DrawEntry(10, TopTenNames[10], TopTenScores[10]);
+    DrawEntry(10, topTen.TopTenNames[10], topTen.TopTenScores[10]);
     // Entries that the score beats move down a line, one after another; an equal score stays
     // above the new entry.
     for (int k = 9; k >= 1; --k) {
         SetTextJustify(LeftText, CenterText);
         SetColor(Colors[9]);
-        if (TopTenScores[k] >= Score) {
-            DrawEntry(k + 1, entryName, Score);
-            TopTenNames[k + 1] = entryName;
-            TopTenScores[k + 1] = Score;
+        if (topTen.TopTenScores[k] >= score) {
+            DrawEntry(k + 1, entryName, score);
+            topTen.TopTenNames[k + 1] = entryName;
+            topTen.TopTenScores[k + 1] = score;
+            topTen.TopTenChanged = true;
             return;
         }
-        DrawEntry(k + 1, TopTenNames[k], TopTenScores[k]);
+        DrawEntry(k + 1, topTen.TopTenNames[k], topTen.TopTenScores[k]);
         SetColor(5);
         SetTextJustify(RightText, CenterText);
-        OutTextXY(ScoreX(), PlaceY(k), std::to_string(TopTenScores[k]));
+        OutTextXY(ScoreX(), PlaceY(k), std::to_string(topTen.TopTenScores[k]));
         SetTextJustify(LeftText, CenterText);
-        OutTextXY(10, PlaceY(k), TopTenNames[k]);
-        TopTenNames[k + 1] = TopTenNames[k];
-        TopTenScores[k + 1] = TopTenScores[k];
+        OutTextXY(10, PlaceY(k), topTen.TopTenNames[k]);
+        topTen.TopTenNames[k + 1] = topTen.TopTenNames[k];
+        topTen.TopTenScores[k + 1] = topTen.TopTenScores[k];
     }
     SetColor(Colors[8]);
-    DrawEntry(1, entryName, Score);
-    TopTenNames[1] = entryName;
-    TopTenScores[1] = Score;
+    DrawEntry(1, entryName, score);
+    topTen.TopTenNames[1] = entryName;
+    topTen.TopTenScores[1] = score;
+    topTen.TopTenChanged = true;
 }
 
 // The table is written whole, beside the old file and renamed over it, so a failure while
@@ -146,7 +145,7 @@ void SaveTopTen() {
     ReadWholeFile(TopTenFile, old);
     std::string table;
     for (int k = 10; k >= 1; --k) {
-        PutRecord(TopTenNames[k], TopTenScores[k]);
+        PutRecord(topTen.TopTenNames[k], topTen.TopTenScores[k]);
         table.append(reinterpret_cast<const char*>(&Record), sizeof Record);
     }
     if (old.size() > table.size()) {
@@ -156,8 +155,8 @@ void SaveTopTen() {
 }
 
 void SaveTopTenIfChanged() {
-    if (TopTenChanged == 1 && !TableSaved) {
-        TableSaved = true;
+    if (topTen.TopTenChanged && !topTen.saved) {
+        topTen.saved = true;
         SaveTopTen();
     }
 }

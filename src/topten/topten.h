@@ -11,9 +11,14 @@ struct TopTenRecord {
 };
 static_assert(sizeof(TopTenRecord) == 13);
 
-extern std::string TopTenNames[11];    // [1..10], place 1 best
-extern std::uint16_t TopTenScores[11]; // [1..10]
-extern std::uint8_t TopTenChanged;
+// The table, all zero until it is loaded.
+struct TopTen {
+    std::string TopTenNames[11];         // [1..10], place 1 best
+    std::uint16_t TopTenScores[11] = {}; // [1..10]
+    bool TopTenChanged = false;          // an entry was made this run
+    bool saved = false;                  // and the table has been written back
+};
+extern TopTen topTen;
 
 extern const char* const TopTenFile;
 
@@ -22,8 +27,9 @@ extern const char* const TopTenFile;
 void CreateDefaultTopTen();
 // Reads the table and draws it into the left panel in the drawing colour in force.
 void LoadTopTen();
-// Asks for the player's name in the dialog box and slides the score into the table and list.
-void EnterTopTen();
+// Asks for the player's name in the dialog box and slides the score into the table and list;
+// the table has changed.
+void EnterTopTen(std::uint16_t score);
 // Writes the whole table back over the existing file.
 void SaveTopTen();
 // Saves the table once, and only when an entry was made; every way out of the program calls it.

@@ -1,96 +1,25 @@
-// The dialog box over the lower middle of the screen and the line editors that run in it.
+// The tour dialogs: asking for a tour file to load, and for an editor level's parameters.
 #include "tour/dialogs.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "round/line_clear.h"
 #include "tour/editor.h"
 #include "tour/tour_file.h"
+#include "ui/dialog_box.h"
 
-std::uint8_t DialogCancelled = 0;
-
-namespace {
-
-constexpr int CaptionX = 323, Caption1Y = 370, Caption2Y = 390;
-constexpr int InputX = 323, InputY = 423;
-
-void ShowInput(const std::string& previous, const std::string& text) {
-    SetColor(0);
-    OutTextXY(InputX, InputY, previous);
-    SetColor(11);
-    OutTextXY(InputX, InputY, text);
-}
-
-bool IsNameCharacter(std::uint8_t code) {
-    return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-           (code >= 'a' && code <= 'z');
-}
-
-} // namespace
-
-void OpenDialogBox(const std::string& caption1, const std::string& caption2) {
-    SaveUnder = PictureBuffer(ImageSize(202, 357, 438, 462));
-    GetImage(202, 357, 438, 462, SaveUnder);
-    SetColor(13);
-    Rectangle(202, 357, 438, 462);
-    SetFillStyle(SolidFill, 5);
-    FloodFill(203, 358, 13);
-    SetLineStyle(0, 0, 3);
-    SetColor(8);
-    Rectangle(204, 359, 436, 460);
-    Rectangle(222, 408, 418, 442);
-    SetLineStyle(0, 0, 1);
-    SetFillStyle(SolidFill, 0);
-    FloodFill(224, 410, 8);
-    SetColor(13);
-    SetTextStyle(TriplexFont, HorizDir, 1);
-    SetTextJustify(CenterText, CenterText);
-    OutTextXY(CaptionX, Caption1Y, caption1);
-    OutTextXY(CaptionX, Caption2Y, caption2);
-}
-
-void CloseDialogBox() {
-    PutImage(202, 357, SaveUnder);
-    SaveUnder = PictureBuffer();
-}
-
-// Each code is judged alone, so an extended key's 0 is ignored and its scan code typed: the
-// arrows give H, P, K and M.
-std::string ReadFileName(bool escCancels) {
-    std::string text;
-    SetTextStyle(SmallFont, HorizDir, 6);
-    for (;;) {
-        const std::string previous = text;
-        const std::uint8_t code = ReadKey();
-        if (code != 13) {
-            if (code == 8) {
-                if (!text.empty()) {
-                    text.pop_back();
-                }
-            } else if (code == 27 && escCancels) {
-                DialogCancelled = 1;
-            } else if (text.size() < 8 && IsNameCharacter(code)) {
-                text += static_cast<char>(code);
-            }
-            ShowInput(previous, text);
-        }
-        if ((code == 13 && !text.empty()) || (escCancels && DialogCancelled == 1)) {
-            return text;
-        }
-    }
-}
-
-void LoadTourDialog() {
+bool LoadTourDialog() {
     OpenDialogBox("Enter file name", "without any extension");
+    bool cancelled = false;
     for (;;) {
-        const std::string name = ReadFileName(true);
-        if (DialogCancelled == 1) {
+        const TypedName name = ReadFileName(true);
+        if (name.cancelled) {
+            cancelled = true;
             break;
         }
-        TourFileName = name + ".qtl";
+        tour.TourFileName = name.text + ".qtl";
         RecordFile file;
-        if (file.TryOpen(TourFileName, sizeof(TourRecord))) {
+        if (file.TryOpen(tour.TourFileName, sizeof(TourRecord))) {
             file.Close();
             break;
         }
@@ -103,25 +32,7 @@ void LoadTourDialog() {
         OutTextXY(InputX, InputY, "file not found");
     }
     CloseDialogBox();
-}
-
-void EditNumberKey(NumberEntry& entry) {
-    entry.previous = entry.text;
-    entry.key = ReadKey();
-    if (entry.key != 13) {
-        if (entry.key == 8) {
-            if (!entry.text.empty()) {
-                entry.text.pop_back();
-            }
-        } else if (entry.key >= '0' && entry.key <= '9' && entry.text.size() < 3) {
-            entry.text += static_cast<char>(entry.key);
-        }
-        ShowInput(entry.previous, entry.text);
-    }
-    entry.value = 0;
-    for (char digit : entry.text) {
-        entry.value = static_cast<std::uint16_t>(entry.value * 10 + (digit - '0'));
-    }
+    return cancelled;
 }
 
 namespace {
@@ -156,7 +67,7 @@ void LevelParamsDialog(int level) {
     const std::string forLevel = "for level " + std::to_string(level);
     const std::string linesQuestion = forLevel + " ? [1-255]";
     const std::string delayQuestion = forLevel + " ? [0-100]";
-    EditorLevelParams& params = EditorParams[level];
+    EditorLevelParams& params = editor.EditorParams[level];
     OpenDialogBox("Min. number of lines", linesQuestion);
     NumberEntry entry;
     SetTextStyle(SmallFont, HorizDir, 6);

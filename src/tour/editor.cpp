@@ -1,20 +1,20 @@
 // The tour editor: up to 50 levels drawn block by block, given parameters and saved.
 #include "tour/editor.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "playfield/cell_drawing.h"
-#include "shell/options.h"
-#include "shell/tables.h"
 #include "tour/dialogs.h"
 #include "tour/tour_file.h"
+#include "ui/dialog_box.h"
 #include <cstring>
 #include <string>
 
-std::uint8_t EditorBoards[EditorLevels + 1][220] = {};
-EditorLevelParams EditorParams[EditorLevels + 1] = {};
+Editor editor;
 
 namespace {
 
@@ -40,14 +40,14 @@ struct EditorState {
 };
 
 std::uint8_t& BoardCell(int level, int column, int row) {
-    return EditorBoards[level][22 * column + row];
+    return editor.EditorBoards[level][22 * column + row];
 }
 
 int CellLeft(int column) {
-    return FieldLeft + CellWidth * column;
+    return geometry.FieldLeft + settings.CellWidth * column;
 }
 int CellTop(int row) {
-    return CellHeight * row;
+    return settings.CellHeight * row;
 }
 
 void DrawPointsLabels(int colour) {
@@ -55,7 +55,7 @@ void DrawPointsLabels(int colour) {
     SetTextStyle(TriplexFont, HorizDir, 3);
     SetTextJustify(CenterText, CenterText);
     for (int i = 0; i < 4; ++i) {
-        OutTextXY(PanelX, PointsLabelRows[i], PointsLabels[i]);
+        OutTextXY(geometry.PanelX, PointsLabelRows[i], PointsLabels[i]);
     }
 }
 
@@ -63,20 +63,21 @@ void DrawKeyHelp(int colour) {
     SetColor(colour);
     SetTextStyle(SmallFont, HorizDir, 6);
     for (const HelpLine& line : KeyHelp) {
-        OutTextXY(PanelX, line.y, line.text);
+        OutTextXY(geometry.PanelX, line.y, line.text);
     }
 }
 
 // A file that ends before its last level, and before 50 records, stops the program.
 void ReadTour() {
     RecordFile file;
-    file.Open(TourFileName, sizeof(TourRecord));
+    file.Open(tour.TourFileName, sizeof(TourRecord));
     for (int s = 1; s <= EditorLevels; ++s) {
-        file.Read(&TourBuffer);
-        std::memcpy(EditorBoards[s], TourBuffer.Blocks, sizeof TourBuffer.Blocks);
-        EditorParams[s] = EditorLevelParams{1, TourBuffer.MinLines, TourBuffer.Easy,
-                                            TourBuffer.Normal, TourBuffer.Difficult};
-        if (TourBuffer.LastLevel == 1) {
+        file.Read(&tour.TourBuffer);
+        std::memcpy(editor.EditorBoards[s], tour.TourBuffer.Blocks, sizeof tour.TourBuffer.Blocks);
+        editor.EditorParams[s] =
+            EditorLevelParams{1, tour.TourBuffer.MinLines, tour.TourBuffer.Easy,
+                              tour.TourBuffer.Normal, tour.TourBuffer.Difficult};
+        if (tour.TourBuffer.LastLevel == 1) {
             break;
         }
     }
@@ -101,8 +102,9 @@ void DrawBoard(int level) {
 void TakeCursorPicture(EditorState& state) {
     const int x = CellLeft(state.column), y = CellTop(state.row);
     state.cursorPicture = PictureBuffer();
-    state.cursorPicture = PictureBuffer(ImageSize(x, y, x + CellWidth, y + CellHeight));
-    GetImage(x, y, x + CellWidth, y + CellHeight, state.cursorPicture);
+    state.cursorPicture =
+        PictureBuffer(ImageSize(x, y, x + settings.CellWidth, y + settings.CellHeight));
+    GetImage(x, y, x + settings.CellWidth, y + settings.CellHeight, state.cursorPicture);
 }
 
 void PutCursorPictureBack(const EditorState& state) {
@@ -112,8 +114,8 @@ void PutCursorPictureBack(const EditorState& state) {
 void DrawCursorFrame(const EditorState& state) {
     const int x = CellLeft(state.column), y = CellTop(state.row);
     SetColor(12);
-    Rectangle(x, y, x + CellWidth, y + CellHeight);
-    Rectangle(x + 2, y + 2, x + CellWidth - 2, y + CellHeight - 2);
+    Rectangle(x, y, x + settings.CellWidth, y + settings.CellHeight);
+    Rectangle(x + 2, y + 2, x + settings.CellWidth - 2, y + settings.CellHeight - 2);
 }
 
 void ShowLabel(EditorState& state) {
@@ -121,11 +123,11 @@ void ShowLabel(EditorState& state) {
     if (text == state.shownLabel) {
         return;
     }
-    SetTextStyle(SmallFont, HorizDir, CellWidth / 3 + 1);
+    SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 3 + 1);
     SetColor(0);
-    OutTextXY(323, 2 * CellHeight, state.shownLabel);
+    OutTextXY(323, 2 * settings.CellHeight, state.shownLabel);
     SetColor(11);
-    OutTextXY(323, 2 * CellHeight, text);
+    OutTextXY(323, 2 * settings.CellHeight, text);
     state.shownLabel = text;
 }
 
@@ -150,7 +152,7 @@ void MoveCursor(EditorState& state, int columns, int rows) {
 
 // A level cannot be left until its parameters are entered.
 void ChangeLevel(EditorState& state, int step) {
-    if (EditorParams[state.level].Defined == 0) {
+    if (editor.EditorParams[state.level].Defined == 0) {
         LevelParamsDialog(state.level);
     }
     state.level += step;
@@ -163,12 +165,12 @@ void ChangeLevel(EditorState& state, int step) {
 
 void ClearLevel(EditorState& state) {
     BlackOutWell();
-    SetTextStyle(SmallFont, HorizDir, CellWidth / 3 + 1);
+    SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 3 + 1);
     SetColor(11);
-    OutTextXY(323, 2 * CellHeight, state.shownLabel);
+    OutTextXY(323, 2 * settings.CellHeight, state.shownLabel);
     state.column = 0;
     state.row = 21;
-    std::memset(EditorBoards[state.level], 0, sizeof EditorBoards[state.level]);
+    std::memset(editor.EditorBoards[state.level], 0, sizeof editor.EditorBoards[state.level]);
     TakeCursorPicture(state);
 }
 
@@ -212,23 +214,23 @@ void ActOnKey(EditorState& state, std::uint8_t code) {
 
 // Writes levels 1 to the current one, the current one marked last; cannot be cancelled.
 void SaveTour(int currentLevel) {
-    if (EditorParams[currentLevel].Defined == 0) {
+    if (editor.EditorParams[currentLevel].Defined == 0) {
         LevelParamsDialog(currentLevel);
     }
-    EditorParams[currentLevel].Defined = 1;
+    editor.EditorParams[currentLevel].Defined = 1;
     OpenDialogBox("Enter file name", "without any extension");
-    const std::string name = ReadFileName(false);
+    const std::string name = ReadFileName(false).text;
     CloseDialogBox();
     RecordFile file;
     file.Create(name + ".qtl", sizeof(TourRecord));
     for (int s = 1; s <= currentLevel; ++s) {
-        std::memcpy(TourBuffer.Blocks, EditorBoards[s], sizeof TourBuffer.Blocks);
-        TourBuffer.Easy = EditorParams[s].Easy;
-        TourBuffer.Normal = EditorParams[s].Normal;
-        TourBuffer.Difficult = EditorParams[s].Difficult;
-        TourBuffer.MinLines = EditorParams[s].MinLines;
-        TourBuffer.LastLevel = s == currentLevel ? 1 : 0;
-        file.Write(&TourBuffer);
+        std::memcpy(tour.TourBuffer.Blocks, editor.EditorBoards[s], sizeof tour.TourBuffer.Blocks);
+        tour.TourBuffer.Easy = editor.EditorParams[s].Easy;
+        tour.TourBuffer.Normal = editor.EditorParams[s].Normal;
+        tour.TourBuffer.Difficult = editor.EditorParams[s].Difficult;
+        tour.TourBuffer.MinLines = editor.EditorParams[s].MinLines;
+        tour.TourBuffer.LastLevel = s == currentLevel ? 1 : 0;
+        file.Write(&tour.TourBuffer);
     }
     file.Close();
 }
@@ -261,12 +263,12 @@ bool EditLevels(EditorState& state) {
 
 } // namespace
 
-void TourEditor(std::uint8_t loaded) {
+void TourEditor(bool loaded) {
     for (int s = 1; s <= EditorLevels; ++s) {
-        EditorParams[s].Defined = 0;
+        editor.EditorParams[s].Defined = 0;
     }
-    if (loaded == 0) {
-        std::memset(EditorBoards, 0, sizeof EditorBoards);
+    if (!loaded) {
+        std::memset(editor.EditorBoards, 0, sizeof editor.EditorBoards);
     } else {
         ReadTour();
     }

@@ -13,11 +13,14 @@ struct EditorLevelParams {
     std::uint8_t Difficult;
 };
 
-// [1..50]; each board holds cell (c, r) at 22 * c + r, as a tour record does. Both tables live
-// for the whole run, so a later edit starts from what an earlier one left.
-extern std::uint8_t EditorBoards[EditorLevels + 1][220];
-extern EditorLevelParams EditorParams[EditorLevels + 1];
+// Both tables live for the whole run, so a later edit starts from what an earlier one left.
+struct Editor {
+    // [1..50]; each board holds cell (c, r) at 22 * c + r, as a tour record does.
+    std::uint8_t EditorBoards[EditorLevels + 1][220] = {};
+    EditorLevelParams EditorParams[EditorLevels + 1] = {};
+};
+extern Editor editor;
 
-// loaded 0 starts from empty boards; otherwise from the tour TourFileName. Returns on Esc with
+// Starts from empty boards, or from the tour TourFileName when `loaded`. Returns on Esc with
 // the last level still on screen.
-void TourEditor(std::uint8_t loaded);
+void TourEditor(bool loaded);

@@ -5,11 +5,7 @@
 
 const char* const DefaultTourName = "DefaultTour";
 
-std::string TourFileName;
-std::uint8_t LevelRallenty[4] = {};
-std::uint16_t LevelGoal = 0;
-std::uint8_t LastLevel = 0;
-TourRecord TourBuffer = {};
+Tour tour;
 
 namespace {
 
@@ -53,52 +49,52 @@ void BuildBuiltInLevel(std::uint16_t level) {
     for (int i = 0; i < 11; ++i) {
         for (int c = 0; c <= 9; ++c) {
             if (BuiltInPatterns[level - 1][i][c] == 'X') {
-                Cell(c, 11 + i) = Settled;
+                PlaceCell(c, 11 + i, CellState::Settled);
             }
         }
     }
     const BuiltInLevel& built = BuiltInTour[level - 1];
     if (built.stackTop >= 0) {
-        StackTop = static_cast<std::uint8_t>(built.stackTop);
+        SetStackTop(static_cast<std::uint8_t>(built.stackTop));
     }
-    LevelGoal = built.goal;
-    LevelRallenty[1] = built.easy;
-    LevelRallenty[2] = built.normal;
-    LevelRallenty[3] = built.difficult;
-    LastLevel = built.last;
+    tour.LevelGoal = built.goal;
+    tour.LevelRallenty[1] = built.easy;
+    tour.LevelRallenty[2] = built.normal;
+    tour.LevelRallenty[3] = built.difficult;
+    tour.LastLevel = built.last;
 }
 
 void ReadFileLevel(const std::string& name, std::uint16_t level) {
     RecordFile file;
     file.Open(name, sizeof(TourRecord));
     file.Seek(static_cast<long>(level) - 1);
-    file.Read(&TourBuffer);
+    file.Read(&tour.TourBuffer);
     for (int r = 0; r <= 21; ++r) {
         for (int c = 0; c <= 9; ++c) {
-            const std::uint8_t block = TourBuffer.Blocks[22 * c + r];
-            Cell(c, r) = block;
-            if (block == Settled && r < StackTop) {
-                StackTop = static_cast<std::uint8_t>(r);
+            const auto block = static_cast<CellState>(tour.TourBuffer.Blocks[22 * c + r]);
+            PlaceCell(c, r, block);
+            if (block == CellState::Settled && r < playfield.StackTop) {
+                SetStackTop(static_cast<std::uint8_t>(r));
             }
         }
     }
-    LevelRallenty[1] = TourBuffer.Easy;
-    LevelRallenty[2] = TourBuffer.Normal;
-    LevelRallenty[3] = TourBuffer.Difficult;
-    LevelGoal = TourBuffer.MinLines;
-    LastLevel = TourBuffer.LastLevel;
+    tour.LevelRallenty[1] = tour.TourBuffer.Easy;
+    tour.LevelRallenty[2] = tour.TourBuffer.Normal;
+    tour.LevelRallenty[3] = tour.TourBuffer.Difficult;
+    tour.LevelGoal = tour.TourBuffer.MinLines;
+    tour.LastLevel = tour.TourBuffer.LastLevel;
     file.Close();
 }
 
 } // namespace
 
+void ChooseBuiltInTour() {
+    tour.TourFileName = DefaultTourName;
+}
+
 void LoadLevel(const std::string& name, std::uint16_t level) {
-    LastLevel = 0;
-    for (int r = 0; r <= 21; ++r) {
-        for (int c = 0; c <= 9; ++c) {
-            Cell(c, r) = Empty;
-        }
-    }
+    tour.LastLevel = 0;
+    EmptyPlayfieldCells();
     if (name == DefaultTourName) {
         BuildBuiltInLevel(level);
     } else {

@@ -16,13 +16,20 @@ static_assert(sizeof(TourRecord) == 225);
 
 extern const char* const DefaultTourName;
 
-extern std::string TourFileName;
-extern std::uint8_t LevelRallenty[4]; // [1..3] by difficulty
-extern std::uint16_t LevelGoal;
-extern std::uint8_t LastLevel;
-// The one record buffer that every reader and writer of tour files uses in turn.
-extern TourRecord TourBuffer;
+// The tour being played and the parameters of its current level.
+struct Tour {
+    std::string TourFileName;
+    std::uint16_t TourLevel = 0;
+    std::uint8_t LevelRallenty[4] = {}; // [1..3] by difficulty, in hundredths
+    std::uint16_t LevelGoal = 0;
+    std::uint8_t LastLevel = 0; // 1 on the tour's last level; other bytes of a file mean no
+    // The one record buffer that every reader and writer of tour files uses in turn.
+    TourRecord TourBuffer = {};
+};
+extern Tour tour;
 
+// "Many Levels" with the built-in tour.
+void ChooseBuiltInTour();
 // Puts level `level` (from 1) of the tour into the playfield without drawing it: the built-in
 // tour for exactly "DefaultTour", else record level - 1 of the file of that name. A file level
 // only ever lowers StackTop.

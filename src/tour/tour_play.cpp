@@ -1,31 +1,28 @@
 // Playing a tour level by level, and its result banners.
 #include "tour/tour_play.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/clock.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "playfield/cell_drawing.h"
 #include "round/round_loop.h"
-#include "round/timing.h"
-#include "shell/main_menu.h"
-#include "shell/options.h"
-#include "shell/tables.h"
 #include "tour/tour_file.h"
 #include <string>
 
-std::uint16_t TourLevel = 0;
-
-void PlayTour() {
-    TourLevel = 0;
+void PlayTour(const ScoringRules& rules) {
+    tour.TourLevel = 0;
     do {
-        ++TourLevel;
-        LoadLevel(TourFileName, TourLevel);
+        ++tour.TourLevel;
+        LoadLevel(tour.TourFileName, tour.TourLevel);
         RedrawSettled();
-        RunRound(LevelRallenty[Difficulty], LevelGoal);
+        RunRound(tour.LevelRallenty[rules.difficulty], tour.LevelGoal, rules);
         ClearWell();
-    } while (LastLevel != 1 && RoundFailed != 1);
+    } while (tour.LastLevel != 1 && !game.RoundFailed);
     DiscardWaitingKeys();
-    if (RoundFailed == 1) {
+    if (game.RoundFailed) {
         LoseBanner();
     } else {
         WinBanner();
@@ -90,32 +87,33 @@ void EndBanner() {
 } // namespace
 
 void LoseBanner() {
-    SetTextStyle(SmallFont, HorizDir, CellWidth / 3 + 1);
+    SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 3 + 1);
     const int h = TextHeight("  L O S E");
-    const int m = FieldHeight / 2;
+    const int m = geometry.FieldHeight / 2;
     const int d = h / 2;
     if (!SlideText("Y O U  ", m, -1, 2 * (m / h), d)) {
         // The second text starts as low as the well's bottom edge, so its first steps paint
         // over the frame and the panel under it and erase them in black. What lies below the
         // well is put back once the text has risen; through a cut frame the closing fill would
         // black out the whole screen.
-        PictureBuffer below(ImageSize(0, FieldHeight + 1, ScreenWidth - 1, ScreenHeight - 1));
-        GetImage(0, FieldHeight + 1, ScreenWidth - 1, ScreenHeight - 1, below);
-        SlideText("  L O S E", m, 1, 2 * ((FieldHeight - m) / h), d);
-        PutImage(0, FieldHeight + 1, below);
+        PictureBuffer below(
+            ImageSize(0, geometry.FieldHeight + 1, ScreenWidth - 1, ScreenHeight - 1));
+        GetImage(0, geometry.FieldHeight + 1, ScreenWidth - 1, ScreenHeight - 1, below);
+        SlideText("  L O S E", m, 1, 2 * ((geometry.FieldHeight - m) / h), d);
+        PutImage(0, geometry.FieldHeight + 1, below);
         WaitKeyOrTime(LoseWait);
     }
     EndBanner();
 }
 
 void WinBanner() {
-    SetTextStyle(SmallFont, HorizDir, CellWidth / 2);
+    SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 2);
     const int h = TextHeight("W I N");
-    const int y1 = FieldHeight / 2 - h / 2;
+    const int y1 = geometry.FieldHeight / 2 - h / 2;
     const int y2 = y1 + h;
     SetColor(11);
-    if (!GrowText("Y O U", y1, CellWidth / 2)) {
-        GrowText("W I N", y2, CellWidth / 2);
+    if (!GrowText("Y O U", y1, settings.CellWidth / 2)) {
+        GrowText("W I N", y2, settings.CellWidth / 2);
         WaitKeyOrTime(WinWait);
     }
     EndBanner();

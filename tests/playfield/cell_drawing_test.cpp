@@ -1,13 +1,13 @@
 // Pixel tests of the block in the well: its look, erasing with neighbour repair, bulk redraws.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "playfield/cell_drawing.h"
 #include "playfield/well.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
+#include "ui/screen_layout.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -25,15 +25,15 @@ void StartScreen(const std::vector<std::string>& arguments) {
 }
 
 int CellX(int column) {
-    return FieldLeft + column * CellWidth;
+    return geometry.FieldLeft + column * settings.CellWidth;
 }
 int CellY(int row) {
-    return row * CellHeight;
+    return row * settings.CellHeight;
 }
 
 bool InSquare(int x, int y, int column, int row) {
-    return x >= CellX(column) && x <= CellX(column) + CellWidth && y >= CellY(row) &&
-           y <= CellY(row) + CellHeight;
+    return x >= CellX(column) && x <= CellX(column) + settings.CellWidth && y >= CellY(row) &&
+           y <= CellY(row) + settings.CellHeight;
 }
 
 // Where the close-dot pattern puts a dot: it is anchored to the screen, not to the block.
@@ -45,7 +45,7 @@ bool IsDot(int x, int y) {
 // grey dots, the lower-right half plain colour. A black pixel may remain in the upper-left half
 // only where dots and lines shut it off from both seeds of the fill.
 ::testing::AssertionResult LooksLikeABlock(int colour, int column, int row) {
-    const int x0 = CellX(column), y0 = CellY(row), w = CellWidth, h = CellHeight;
+    const int x0 = CellX(column), y0 = CellY(row), w = settings.CellWidth, h = settings.CellHeight;
     std::ostringstream wrong;
     int count = 0;
     int dots = 0;
@@ -139,23 +139,25 @@ INSTANTIATE_TEST_SUITE_P(CellSizes, CellLook,
 // Callers that draw anything else set their own style, but rely on these being left.
 TEST(CellState, DrawAndEraseLeaveGreyLinesAndTheirSolidFill) {
     StartScreen({});
-    std::uint8_t wellBefore[WellColumns][WellRows];
-    std::memcpy(wellBefore, Well, sizeof Well);
+    WellGrid wellBefore;
+    std::memcpy(wellBefore, playfield.Well, sizeof playfield.Well);
     DrawCell(14, 3, 7);
     EXPECT_EQ(Drawing.color, Grey);
     EXPECT_EQ(Drawing.fillPattern, SolidFill);
     EXPECT_EQ(Drawing.fillColor, 14);
-    EXPECT_EQ(std::memcmp(wellBefore, Well, sizeof Well), 0) << "DrawCell changed Well";
+    EXPECT_EQ(std::memcmp(wellBefore, playfield.Well, sizeof playfield.Well), 0)
+        << "DrawCell changed Well";
     EraseCell(3, 7);
     EXPECT_EQ(Drawing.color, Grey);
     EXPECT_EQ(Drawing.fillPattern, SolidFill);
     EXPECT_EQ(Drawing.fillColor, Black);
-    EXPECT_EQ(std::memcmp(wellBefore, Well, sizeof Well), 0) << "EraseCell changed Well";
+    EXPECT_EQ(std::memcmp(wellBefore, playfield.Well, sizeof playfield.Well), 0)
+        << "EraseCell changed Well";
 }
 
 struct Neighbour {
     int column, row;
-    std::uint8_t state;
+    CellState state;
 };
 
 struct EraseCase {
@@ -173,7 +175,7 @@ TEST_P(CellErase, RestoresExactlyTheLinesTowardsOccupiedNeighbours) {
     for (const Neighbour& n : c.neighbours) {
         Cell(n.column, n.row) = n.state;
         if (n.column >= 0 && n.column <= 9 && n.row <= 21) {
-            DrawCell(n.state == Falling ? 4 : 15, n.column, n.row);
+            DrawCell(n.state == CellState::Falling ? 4 : 15, n.column, n.row);
         }
     }
     DrawCell(9, c.column, c.row);
@@ -183,7 +185,8 @@ TEST_P(CellErase, RestoresExactlyTheLinesTowardsOccupiedNeighbours) {
     // Outside its square nothing changes, not even the frame beside it.
     EXPECT_TRUE(SamePictureExcept(before, TakePicture(),
                                   [&](int x, int y) { return InSquare(x, y, c.column, c.row); }));
-    const int x0 = CellX(c.column), y0 = CellY(c.row), w = CellWidth, h = CellHeight;
+    const int x0 = CellX(c.column), y0 = CellY(c.row), w = settings.CellWidth,
+              h = settings.CellHeight;
     int wrong = 0;
     for (int j = 0; j <= h; ++j) {
         for (int i = 0; i <= w; ++i) {
@@ -203,7 +206,7 @@ const EraseCase EraseCases[] = {
     {"SettledAboveFallingRight",
      4,
      10,
-     {{4, 9, Settled}, {5, 10, Falling}},
+     {{4, 9, CellState::Settled}, {5, 10, CellState::Falling}},
      true,
      false,
      false,
@@ -211,7 +214,10 @@ const EraseCase EraseCases[] = {
     {"AllFourSides",
      4,
      10,
-     {{4, 9, Falling}, {4, 11, Settled}, {3, 10, Settled}, {5, 10, Falling}},
+     {{4, 9, CellState::Falling},
+      {4, 11, CellState::Settled},
+      {3, 10, CellState::Settled},
+      {5, 10, CellState::Falling}},
      true,
      true,
      true,
@@ -220,26 +226,36 @@ const EraseCase EraseCases[] = {
     {"OnlyDiagonals",
      4,
      10,
-     {{3, 9, Settled}, {5, 9, Settled}, {3, 11, Falling}, {5, 11, Falling}},
+     {{3, 9, CellState::Settled},
+      {5, 9, CellState::Settled},
+      {3, 11, CellState::Falling},
+      {5, 11, CellState::Falling}},
      false,
      false,
      false,
      false},
     // A byte that is no cell state, as a tour file can bring in, counts as occupied.
-    {"OddByteBelow", 4, 10, {{4, 11, 7}}, false, true, false, false},
-    {"ColumnZeroBesideTheWall", 0, 10, {{1, 10, Falling}}, false, false, false, true},
-    {"ColumnNineBesideTheWall", 9, 10, {{8, 10, Settled}}, false, false, true, false},
-    {"RowTwentyOneOnTheFloor", 6, 21, {{6, 20, Settled}}, true, false, false, false},
+    {"OddByteBelow", 4, 10, {{4, 11, CellState{7}}}, false, true, false, false},
+    {"ColumnZeroBesideTheWall", 0, 10, {{1, 10, CellState::Falling}}, false, false, false, true},
+    {"ColumnNineBesideTheWall", 9, 10, {{8, 10, CellState::Settled}}, false, false, true, false},
+    {"RowTwentyOneOnTheFloor", 6, 21, {{6, 20, CellState::Settled}}, true, false, false, false},
     {"BottomLeftCorner", 0, 21, {}, false, false, false, false},
     {"BottomRightCornerWithNeighbours",
      9,
      21,
-     {{9, 20, Falling}, {8, 21, Settled}},
+     {{9, 20, CellState::Falling}, {8, 21, CellState::Settled}},
      true,
      false,
      true,
      false},
-    {"TopRowInTheMouth", 5, 0, {{5, 1, Falling}, {4, 0, Settled}}, false, true, true, false},
+    {"TopRowInTheMouth",
+     5,
+     0,
+     {{5, 1, CellState::Falling}, {4, 0, CellState::Settled}},
+     false,
+     true,
+     true,
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(CellCases, CellErase,
@@ -269,28 +285,30 @@ TEST(CellRedrawSettled, DrawsOnlyTheSettledCellsInWhite) {
     StartScreen({});
     const Picture layout = TakePicture();
     const std::vector<Neighbour> cells = {
-        {0, 0, Settled},  {9, 0, Settled},  {0, 21, Settled}, {9, 21, Settled}, {4, 10, Settled},
-        {5, 10, Falling}, {5, 11, Falling}, {4, 11, Settled}, {6, 12, Falling}, {2, 5, 7},
+        {0, 0, CellState::Settled},  {9, 0, CellState::Settled},  {0, 21, CellState::Settled},
+        {9, 21, CellState::Settled}, {4, 10, CellState::Settled}, {5, 10, CellState::Falling},
+        {5, 11, CellState::Falling}, {4, 11, CellState::Settled}, {6, 12, CellState::Falling},
+        {2, 5, CellState{7}},
     };
     std::vector<Block> expected;
     for (const Neighbour& c : cells) {
         Cell(c.column, c.row) = c.state;
-        if (c.state != Settled) {
+        if (c.state != CellState::Settled) {
             DrawCell(4, c.column, c.row);
             expected.push_back({c.column, c.row, 4});
         }
     }
-    std::uint8_t wellBefore[WellColumns][WellRows];
-    std::memcpy(wellBefore, Well, sizeof Well);
+    WellGrid wellBefore;
+    std::memcpy(wellBefore, playfield.Well, sizeof playfield.Well);
     RedrawSettled();
     for (const Neighbour& c : cells) {
-        if (c.state == Settled) {
+        if (c.state == CellState::Settled) {
             expected.push_back({c.column, c.row, 15});
         }
     }
     // Walls and floor are Settled too, but they are the frame: nothing is drawn there.
     EXPECT_TRUE(SamePicture(PictureWith(layout, expected), TakePicture()));
-    EXPECT_EQ(std::memcmp(wellBefore, Well, sizeof Well), 0);
+    EXPECT_EQ(std::memcmp(wellBefore, playfield.Well, sizeof playfield.Well), 0);
 }
 
 class CellClearWell : public ::testing::TestWithParam<Size> {};
@@ -298,17 +316,18 @@ class CellClearWell : public ::testing::TestWithParam<Size> {};
 TEST_P(CellClearWell, BlacksOutTheWellAndEmptiesThePlayfieldOnly) {
     StartScreen(GetParam().arguments);
     const Picture layout = TakePicture();
-    const std::uint8_t states[4] = {Empty, Settled, Falling, 9};
+    const CellState states[4] = {CellState::Empty, CellState::Settled, CellState::Falling,
+                                 CellState{9}};
     for (int row = 0; row <= 21; ++row) {
         for (int column = 0; column <= 9; ++column) {
-            const std::uint8_t state = states[(row * 7 + column * 3) % 4];
+            const CellState state = states[(row * 7 + column * 3) % 4];
             Cell(column, row) = state;
-            if (state != Empty) {
-                DrawCell(state == Settled ? 15 : 2 + column % 3, column, row);
+            if (state != CellState::Empty) {
+                DrawCell(state == CellState::Settled ? 15 : 2 + column % 3, column, row);
             }
         }
     }
-    StackTop = 7;
+    playfield.StackTop = 7;
     ClearWell();
 
     // Mouth included, the screen is back to the bare furniture.
@@ -320,18 +339,18 @@ TEST_P(CellClearWell, BlacksOutTheWellAndEmptiesThePlayfieldOnly) {
             const bool sentinel = (row == 22 && column >= 0 && column <= 9) ||
                                   ((column == -1 || column == 10) && row >= 0 && row <= 21);
             if (playfield) {
-                empty += Cell(column, row) == Empty ? 1 : 0;
+                empty += Cell(column, row) == CellState::Empty ? 1 : 0;
             } else if (sentinel) {
-                settledSentinels += Cell(column, row) == Settled ? 1 : 0;
+                settledSentinels += Cell(column, row) == CellState::Settled ? 1 : 0;
             } else {
-                other += Cell(column, row) == Empty ? 0 : 1;
+                other += Cell(column, row) == CellState::Empty ? 0 : 1;
             }
         }
     }
     EXPECT_EQ(empty, 220);
     EXPECT_EQ(settledSentinels, 54);
     EXPECT_EQ(other, 0) << "margin or corners written";
-    EXPECT_EQ(StackTop, 7);
+    EXPECT_EQ(playfield.StackTop, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(CellSizes, CellClearWell,

@@ -1,4 +1,7 @@
 // Tests of the falling piece's steps, turns, landings and drops, their sounds and their redraws.
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
@@ -6,12 +9,9 @@
 #include "playfield/moves.h"
 #include "playfield/pieces.h"
 #include "playfield/well.h"
-#include "round/timing.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
+#include "ui/screen_layout.h"
 #include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ Tones LandingSweepAt(std::uint64_t at) {
 Cells CurrentCells() {
     Cells cells;
     for (int i = 1; i <= 4; ++i) {
-        cells[static_cast<std::size_t>(i - 1)] = {PieceCells[i].column, PieceCells[i].row};
+        cells[static_cast<std::size_t>(i - 1)] = {playfield.PieceCells[i].column,
+                                                  playfield.PieceCells[i].row};
     }
     return cells;
 }
@@ -76,27 +77,28 @@ class MoveTest : public ::testing::Test {
     void SetUp() override {
         StartGameScreen({}, TimeMs(12, 0, 7, 50));
         layout_ = TakePicture();
-        Landed = 0;
-        ToppedOut = 0;
-        ClockMark = UntouchedMark;
+        playfield.Landed = 0;
+        playfield.ToppedOut = 0;
+        gameClock.ClockMark = UntouchedMark;
     }
 
     // As a spawn would: drawn and Falling, but at any cells.
     void Put(PieceType type, const Cells& cells) {
-        CurrentPiece = type;
+        playfield.CurrentPiece = type;
         for (int i = 1; i <= 4; ++i) {
             const auto [column, row] = cells[static_cast<std::size_t>(i - 1)];
-            PieceCells[i] = {static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row)};
+            playfield.PieceCells[i] = {static_cast<std::uint8_t>(column),
+                                       static_cast<std::uint8_t>(row)};
             DrawCell(Colors[type], column, row);
-            Cell(column, row) = Falling;
+            Cell(column, row) = CellState::Falling;
         }
     }
 
     void Settle(int column, int row, int colour = 15) {
-        Cell(column, row) = Settled;
+        Cell(column, row) = CellState::Settled;
         DrawCell(colour, column, row);
         settled_.push_back({column, row, colour});
-        StackTop = static_cast<std::uint8_t>(std::min<int>(StackTop, row));
+        playfield.StackTop = static_cast<std::uint8_t>(std::min<int>(playfield.StackTop, row));
     }
 
     // The furniture with every block drawn once afresh: the settled blocks, then the piece.
@@ -106,37 +108,39 @@ class MoveTest : public ::testing::Test {
                 DrawCell(b.colour, b.column, b.row);
             }
             for (int i = 1; i <= 4; ++i) {
-                DrawCell(Colors[CurrentPiece], PieceCells[i].column, PieceCells[i].row);
+                DrawCell(Colors[playfield.CurrentPiece], playfield.PieceCells[i].column,
+                         playfield.PieceCells[i].row);
             }
         });
     }
 
     // Well holds the blocks, the piece in the given state, and nothing else.
-    ::testing::AssertionResult WellHoldsThePiece(std::uint8_t pieceState) const {
-        std::uint8_t expected[WellColumns][WellRows] = {};
-        auto cell = [&](int column, int row) -> std::uint8_t& {
+    ::testing::AssertionResult WellHoldsThePiece(CellState pieceState) const {
+        WellGrid expected = {};
+        auto cell = [&](int column, int row) -> CellState& {
             return expected[column + 1][row + 2];
         };
         for (int column = 0; column <= 9; ++column) {
-            cell(column, 22) = Settled;
+            cell(column, 22) = CellState::Settled;
         }
         for (int row = 0; row <= 21; ++row) {
-            cell(-1, row) = Settled;
-            cell(10, row) = Settled;
+            cell(-1, row) = CellState::Settled;
+            cell(10, row) = CellState::Settled;
         }
         for (const Block& b : settled_) {
-            cell(b.column, b.row) = Settled;
+            cell(b.column, b.row) = CellState::Settled;
         }
         for (int i = 1; i <= 4; ++i) {
-            cell(PieceCells[i].column, PieceCells[i].row) = pieceState;
+            cell(playfield.PieceCells[i].column, playfield.PieceCells[i].row) = pieceState;
         }
         std::ostringstream wrong;
         int count = 0;
         for (int column = -1; column <= 10; ++column) {
             for (int row = -2; row <= 22; ++row) {
                 if (Cell(column, row) != cell(column, row) && ++count <= 6) {
-                    wrong << " (" << column << ", " << row << ") is " << int{Cell(column, row)}
-                          << " not " << int{cell(column, row)};
+                    wrong << " (" << column << ", " << row << ") is "
+                          << static_cast<int>(Cell(column, row)) << " not "
+                          << static_cast<int>(cell(column, row));
                 }
             }
         }
@@ -152,7 +156,7 @@ class MoveTest : public ::testing::Test {
 
     // The piece is shown as in Well after every move: each step of a sequence is checked.
     void ExpectInStep(const std::string& after) const {
-        EXPECT_TRUE(WellHoldsThePiece(Falling)) << "after " << after;
+        EXPECT_TRUE(WellHoldsThePiece(CellState::Falling)) << "after " << after;
         EXPECT_TRUE(ScreenAgrees()) << "after " << after;
     }
 
@@ -167,7 +171,7 @@ struct SideCase {
     PieceType type;
     Cells cells;
     std::vector<std::pair<int, int>> settled;
-    const char* direction;
+    Direction direction;
     int shift; // 0: refused
 };
 
@@ -188,7 +192,7 @@ TEST_P(MoveSideways, MovesOrIsRefusedWithTheTick) {
         cell.first += c.shift;
     }
     EXPECT_EQ(Describe(CurrentCells()), Describe(expected));
-    EXPECT_TRUE(WellHoldsThePiece(Falling));
+    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
     if (c.shift == 0) {
         EXPECT_TRUE(SamePicture(before, TakePicture()));
     } else {
@@ -196,28 +200,34 @@ TEST_P(MoveSideways, MovesOrIsRefusedWithTheTick) {
     }
     EXPECT_EQ(ToneLog(), StepTickAt(0));
     EXPECT_EQ(SimElapsedMs(), 10u);
-    EXPECT_EQ(Landed, 0);
-    EXPECT_EQ(ClockMark, UntouchedMark) << "only a step down restarts the fall interval";
+    EXPECT_EQ(playfield.Landed, 0);
+    EXPECT_EQ(gameClock.ClockMark, UntouchedMark) << "only a step down restarts the fall interval";
 }
 
 const Cells UprightI = {{{4, 8}, {4, 9}, {4, 10}, {4, 11}}};
 
 const SideCase SideCases[] = {
-    {"LeftAtColumnZero", 1, {{{0, 8}, {0, 9}, {0, 10}, {0, 11}}}, {}, "Left", 0},
-    {"RightAtColumnNine", 1, {{{9, 8}, {9, 9}, {9, 10}, {9, 11}}}, {}, "Right", 0},
-    {"LeftWithOneCellOfTInColumnZero", 6, {{{1, 8}, {0, 9}, {1, 9}, {2, 9}}}, {}, "Left", 0},
-    {"RightWithLyingIAtTheWall", 1, {{{9, 10}, {8, 10}, {7, 10}, {6, 10}}}, {}, "Right", 0},
-    {"LeftIntoABlockBesideOneCell", 1, UprightI, {{3, 11}}, "Left", 0},
-    {"RightIntoABlockBesideOneCell", 1, UprightI, {{5, 8}}, "Right", 0},
-    {"LeftPastABlockDiagonallyBelow", 1, UprightI, {{3, 12}}, "Left", -1},
-    {"RightPastABlockDiagonallyAbove", 1, UprightI, {{5, 7}}, "Right", 1},
-    {"LeftIntoTheFreeColumnZero", 1, {{{1, 8}, {1, 9}, {1, 10}, {1, 11}}}, {}, "Left", -1},
-    {"RightOfLyingI", 1, {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}}, {}, "Right", 1},
-    {"LeftOfT", 6, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}}, {{1, 9}}, "Left", -1},
-    // Only "Down" and "Left" are told apart; any other text steps right.
-    {"LowerCaseDownStepsRight", 1, UprightI, {}, "down", 1},
-    {"LowerCaseLeftStepsRight", 1, UprightI, {}, "left", 1},
-    {"EmptyTextStepsRight", 1, UprightI, {}, "", 1},
+    {"LeftAtColumnZero", 1, {{{0, 8}, {0, 9}, {0, 10}, {0, 11}}}, {}, Direction::Left, 0},
+    {"RightAtColumnNine", 1, {{{9, 8}, {9, 9}, {9, 10}, {9, 11}}}, {}, Direction::Right, 0},
+    {"LeftWithOneCellOfTInColumnZero",
+     6,
+     {{{1, 8}, {0, 9}, {1, 9}, {2, 9}}},
+     {},
+     Direction::Left,
+     0},
+    {"RightWithLyingIAtTheWall",
+     1,
+     {{{9, 10}, {8, 10}, {7, 10}, {6, 10}}},
+     {},
+     Direction::Right,
+     0},
+    {"LeftIntoABlockBesideOneCell", 1, UprightI, {{3, 11}}, Direction::Left, 0},
+    {"RightIntoABlockBesideOneCell", 1, UprightI, {{5, 8}}, Direction::Right, 0},
+    {"LeftPastABlockDiagonallyBelow", 1, UprightI, {{3, 12}}, Direction::Left, -1},
+    {"RightPastABlockDiagonallyAbove", 1, UprightI, {{5, 7}}, Direction::Right, 1},
+    {"LeftIntoTheFreeColumnZero", 1, {{{1, 8}, {1, 9}, {1, 10}, {1, 11}}}, {}, Direction::Left, -1},
+    {"RightOfLyingI", 1, {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}}, {}, Direction::Right, 1},
+    {"LeftOfT", 6, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}}, {{1, 9}}, Direction::Left, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(MoveCases, MoveSideways, ::testing::ValuesIn(SideCases),
@@ -225,11 +235,11 @@ INSTANTIATE_TEST_SUITE_P(MoveCases, MoveSideways, ::testing::ValuesIn(SideCases)
 
 TEST_F(MoveTest, SidewaysStepAfterTheLandingIsRefused) {
     Put(1, UprightI);
-    Landed = 1;
+    playfield.Landed = 1;
     const Picture before = TakePicture();
-    MovePiece("Left");
+    MovePiece(Direction::Left);
     EXPECT_EQ(Describe(CurrentCells()), Describe(UprightI));
-    EXPECT_TRUE(WellHoldsThePiece(Falling));
+    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
     EXPECT_TRUE(SamePicture(before, TakePicture()));
     EXPECT_EQ(ToneLog(), StepTickAt(0));
 }
@@ -238,28 +248,28 @@ TEST_F(MoveTest, SidewaysStepAfterTheLandingIsRefused) {
 
 TEST_F(MoveTest, StepDownTicksThenRestartsTheFallInterval) {
     Put(1, UprightI);
-    MovePiece("Down");
+    MovePiece(Direction::Down);
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 9}, {4, 10}, {4, 11}, {4, 12}}}));
     ExpectInStep("a step down");
     EXPECT_EQ(ToneLog(), StepTickAt(0));
     // The mark is taken after the tick: 7.50 s + 10 ms.
-    EXPECT_EQ(ClockMark, 751);
-    EXPECT_EQ(Landed, 0);
+    EXPECT_EQ(gameClock.ClockMark, 751);
+    EXPECT_EQ(playfield.Landed, 0);
 }
 
 TEST_F(MoveTest, WithSoundOffStepsAreSilentAndTakeNoTime) {
-    SoundOn = 0;
+    settings.SoundOn = 0;
     Put(6, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}});
     Settle(2, 9);
-    MovePiece("Right");
-    MovePiece("Left");
-    MovePiece("Left"); // refused by the block
+    MovePiece(Direction::Right);
+    MovePiece(Direction::Left);
+    MovePiece(Direction::Left); // refused by the block
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 8}, {3, 9}, {4, 9}, {5, 9}}}));
     EXPECT_TRUE(ToneLog().empty());
     EXPECT_EQ(SimElapsedMs(), 0u);
-    MovePiece("Down");
+    MovePiece(Direction::Down);
     EXPECT_TRUE(ToneLog().empty());
-    EXPECT_EQ(ClockMark, 750) << "no time may pass before the mark";
+    EXPECT_EQ(gameClock.ClockMark, 750) << "no time may pass before the mark";
     ExpectInStep("the silent steps");
 }
 
@@ -329,28 +339,28 @@ class MoveLanding : public MoveTest, public ::testing::WithParamInterface<LandCa
             Settle(column, row);
         }
         if (c.stackTopBefore != 0) {
-            StackTop = static_cast<std::uint8_t>(c.stackTopBefore);
+            playfield.StackTop = static_cast<std::uint8_t>(c.stackTopBefore);
         }
         Put(c.type, c.cells);
-        Landed = c.landedBefore ? 1 : 0;
+        playfield.Landed = c.landedBefore ? 1 : 0;
     }
     void ExpectLandedInPlace() {
         const LandCase& c = GetParam();
         EXPECT_EQ(Describe(CurrentCells()), Describe(c.cells));
-        EXPECT_TRUE(WellHoldsThePiece(Settled));
-        EXPECT_EQ(Landed, 1);
-        EXPECT_EQ(ToppedOut, c.toppedOut ? 1 : 0);
-        EXPECT_EQ(StackTop, c.stackTopAfter);
+        EXPECT_TRUE(WellHoldsThePiece(CellState::Settled));
+        EXPECT_EQ(playfield.Landed, 1);
+        EXPECT_EQ(playfield.ToppedOut, c.toppedOut ? 1 : 0);
+        EXPECT_EQ(playfield.StackTop, c.stackTopAfter);
         EXPECT_EQ(ToneLog(), LandingSweepAt(0));
         EXPECT_EQ(SimElapsedMs(), 170u);
-        EXPECT_EQ(ClockMark, UntouchedMark);
+        EXPECT_EQ(gameClock.ClockMark, UntouchedMark);
     }
 };
 
 TEST_P(MoveLanding, BlockedStepDownSettlesThePieceWhereItIs) {
     Arrange();
     const Picture before = TakePicture();
-    MovePiece("Down");
+    MovePiece(Direction::Down);
     ExpectLandedInPlace();
     EXPECT_TRUE(SamePicture(before, TakePicture())) << "the blocks stay as drawn";
 }
@@ -368,10 +378,10 @@ INSTANTIATE_TEST_SUITE_P(MoveCases, MoveLanding, ::testing::ValuesIn(LandCases),
                          [](const ::testing::TestParamInfo<LandCase>& p) { return p.param.name; });
 
 TEST_F(MoveTest, LandingWithSoundOffIsSilentAndTakesNoTime) {
-    SoundOn = 0;
+    settings.SoundOn = 0;
     Put(1, {{{4, 18}, {4, 19}, {4, 20}, {4, 21}}});
-    MovePiece("Down");
-    EXPECT_EQ(Landed, 1);
+    MovePiece(Direction::Down);
+    EXPECT_EQ(playfield.Landed, 1);
     EXPECT_TRUE(ToneLog().empty());
     EXPECT_EQ(SimElapsedMs(), 0u);
 }
@@ -437,13 +447,13 @@ TEST_P(MoveHardDrop, FallsAsFarAsItGoesAndLandsWithoutATick) {
     Put(c.type, c.cells);
     HardDrop();
     EXPECT_EQ(Describe(CurrentCells()), Describe(c.landedCells));
-    EXPECT_TRUE(WellHoldsThePiece(Settled));
+    EXPECT_TRUE(WellHoldsThePiece(CellState::Settled));
     EXPECT_TRUE(ScreenAgrees());
-    EXPECT_EQ(Landed, 1);
-    EXPECT_EQ(ToppedOut, c.toppedOut ? 1 : 0);
-    EXPECT_EQ(StackTop, c.stackTopAfter);
+    EXPECT_EQ(playfield.Landed, 1);
+    EXPECT_EQ(playfield.ToppedOut, c.toppedOut ? 1 : 0);
+    EXPECT_EQ(playfield.StackTop, c.stackTopAfter);
     EXPECT_EQ(ToneLog(), LandingSweepAt(0));
-    EXPECT_EQ(ClockMark, UntouchedMark);
+    EXPECT_EQ(gameClock.ClockMark, UntouchedMark);
 }
 
 INSTANTIATE_TEST_SUITE_P(MoveCases, MoveHardDrop, ::testing::ValuesIn(DropCases),
@@ -457,8 +467,8 @@ TEST_F(MoveTest, HardDropByExactlyFourRowsLeavesTheTopLineBlack) {
     HardDrop();
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 12}, {4, 13}, {4, 14}, {4, 15}}}));
     Picture expected = Expected();
-    const int x = FieldLeft + 4 * CellWidth, y = 12 * CellHeight;
-    for (int i = 0; i <= CellWidth; ++i) {
+    const int x = geometry.FieldLeft + 4 * settings.CellWidth, y = 12 * settings.CellHeight;
+    for (int i = 0; i <= settings.CellWidth; ++i) {
         expected[static_cast<std::size_t>(y * ScreenWidth + x + i)] = 0;
     }
     EXPECT_TRUE(SamePicture(expected, TakePicture()));
@@ -467,7 +477,7 @@ TEST_F(MoveTest, HardDropByExactlyFourRowsLeavesTheTopLineBlack) {
 // ---- Turns
 
 TEST_F(MoveTest, FourTurnsOfTheSpawnedIAndBack) {
-    CurrentPiece = 1;
+    playfield.CurrentPiece = 1;
     SpawnPiece(1);
     const Cells turns[4] = {
         {{{2, 2}, {3, 2}, {4, 2}, {5, 2}}},
@@ -482,11 +492,11 @@ TEST_F(MoveTest, FourTurnsOfTheSpawnedIAndBack) {
     }
     EXPECT_TRUE(ToneLog().empty()) << "turns are silent";
     EXPECT_EQ(SimElapsedMs(), 0u);
-    EXPECT_EQ(ClockMark, UntouchedMark);
+    EXPECT_EQ(gameClock.ClockMark, UntouchedMark);
 }
 
 TEST_F(MoveTest, SpawnedTPointingUpTurnsToPointLeft) {
-    CurrentPiece = 6;
+    playfield.CurrentPiece = 6;
     SpawnPiece(6);
     TryRotate();
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{3, 1}, {4, 2}, {4, 1}, {4, 0}}}));
@@ -497,7 +507,7 @@ class MoveFourTurns : public MoveTest, public ::testing::WithParamInterface<int>
 
 TEST_P(MoveFourTurns, BringThePieceBackAndKeepTheCentre) {
     const auto type = static_cast<PieceType>(GetParam());
-    CurrentPiece = type;
+    playfield.CurrentPiece = type;
     SpawnPiece(type);
     const Cells spawned = CurrentCells();
     for (int turn = 1; turn <= 4; ++turn) {
@@ -514,12 +524,12 @@ TEST_P(MoveFourTurns, BringThePieceBackAndKeepTheCentre) {
 INSTANTIATE_TEST_SUITE_P(MovePieces, MoveFourTurns, ::testing::Range(1, 7));
 
 TEST_F(MoveTest, TheOPieceNeverTurns) {
-    CurrentPiece = 7;
+    playfield.CurrentPiece = 7;
     SpawnPiece(7);
     const Picture before = TakePicture();
     TryRotate();
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 0}, {4, 1}, {5, 0}, {5, 1}}}));
-    EXPECT_TRUE(WellHoldsThePiece(Falling));
+    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
     EXPECT_TRUE(SamePicture(before, TakePicture()));
     EXPECT_TRUE(ToneLog().empty());
 }
@@ -546,7 +556,7 @@ TEST_P(MoveUprightITurn, RefusedOnlyWhereAWallIsInTheWay) {
         EXPECT_EQ(Describe(CurrentCells()), Describe(turned));
         EXPECT_TRUE(ScreenAgrees());
     }
-    EXPECT_TRUE(WellHoldsThePiece(Falling));
+    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
     EXPECT_TRUE(ToneLog().empty());
 }
 
@@ -600,7 +610,7 @@ TEST_P(MoveTurn, TurnsOrIsRefusedSilently) {
     const Picture before = TakePicture();
     TryRotate();
     EXPECT_EQ(Describe(CurrentCells()), Describe(c.turned));
-    EXPECT_TRUE(WellHoldsThePiece(Falling));
+    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
     if (c.turned == c.cells) {
         EXPECT_TRUE(SamePicture(before, TakePicture()));
     } else {
@@ -619,18 +629,18 @@ INSTANTIATE_TEST_SUITE_P(MoveCases, MoveTurn, ::testing::ValuesIn(TurnCases),
 constexpr int MarkColour = 13;
 
 void MarkCell(int column, int row) {
-    PutPixel(FieldLeft + column * CellWidth + CellWidth - 4, row * CellHeight + CellHeight - 8,
-             MarkColour);
+    PutPixel(geometry.FieldLeft + column * settings.CellWidth + settings.CellWidth - 4,
+             row * settings.CellHeight + settings.CellHeight - 8, MarkColour);
 }
 
 bool StillMarked(int column, int row) {
-    return GetPixel(FieldLeft + column * CellWidth + CellWidth - 4,
-                    row * CellHeight + CellHeight - 8) == MarkColour;
+    return GetPixel(geometry.FieldLeft + column * settings.CellWidth + settings.CellWidth - 4,
+                    row * settings.CellHeight + settings.CellHeight - 8) == MarkColour;
 }
 
 bool InSquare(int x, int y, int column, int row) {
-    const int x0 = FieldLeft + column * CellWidth, y0 = row * CellHeight;
-    return x >= x0 && x <= x0 + CellWidth && y >= y0 && y <= y0 + CellHeight;
+    const int x0 = geometry.FieldLeft + column * settings.CellWidth, y0 = row * settings.CellHeight;
+    return x >= x0 && x <= x0 + settings.CellWidth && y >= y0 && y <= y0 + settings.CellHeight;
 }
 
 // Every changed pixel lies in the square of a cell that left or joined the piece.
@@ -666,7 +676,7 @@ TEST_F(MoveTest, StepDownOfAnUprightIRedrawsOnlyTheTopAndTheNewBottomCell) {
         MarkCell(4, row);
     }
     const Picture before = TakePicture();
-    MovePiece("Down");
+    MovePiece(Direction::Down);
     for (int row = 9; row <= 11; ++row) {
         EXPECT_TRUE(StillMarked(4, row)) << "row " << row << " was redrawn";
     }
@@ -679,7 +689,7 @@ TEST_F(MoveTest, SidewaysStepOfALyingIRedrawsOnlyTheEndCells) {
         MarkCell(column, 10);
     }
     const Picture before = TakePicture();
-    MovePiece("Right");
+    MovePiece(Direction::Right);
     for (int column = 4; column <= 6; ++column) {
         EXPECT_TRUE(StillMarked(column, 10)) << "column " << column << " was redrawn";
     }
@@ -724,7 +734,7 @@ TEST_F(MoveTest, ScreenFollowsWellThroughAWholeDescent) {
         Settle(8, row, 12);
     }
     Settle(6, 17);
-    CurrentPiece = 6;
+    playfield.CurrentPiece = 6;
     SpawnPiece(6);
     ExpectInStep("the spawn");
     const char* const steps[] = {"Right", "Down", "Turn",  "Right", "Down", "Down",
@@ -732,20 +742,22 @@ TEST_F(MoveTest, ScreenFollowsWellThroughAWholeDescent) {
                                  "Left",  "Down", "Down",  "Down",  "Down", "Down",
                                  "Right", "Turn", "Right", "Down",  "Left", "Right"};
     int n = 0;
-    for (const char* step : steps) {
-        const std::string what = std::string(step) + " (step " + std::to_string(++n) + ")";
-        if (std::string(step) == "Turn") {
+    for (const std::string step : steps) {
+        const std::string what = step + " (step " + std::to_string(++n) + ")";
+        if (step == "Turn") {
             TryRotate();
         } else {
-            MovePiece(step);
+            MovePiece(step == "Down"   ? Direction::Down
+                      : step == "Left" ? Direction::Left
+                                       : Direction::Right);
         }
         ExpectInStep(what);
     }
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{7, 15}, {6, 14}, {6, 15}, {6, 16}}}));
-    EXPECT_EQ(Landed, 0);
-    MovePiece("Down");
-    EXPECT_EQ(Landed, 1);
-    EXPECT_TRUE(WellHoldsThePiece(Settled));
+    EXPECT_EQ(playfield.Landed, 0);
+    MovePiece(Direction::Down);
+    EXPECT_EQ(playfield.Landed, 1);
+    EXPECT_TRUE(WellHoldsThePiece(CellState::Settled));
     EXPECT_TRUE(ScreenAgrees());
 }
 

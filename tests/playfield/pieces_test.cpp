@@ -1,4 +1,6 @@
 // Tests of the seven pieces: spawn cells and colours, and the next-piece preview box.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
@@ -6,10 +8,8 @@
 #include "playfield/pieces.h"
 #include "playfield/well.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
+#include "ui/screen_layout.h"
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace {
 // The screen as a round finds it: the furniture drawn around an empty well.
 void StartScreen(const std::vector<std::string>& arguments = {}) {
     StartGameScreen(arguments);
-    std::memset(PieceCells, 0, sizeof PieceCells);
+    std::memset(playfield.PieceCells, 0, sizeof playfield.PieceCells);
 }
 
 struct Place {
@@ -52,24 +52,24 @@ TEST_P(PieceSpawn, CellsInOrderFallingAndDrawnInThePieceColour) {
     StartScreen();
     const Picture layout = TakePicture();
     for (const Place& p : c.cells) {
-        Cell(p.column, p.row) = Falling;
+        Cell(p.column, p.row) = CellState::Falling;
         DrawCell(c.colour, p.column, p.row);
     }
     std::uint8_t expectedWell[WellColumns][WellRows];
-    std::memcpy(expectedWell, Well, sizeof Well);
+    std::memcpy(expectedWell, playfield.Well, sizeof playfield.Well);
     const Picture expected = TakePicture();
     ShowPicture(layout);
-    std::memset(Well, 0, sizeof Well);
+    std::memset(playfield.Well, 0, sizeof playfield.Well);
     SetWellSentinels();
 
     // The colour comes from the type spawned, whatever the round loop has set.
-    CurrentPiece = static_cast<PieceType>(c.type % 7 + 1);
+    playfield.CurrentPiece = static_cast<PieceType>(c.type % 7 + 1);
     SpawnPiece(c.type);
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(PieceCells[i].column, c.cells[i - 1].column) << "cell " << i;
-        EXPECT_EQ(PieceCells[i].row, c.cells[i - 1].row) << "cell " << i;
+        EXPECT_EQ(playfield.PieceCells[i].column, c.cells[i - 1].column) << "cell " << i;
+        EXPECT_EQ(playfield.PieceCells[i].row, c.cells[i - 1].row) << "cell " << i;
     }
-    EXPECT_EQ(std::memcmp(expectedWell, Well, sizeof Well), 0);
+    EXPECT_EQ(std::memcmp(expectedWell, playfield.Well, sizeof playfield.Well), 0);
     EXPECT_TRUE(SamePicture(expected, TakePicture()));
     // Spawning is silent and takes no time.
     EXPECT_TRUE(SimToneLog().empty());
@@ -82,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(PieceTypes, PieceSpawn, ::testing::ValuesIn(SpawnCases)
 // In play the spawn cells are free; a spawn does not look, so whatever was there is overwritten.
 TEST(PieceSpawnOver, OverwritesSettledCellsWithoutATest) {
     StartScreen();
-    Cell(4, 0) = Settled;
-    Cell(4, 3) = Settled;
-    CurrentPiece = 1;
+    Cell(4, 0) = CellState::Settled;
+    Cell(4, 3) = CellState::Settled;
+    playfield.CurrentPiece = 1;
     SpawnPiece(1);
     for (int row = 0; row <= 3; ++row) {
-        EXPECT_EQ(Cell(4, row), Falling) << "row " << row;
+        EXPECT_EQ(Cell(4, row), CellState::Falling) << "row " << row;
     }
     EXPECT_TRUE(SimToneLog().empty());
 }
@@ -100,19 +100,19 @@ TEST_P(PieceNoType, SpawnChangesNothingAndThePreviewBoxIsLeftEmpty) {
     DrawPreview(6);
     const PieceCell marker = {7, 9};
     for (int i = 1; i <= 4; ++i) {
-        PieceCells[i] = marker;
+        playfield.PieceCells[i] = marker;
     }
     std::uint8_t wellBefore[WellColumns][WellRows];
-    std::memcpy(wellBefore, Well, sizeof Well);
+    std::memcpy(wellBefore, playfield.Well, sizeof playfield.Well);
     const Picture before = TakePicture();
 
     const auto type = static_cast<PieceType>(GetParam());
     SpawnPiece(type);
-    EXPECT_EQ(std::memcmp(wellBefore, Well, sizeof Well), 0);
+    EXPECT_EQ(std::memcmp(wellBefore, playfield.Well, sizeof playfield.Well), 0);
     EXPECT_TRUE(SamePicture(before, TakePicture()));
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(PieceCells[i].column, marker.column);
-        EXPECT_EQ(PieceCells[i].row, marker.row);
+        EXPECT_EQ(playfield.PieceCells[i].column, marker.column);
+        EXPECT_EQ(playfield.PieceCells[i].row, marker.row);
     }
 
     DrawPreview(type);
@@ -130,7 +130,7 @@ TEST(PiecePreviewCell, IsTheWellBlockAtTwentyOnePixels) {
     for (int row = 0; row <= 21; ++row) {
         for (int column = 0; column <= 9; ++column) {
             const int colour = colours[(row + column) % 4];
-            const int x0 = FieldLeft + column * 21, y0 = row * 21;
+            const int x0 = geometry.FieldLeft + column * 21, y0 = row * 21;
             ShowPicture(layout);
             DrawCell(colour, column, row);
             const Picture expected = TakePicture();
@@ -205,14 +205,14 @@ TEST_F(PiecePreview, ReplacesThePreviousPieceCompletely) {
 }
 
 TEST_F(PiecePreview, NeverTouchesTheWell) {
-    Cell(4, 0) = Falling;
+    Cell(4, 0) = CellState::Falling;
     DrawCell(4, 4, 0);
     const Picture withBlock = TakePicture();
     std::uint8_t wellBefore[WellColumns][WellRows];
-    std::memcpy(wellBefore, Well, sizeof Well);
+    std::memcpy(wellBefore, playfield.Well, sizeof playfield.Well);
     DrawPreview(3);
     EXPECT_TRUE(SameArea(withBlock, TakePicture(), {160, 0, 639, 479}));
-    EXPECT_EQ(std::memcmp(wellBefore, Well, sizeof Well), 0);
+    EXPECT_EQ(std::memcmp(wellBefore, playfield.Well, sizeof playfield.Well), 0);
 }
 
 struct CellSize {

@@ -1,4 +1,5 @@
 // The closing credits: key abort, the whole run, scrolled lines, letters, the table saved first.
+#include "core/settings.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/errors.h"
@@ -7,7 +8,6 @@
 #include "platform/keyboard.h"
 #include "presentation/credits.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
 #include "test_support.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ class CreditsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetMachine(TimeMs(12, 0, 0, 0));
-        SetDefaultSettings();
+        UseSettings({});
         // The last menu list leaves centre, centre in force, and the credits keep it.
         SetTextJustify(CenterText, CenterText);
         Captured.clear();
@@ -142,7 +142,7 @@ class CreditsFullRunTest : public CreditsTest, public ::testing::WithParamInterf
 // not measure the clock; a pause across it would end early.
 TEST_P(CreditsFullRunTest, WithoutKeysEverythingRunsAndOnlyTheNameStays) {
     const FullRunCase& c = GetParam();
-    SoundOn = c.soundOn;
+    settings.SoundOn = c.soundOn;
     const Picture name = NamePicture();
     SetSimDumpWriter(CaptureLinesArea);
     Script(CaptureScript(1800, 4), c.startSecond);
@@ -200,14 +200,14 @@ void PrintTo(const LetterCase& c, std::ostream* out) {
 class CreditLetterTest : public CreditsTest, public ::testing::WithParamInterface<LetterCase> {};
 
 TEST_P(CreditLetterTest, ALetterTakesItsToneWhenSoundIsOnAndAlwaysItsWaits) {
-    SoundOn = GetParam().soundOn;
+    settings.SoundOn = GetParam().soundOn;
     SetColor(11);
     SetTextStyle(TriplexFont, VertDir, 9);
     CreditLetter(240, "Q");
     EXPECT_EQ(SimElapsedMs(), GetParam().ms);
     EXPECT_NE(TakePicture(), Picture(TakePicture().size(), 0)) << "the letter is drawn";
     const std::vector<ToneEvent>& tones = SimToneLog();
-    if (SoundOn == 0) {
+    if (settings.SoundOn == 0) {
         EXPECT_TRUE(tones.empty());
         return;
     }
@@ -240,7 +240,7 @@ class ScrollCreditTest : public CreditsTest, public ::testing::WithParamInterfac
 // from y 470 on the scale is (y + 5)/155. The last step lies above the top edge.
 TEST_P(ScrollCreditTest, EachStepShowsOnlyTheLineAtItsOwnSize) {
     const ScrollCase& c = GetParam();
-    SmallMode = c.smallMode;
+    settings.SmallMode = c.smallMode;
     const int pause = 20 - 10 * c.smallMode;
     SetSimDumpWriter(CaptureScreen);
     Script(CaptureScript(100, pause / 10));

@@ -1,4 +1,5 @@
 // The title presentation: ShineText's ramp and band, the key abort, and ShowTitle's pacing.
+#include "core/settings.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/font.h"
@@ -6,7 +7,6 @@
 #include "platform/keyboard.h"
 #include "presentation/title.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
 #include "test_support.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ class TitleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetMachine();
-        SetDefaultSettings();
+        UseSettings({});
         IntroAborted = 0;
         Captured.clear();
         CapturedAt.clear();
@@ -90,15 +90,26 @@ Band FixtureBand(int extraHeight = 0) {
     return Band{FixtureX - tw / 2, top, top + th + (th / 3) * extraHeight, tw, th};
 }
 
-void ShineFixture(const std::string& fade = "", int extraHeight = 0, int keyAbort = 0,
+ShineStyle FixtureStyle() {
+    return {.x = FixtureX, .y = FixtureY, .font = TriplexFont, .size = FixtureSize};
+}
+
+void ShineFixture(const std::string& fade = "", int extraHeight = 0, bool keyAbort = false,
                   int hold = 0) {
+    ShineStyle style = FixtureStyle();
+    style.fadeSwitch = fade.c_str();
+    style.holdMs = hold;
+    style.extraHeight = extraHeight;
+    style.keyAbort = keyAbort;
     if (fade.empty()) {
-        ShineText(Fixture, "", "", FixtureX, FixtureY, TriplexFont, FixtureSize, hold, 0,
-                  extraHeight, keyAbort, 0, 15, 15, 0, 0, 0, 0, 15, 15);
+        style.base = {0, 15, 15};
+        style.step = {0, 15, 15};
     } else {
-        ShineText(Fixture, "", fade, FixtureX, FixtureY, TriplexFont, FixtureSize, hold, 0,
-                  extraHeight, keyAbort, 0, 45, 45, 0, 60, 60, 0, -15, -15);
+        style.base = {0, 45, 45};
+        style.start = {0, 60, 60};
+        style.step = {0, -15, -15};
     }
+    ShineText(Fixture, style);
 }
 
 struct RampCase {
@@ -119,9 +130,12 @@ TEST_P(ShineRampTest, ProgramsTheRampAndDrawsInTheStartColour) {
     const RampCase& c = GetParam();
     const Picture text = TextPixels(Fixture, FixtureX, FixtureY, TriplexFont, FixtureSize);
     const Band band = FixtureBand();
-    ShineText(Fixture, "", c.fade, FixtureX, FixtureY, TriplexFont, FixtureSize, 0, 0, 0, 0,
-              c.base[0], c.base[1], c.base[2], c.start[0], c.start[1], c.start[2], c.step[0],
-              c.step[1], c.step[2]);
+    ShineStyle style = FixtureStyle();
+    style.fadeSwitch = c.fade.c_str();
+    style.base = {c.base[0], c.base[1], c.base[2]};
+    style.start = {c.start[0], c.start[1], c.start[2]};
+    style.step = {c.step[0], c.step[1], c.step[2]};
+    ShineText(Fixture, style);
     for (int i = 1; i <= 5; ++i) {
         ExpectEntry(i, c.expected[i].r, c.expected[i].g, c.expected[i].b);
     }
@@ -325,8 +339,11 @@ void PrintTo(const LastCase& c, std::ostream* out) {
 class ShineLastTest : public TitleTest, public ::testing::WithParamInterface<LastCase> {};
 
 TEST_P(ShineLastTest, TheLastStepClearsTheScreenAndRestoresTheRamp) {
-    ShineText(Fixture, GetParam().lastSwitch, "", FixtureX, FixtureY, TriplexFont, FixtureSize, 0,
-              0, 0, 0, 0, 15, 15, 0, 0, 0, 0, 15, 15);
+    ShineStyle style = FixtureStyle();
+    style.lastSwitch = GetParam().lastSwitch.c_str();
+    style.base = {0, 15, 15};
+    style.step = {0, 15, 15};
+    ShineText(Fixture, style);
     if (GetParam().clears) {
         EXPECT_TRUE(AllBlack(TakePicture()));
         ExpectStandardRamp();
@@ -459,7 +476,7 @@ class ShowTitleSizeTest : public TitleTest, public ::testing::WithParamInterface
 // Captured once the title stands and again in the last hold, with both lines standing.
 TEST_P(ShowTitleSizeTest, TextsAreDrawnAtTheirSizes) {
     const SizeCase& c = GetParam();
-    SmallMode = c.smallMode;
+    settings.SmallMode = c.smallMode;
     const TitleTimes t = Times(c.smallMode);
     const unsigned inLastHold = 2 * t.title + 2 * 1010 + 1000 + t.byline + t.version + 500;
     Script("+" + std::to_string((t.title + 500) / 10) + " dump:title +" +
@@ -488,7 +505,7 @@ class ShowTitleFadeTest : public TitleTest, public ::testing::WithParamInterface
 // pixels at the right end that fewer passes cover stop at a dim middle stage.
 TEST_P(ShowTitleFadeTest, TheFadeLeavesLitOnlyWhatTheBandDidNotCoverFourTimes) {
     const SizeCase& c = GetParam();
-    SmallMode = c.smallMode;
+    settings.SmallMode = c.smallMode;
     const TitleTimes t = Times(c.smallMode);
     Script("+" + std::to_string((2 * t.title + 1010 + 500) / 10) + " dump:hold");
     ShowTitle();

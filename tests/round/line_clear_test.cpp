@@ -42,15 +42,18 @@ std::string Differences(const Picture& actual, const Picture& fresh, const Board
             if (a == f) {
                 continue;
             }
-            const int column = (x - FieldLeft) / CellWidth, row = y / CellHeight;
-            const int dx = (x - FieldLeft) % CellWidth, dy = y % CellHeight;
+            const int column = (x - geometry.FieldLeft) / settings.CellWidth,
+                      row = y / settings.CellHeight;
+            const int dx = (x - geometry.FieldLeft) % settings.CellWidth,
+                      dy = y % settings.CellHeight;
             if (dx == 0 && dy == 0 && a == 0 && f == 7 && row >= 1 &&
                 BoardCell(board, column - 1, row - 1) == '.' &&
                 BoardCell(board, column, row - 1) == '.') {
                 continue;
             }
-            if (x >= FieldLeft && column <= 9 && row <= 21 && dx > 0 && dy > 0 &&
-                dx * CellHeight + dy * CellWidth < CellWidth * CellHeight &&
+            if (x >= geometry.FieldLeft && column <= 9 && row <= 21 && dx > 0 && dy > 0 &&
+                dx * settings.CellHeight + dy * settings.CellWidth <
+                    settings.CellWidth * settings.CellHeight &&
                 BoardCell(board, column, row) != '.') {
                 const int colour = Colors[BoardCell(board, column, row) - '0'];
                 const auto dotOrColour = [colour](int v) { return v == 7 || v == colour; };
@@ -80,24 +83,24 @@ TEST_P(ClearLinesTable, RemovesTheRowsAndShowsWhatIsLeft) {
     StartGame();
     LayOut(c.before);
     if (c.stackTop >= 0) {
-        StackTop = static_cast<std::uint8_t>(c.stackTop);
+        playfield.StackTop = static_cast<std::uint8_t>(c.stackTop);
     }
-    const int stackTop = StackTop;
+    const int stackTop = playfield.StackTop;
     for (int i = 0; i < 4; ++i) {
-        PieceCells[i + 1] = c.piece[i];
+        playfield.PieceCells[i + 1] = c.piece[i];
     }
-    CurrentPiece =
+    playfield.CurrentPiece =
         static_cast<PieceType>(BoardCell(c.before, c.piece[0].column, c.piece[0].row) - '0');
     const Picture untouched = GrabWell();
     const std::uint64_t start = SimElapsedMs();
 
-    ClearLines();
+    ClearLines(NormalRules);
 
     EXPECT_EQ(WellText(), WellTextOf(c.after));
-    EXPECT_EQ(StackTop, stackTop + c.lines);
-    EXPECT_EQ(LinesDone, c.lines);
-    EXPECT_EQ(Score, c.points);
-    EXPECT_EQ(StatBars[CurrentPiece].Count, 1) << "every landing is counted";
+    EXPECT_EQ(playfield.StackTop, stackTop + c.lines);
+    EXPECT_EQ(game.LinesDone, c.lines);
+    EXPECT_EQ(game.Score, c.points);
+    EXPECT_EQ(game.StatBars[playfield.CurrentPiece].Count, 1) << "every landing is counted";
     EXPECT_EQ(SimElapsedMs() - start, c.tookMs);
     const auto& tones = SimToneLog();
     if (c.toneHz == 0) {
@@ -349,9 +352,8 @@ TEST_P(ClearLinesAtOtherSizes, LeaveTheSameWellAndAMatchingPicture) {
     const auto [width, height] = size;
     const auto startAtSize = [&] {
         StartGame();
-        CellWidth = static_cast<std::uint8_t>(width);
-        CellHeight = static_cast<std::uint8_t>(height);
-        ComputeGeometry();
+        UseSettings({.CellHeight = static_cast<std::uint8_t>(height),
+                     .CellWidth = static_cast<std::uint8_t>(width)});
         ClearDevice();
         DrawScreenLayout();
         DrawStatisticsBaseLine();
@@ -359,14 +361,14 @@ TEST_P(ClearLinesAtOtherSizes, LeaveTheSameWellAndAMatchingPicture) {
     startAtSize();
     LayOut(c.before);
     if (c.stackTop >= 0) {
-        StackTop = static_cast<std::uint8_t>(c.stackTop);
+        playfield.StackTop = static_cast<std::uint8_t>(c.stackTop);
     }
     for (int i = 0; i < 4; ++i) {
-        PieceCells[i + 1] = c.piece[i];
+        playfield.PieceCells[i + 1] = c.piece[i];
     }
-    CurrentPiece =
+    playfield.CurrentPiece =
         static_cast<PieceType>(BoardCell(c.before, c.piece[0].column, c.piece[0].row) - '0');
-    ClearLines();
+    ClearLines(NormalRules);
     EXPECT_EQ(WellText(), WellTextOf(c.after));
     const Picture actual = GrabWell();
     startAtSize();
@@ -401,12 +403,13 @@ TEST_P(FlashRowsTable, WipesTheBandToBlackAndLosesTheKeys) {
     FlashRows(top, 21);
     EXPECT_EQ(SimElapsedMs(), c.ms);
     EXPECT_FALSE(KeyPressed()) << "keys typed during the flash must be lost";
-    for (int y = top * CellHeight; y < 22 * CellHeight; ++y) {
-        for (int x = FieldLeft; x <= FieldLeft + FieldWidth; ++x) {
+    for (int y = top * settings.CellHeight; y < 22 * settings.CellHeight; ++y) {
+        for (int x = geometry.FieldLeft; x <= geometry.FieldLeft + geometry.FieldWidth; ++x) {
             ASSERT_EQ(Screen[y][x], 0) << "(" << x << "," << y << ")";
         }
     }
-    EXPECT_EQ(Screen[22 * CellHeight][FieldLeft + 1], 7) << "the grid line under the band stays";
+    EXPECT_EQ(Screen[22 * settings.CellHeight][geometry.FieldLeft + 1], 7)
+        << "the grid line under the band stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FlashRowsTable,
@@ -421,11 +424,11 @@ TEST(ClearLines, KeepsTheKeysOfALandingWithoutRows) {
     StartGame();
     LayOut({"....1.....", "....1.....", "....1.....", "....1....."});
     for (int i = 0; i < 4; ++i) {
-        PieceCells[i + 1] = PieceCell{4, static_cast<std::uint8_t>(18 + i)};
+        playfield.PieceCells[i + 1] = PieceCell{4, static_cast<std::uint8_t>(18 + i)};
     }
-    CurrentPiece = 1;
+    playfield.CurrentPiece = 1;
     PushKeyCode('x');
-    ClearLines();
+    ClearLines(NormalRules);
     ASSERT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 'x');
 }

@@ -3,6 +3,7 @@
 #include "round/line_clear.h"
 #include "round/pause.h"
 #include "round_fixture.h"
+#include "ui/save_under.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ int LargestChannel(RGB6 c) {
 // A level's blocks and a falling I piece, drawn.
 void LayOutAGame() {
     LayOut({"0.0.......", "00000.0000", "0000000.00"});
-    CurrentPiece = 1;
+    playfield.CurrentPiece = 1;
     SpawnPiece(1);
 }
 
@@ -49,14 +50,15 @@ TEST(PauseScreen, HidesTheWellAndGivesItBackAsItWas) {
 
     const Moment* during = FindMoment("during");
     ASSERT_NE(during, nullptr);
-    for (int y = 0; y <= FieldHeight; ++y) {
-        for (int x = FieldLeft; x <= FieldLeft + FieldWidth; ++x) {
+    for (int y = 0; y <= geometry.FieldHeight; ++y) {
+        for (int x = geometry.FieldLeft; x <= geometry.FieldLeft + geometry.FieldWidth; ++x) {
             ASSERT_EQ(during->screen.at(x, y), 0) << "the well shows at (" << x << "," << y << ")";
         }
     }
     EXPECT_FALSE(IsBlack(during->background)) << "the background does not drift";
     EXPECT_EQ(during->screen.at(4, 4), 5) << "the panels keep their colour";
-    EXPECT_EQ(during->screen.at(FieldLeft - 1, FieldHeight), 8) << "the frame keeps its colour";
+    EXPECT_EQ(during->screen.at(geometry.FieldLeft - 1, geometry.FieldHeight), 8)
+        << "the frame keeps its colour";
     EXPECT_EQ(during->well, WellText());
 
     EXPECT_TRUE(before == Grab(0, 0, ScreenWidth - 1, ScreenHeight - 1));
@@ -68,7 +70,7 @@ TEST(PauseScreen, HidesTheWellAndGivesItBackAsItWas) {
     }
     EXPECT_TRUE(IsBlack(Palette[0]));
     EXPECT_FALSE(KeyPressed()) << "the key that ends the pause is taken";
-    EXPECT_EQ(SaveUnder.size(), 0u) << "the well's picture is given back";
+    EXPECT_EQ(SaveUnderBytes(), 0u) << "the well's picture is given back";
 }
 
 // With a key waiting from the start the pause makes exactly one change of colour, from black;
@@ -115,10 +117,10 @@ TEST(PauseScreen, LeavesTheClockMarkAlone) {
     const ScriptedKeys scripted = Script("+250 x");
     SimAdvance(1234);
     MarkClock();
-    const std::uint16_t mark = ClockMark;
+    const std::uint16_t mark = gameClock.ClockMark;
     SimAdvance(500);
     PauseScreen();
-    EXPECT_EQ(ClockMark, mark);
+    EXPECT_EQ(gameClock.ClockMark, mark);
     EXPECT_TRUE(TimeElapsed(36)) << "the time of the pause counts toward the interval";
 }
 
@@ -136,9 +138,9 @@ TEST(PauseScreen, AnExtendedKeyLeavesItsSecondCodeWaiting) {
 // plain code.
 TEST(PauseInARound, APieceFallsAtOnceAfterAPauseLongerThanTheInterval) {
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     const ScriptedKeys scripted = Script("+40 p +200 x +300 q", 2000, 4000);
-    RunRound(99, 0);
+    RunRound(99, 0, NormalRules);
     const std::uint64_t end = EndOfPause();
     ASSERT_GT(end, 2400u);
     std::vector<ToneEvent> ticks = Onsets(100);
@@ -154,28 +156,28 @@ TEST(PauseInARound, APieceFallsAtOnceAfterAPauseLongerThanTheInterval) {
 
 TEST(PauseInARound, UpDuringThePauseDoesNothingAfterIt) {
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     const ScriptedKeys scripted = Script("+20 p +100 Up +100 dump:after q");
-    RunRound(99, 0);
+    RunRound(99, 0, NormalRules);
     const Moment* after = FindMoment("after");
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->cells[1].column, 4);
     EXPECT_EQ(after->cells[4].column, 4) << "the piece was turned";
-    EXPECT_EQ(RoundFailed, 1);
+    EXPECT_EQ(game.RoundFailed, 1);
 }
 
 // The pause outlasted the interval, so the piece drops a row before the 113 is read.
 TEST(PauseInARound, AltF10DuringThePauseQuitsTheRoundWhenItEnds) {
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     const ScriptedKeys scripted = Script("+20 p +100 AltF10", 1000, 3000);
-    RunRound(99, 0);
-    EXPECT_EQ(RoundFailed, 1);
+    RunRound(99, 0, NormalRules);
+    EXPECT_EQ(game.RoundFailed, 1);
     const std::uint64_t end = EndOfPause();
     ASSERT_GT(end, 1200u);
     EXPECT_LE(SimElapsedMs(), end + 15) << "the round went on after the pause";
     for (int row = 1; row <= 4; ++row) {
-        EXPECT_EQ(Cell(4, row), Falling) << "a quit leaves the piece where it was";
+        EXPECT_EQ(Cell(4, row), CellState::Falling) << "a quit leaves the piece where it was";
     }
 }
 

@@ -1,5 +1,8 @@
 // Shared set-up of the round's tests: a fresh game screen, boards laid out by text, snapshots.
 #pragma once
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"
@@ -8,13 +11,10 @@
 #include "playfield/well.h"
 #include "round/round_loop.h"
 #include "round/score.h"
-#include "round/timing.h"
 #include "shell/main_menu.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
 #include "topten/topten.h"
+#include "ui/screen_layout.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -27,28 +27,30 @@ namespace round_fixture {
 inline void StartGame(std::uint32_t startMs = 12u * 3600 * 1000, int cellSize = 21) {
     const std::string size = std::to_string(cellSize);
     StartGameScreen({"/hq", size, "/lq", size}, startMs);
-    OnlyPiece = 0;
-    SkipIntro = 1;
+    settings.OnlyPiece = 0;
+    settings.SkipIntro = 1;
     DrawStatisticsBaseLine();
-    Score = 0;
-    LinesDone = 0;
-    RoundFailed = 0;
-    Landed = 0;
-    ToppedOut = 0;
-    Difficulty = 2;
-    ClockMark = 0;
-    CurrentPiece = 0;
-    NextPiece = 0;
-    for (PieceCell& cell : PieceCells) {
+    game.Score = 0;
+    game.LinesDone = 0;
+    game.RoundFailed = 0;
+    playfield.Landed = 0;
+    playfield.ToppedOut = 0;
+    gameClock.ClockMark = 0;
+    playfield.CurrentPiece = 0;
+    game.NextPiece = 0;
+    for (PieceCell& cell : playfield.PieceCells) {
         cell = PieceCell{0, 0};
     }
     for (int i = 0; i <= 10; ++i) {
-        TopTenScores[i] = 0;
+        topTen.TopTenScores[i] = 0;
     }
     for (int i = 1; i <= 7; ++i) {
-        StatBars[i] = StatBar{static_cast<std::int16_t>(25 * i + 415), 470, 0};
+        game.StatBars[i] = StatBar{static_cast<std::int16_t>(25 * i + 415), 470, 0};
     }
 }
+
+// The rules of a round played at Normal against an empty table.
+inline constexpr ScoringRules NormalRules{.difficulty = 2, .bestScore = 0};
 
 // A board as text, bottom-aligned: the last string is row 21. '.' is Empty, a digit d a block
 // drawn in Colors[d] (0 white for a level's blocks, 1..7 the pieces' colours).
@@ -66,14 +68,14 @@ inline char BoardCell(const Board& board, int column, int row) {
 
 // Writes the board into Well and draws its blocks; StackTop becomes its topmost row.
 inline void LayOut(const Board& board) {
-    StackTop = 22;
+    playfield.StackTop = 22;
     for (int row = 21; row >= 0; --row) {
         for (int column = 0; column <= 9; ++column) {
             const char c = BoardCell(board, column, row);
-            Cell(column, row) = c == '.' ? Empty : Settled;
+            Cell(column, row) = c == '.' ? CellState::Empty : CellState::Settled;
             if (c != '.') {
                 DrawCell(Colors[c - '0'], column, row);
-                StackTop = static_cast<std::uint8_t>(row);
+                playfield.StackTop = static_cast<std::uint8_t>(row);
             }
         }
     }
@@ -85,8 +87,11 @@ inline std::vector<std::string> WellText() {
     for (int row = 0; row <= 21; ++row) {
         std::string line;
         for (int column = 0; column <= 9; ++column) {
-            const std::uint8_t c = Cell(column, row);
-            line += c == Empty ? '.' : c == Settled ? '#' : c == Falling ? '@' : '?';
+            const CellState c = Cell(column, row);
+            line += c == CellState::Empty     ? '.'
+                    : c == CellState::Settled ? '#'
+                    : c == CellState::Falling ? '@'
+                                              : '?';
         }
         rows.push_back(line);
     }
@@ -138,11 +143,13 @@ inline Picture Crop(const Picture& whole, const Picture& like) {
 
 // The well with its frame.
 inline Picture GrabWell() {
-    return Grab(FieldLeft - 2, 0, FieldLeft + FieldWidth + 2, FieldHeight + 2);
+    return Grab(geometry.FieldLeft - 2, 0, geometry.FieldLeft + geometry.FieldWidth + 2,
+                geometry.FieldHeight + 2);
 }
 
 inline std::vector<std::uint8_t> WellBytes() {
-    return std::vector<std::uint8_t>(&Well[0][0], &Well[0][0] + sizeof Well);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&playfield.Well[0][0]);
+    return std::vector<std::uint8_t>(bytes, bytes + sizeof playfield.Well);
 }
 
 // Keys and snapshots for a round played in this process: dump:NAME events of the script call
@@ -184,15 +191,15 @@ inline void KeepMoment(const std::string& name) {
              SimElapsedMs(),
              WellText(),
              {},
-             CurrentPiece,
-             NextPiece,
-             Score,
-             LinesDone,
-             StackTop,
+             playfield.CurrentPiece,
+             game.NextPiece,
+             game.Score,
+             game.LinesDone,
+             playfield.StackTop,
              Palette[0],
              Grab(0, 0, ScreenWidth - 1, ScreenHeight - 1)};
     for (int i = 0; i <= 4; ++i) {
-        m.cells[i] = PieceCells[i];
+        m.cells[i] = playfield.PieceCells[i];
     }
     Moments().push_back(m);
 }

@@ -78,13 +78,13 @@ class FallInterval : public ::testing::TestWithParam<FallCase> {};
 TEST_P(FallInterval, PieceFallsWhenTheRallentyHasRunOut) {
     const FallCase& c = GetParam();
     StartGame();
-    OnlyPiece = 7;
+    settings.OnlyPiece = 7;
     std::string keys = "+1";
     for (int i = 0; i < c.slowDowns; ++i) {
         keys += " CtrlPgUp";
     }
     const ScriptedKeys scripted = Script(keys + " +600 q");
-    RunRound(c.start, 0);
+    RunRound(c.start, 0, NormalRules);
     ExpectFallsAt(StepGaps(1, 20), c.rallenty, c.what);
 }
 
@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Table, FallInterval,
 
 TEST(RoundKeys, DownMovesAtOnceAndRestartsTheInterval) {
     StartGame();
-    OnlyPiece = 7;
+    settings.OnlyPiece = 7;
     const ScriptedKeys scripted = Script("+150 Down +300 q");
-    RunRound(99, 0);
+    RunRound(99, 0, NormalRules);
     const std::vector<std::uint64_t> ticks = Ticks();
     // One fall of its own at about 1 s, then the press at 1.5 s.
     ASSERT_GE(ticks.size(), 4u);
@@ -114,7 +114,7 @@ TEST(RoundKeys, DownMovesAtOnceAndRestartsTheInterval) {
 
 TEST(RoundKeys, DownOnAPieceThatCannotFallLandsItAtOnce) {
     StartGame();
-    OnlyPiece = 7;
+    settings.OnlyPiece = 7;
     LayOut({"....0....."});
     // Nineteen presses bring the O onto the block in row 21; the twentieth lands it.
     std::string keys = "+5";
@@ -122,7 +122,7 @@ TEST(RoundKeys, DownOnAPieceThatCannotFallLandsItAtOnce) {
         keys += " Down +2";
     }
     const ScriptedKeys scripted = Script(keys + " +200 q");
-    RunRound(99, 0);
+    RunRound(99, 0, NormalRules);
     const std::vector<std::uint64_t> landings = Landings();
     ASSERT_FALSE(landings.empty());
     EXPECT_NEAR(static_cast<double>(landings[0]), 50.0 + 19 * 20, 2.0)
@@ -146,10 +146,10 @@ class SpeedUp : public ::testing::TestWithParam<SpeedUpCase> {};
 TEST_P(SpeedUp, TheSeventhPieceFallsFaster) {
     const SpeedUpCase& c = GetParam();
     StartGame();
-    OnlyPiece = 7;
+    settings.OnlyPiece = 7;
     const ScriptedKeys scripted = Script("");
-    RunRound(c.start, 0);
-    ASSERT_EQ(ToppedOut, 1);
+    RunRound(c.start, 0, NormalRules);
+    ASSERT_EQ(playfield.ToppedOut, 1);
     ExpectFallsAt(StepGaps(6), c.start, "the sixth piece");
     ExpectFallsAt(StepGaps(7), c.after, "the seventh piece");
     ExpectFallsAt(StepGaps(8), c.after, "the eighth piece");
@@ -179,11 +179,11 @@ class NextPieceKeys : public ::testing::TestWithParam<PieceKeyCase> {};
 TEST_P(NextPieceKeys, ChooseOnlyTheNextPiece) {
     const PieceKeyCase& c = GetParam();
     StartGame();
-    OnlyPiece = c.only;
+    settings.OnlyPiece = c.only;
     const ScriptedKeys scripted =
         Script(std::string("+50 dump:before ") + c.key + " +1 dump:after +10 q");
-    RunRound(99, 0);
-    EXPECT_EQ(RoundFailed, 1) << "the q after the key did not quit";
+    RunRound(99, 0, NormalRules);
+    EXPECT_EQ(game.RoundFailed, 1) << "the q after the key did not quit";
     const Moment* before = FindMoment("before");
     const Moment* after = FindMoment("after");
     ASSERT_TRUE(before != nullptr && after != nullptr);
@@ -210,10 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NextPieceKeys, SpaceGivesOneIAmongOnlyOs) {
     StartGame();
-    OnlyPiece = 7;
+    settings.OnlyPiece = 7;
     const ScriptedKeys scripted =
         Script("+20 Space +10 PgDn +100 dump:second PgDn +100 dump:third q");
-    RunRound(99, 0);
+    RunRound(99, 0, NormalRules);
     const Moment* second = FindMoment("second");
     const Moment* third = FindMoment("third");
     ASSERT_TRUE(second != nullptr && third != nullptr);
@@ -238,11 +238,11 @@ class Quit : public ::testing::TestWithParam<QuitCase> {};
 TEST_P(Quit, EndsTheRoundAtOnceLeavingEverythingAsItIs) {
     const QuitCase& c = GetParam();
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     const ScriptedKeys scripted = Script(std::string("+250 dump:before ") + c.key);
-    RunRound(99, c.goal);
-    EXPECT_EQ(RoundFailed, 1);
-    EXPECT_EQ(ToppedOut, 0);
+    RunRound(99, c.goal, NormalRules);
+    EXPECT_EQ(game.RoundFailed, 1);
+    EXPECT_EQ(playfield.ToppedOut, 0);
     EXPECT_EQ(SimElapsedMs(), 2500u) << "the round went on after the key";
     const Moment* before = FindMoment("before");
     ASSERT_NE(before, nullptr);
@@ -258,19 +258,20 @@ INSTANTIATE_TEST_SUITE_P(Table, Quit,
 
 TEST(Quit, AQDuringThePauseOnlyEndsThePause) {
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     // Had p paused, the q would only end the pause.
     const ScriptedKeys scripted = Script("+50 p +100 q");
-    RunRound(99, 0);
-    EXPECT_EQ(ToppedOut, 1) << "the q after p quit the round";
-    EXPECT_EQ(RoundFailed, 0);
+    RunRound(99, 0, NormalRules);
+    EXPECT_EQ(playfield.ToppedOut, 1) << "the q after p quit the round";
+    EXPECT_EQ(game.RoundFailed, 0);
 }
 
 // Rows 18..21 full but for column 4, where the I falls.
 const Board FourRowsOpenAtColumn4 = {"0000.00000", "0000.00000", "0000.00000", "0000.00000"};
 
 Picture GrabLinesLeftBox() {
-    return Grab(PanelX + 24, PanelY + 29, PanelX + 95, PanelY + 51);
+    return Grab(geometry.PanelX + 24, geometry.PanelY + 29, geometry.PanelX + 95,
+                geometry.PanelY + 51);
 }
 
 bool AllBlack(const Picture& p) {
@@ -290,14 +291,14 @@ Picture LinesLeftShowing(std::uint16_t n) {
 
 TEST(GoalRound, ReachingTheGoalEndsItWithTheBoxBlank) {
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     LayOut(FourRowsOpenAtColumn4);
     const ScriptedKeys scripted = Script("+1 dump:start +10 PgDn");
-    RunRound(99, 4);
-    EXPECT_EQ(LinesDone, 4);
-    EXPECT_EQ(RoundFailed, 0);
-    EXPECT_EQ(ToppedOut, 0);
-    EXPECT_EQ(Score, 500);
+    RunRound(99, 4, NormalRules);
+    EXPECT_EQ(game.LinesDone, 4);
+    EXPECT_EQ(game.RoundFailed, 0);
+    EXPECT_EQ(playfield.ToppedOut, 0);
+    EXPECT_EQ(game.Score, 500);
     EXPECT_TRUE(AllBlack(GrabLinesLeftBox())) << "the box still shows a number";
     for (const std::string& row : WellText()) {
         EXPECT_EQ(row, "..........") << "a piece came in after the goal";
@@ -310,12 +311,12 @@ TEST(GoalRound, ReachingTheGoalEndsItWithTheBoxBlank) {
 
 TEST(GoalRound, TheBoxShowsWhatIsLeftAndKeepsItOverALandingWithoutRows) {
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     LayOut(FourRowsOpenAtColumn4);
     // The first I makes four rows; the second lands in the empty well and makes none.
     const ScriptedKeys scripted = Script("+10 PgDn +200 dump:one +10 PgDn +200 dump:still q");
-    RunRound(99, 5);
-    EXPECT_EQ(RoundFailed, 1);
+    RunRound(99, 5, NormalRules);
+    EXPECT_EQ(game.RoundFailed, 1);
     const Picture one = LinesLeftShowing(1);
     for (const char* name : {"one", "still"}) {
         const Moment* m = FindMoment(name);
@@ -340,18 +341,18 @@ class TopOut : public ::testing::TestWithParam<TopOutCase> {};
 TEST_P(TopOut, EndsTheRoundWithoutCountingTheLandingAndLeavesKeysWaiting) {
     const TopOutCase& c = GetParam();
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     Board column(18, "....0.....");
     LayOut(column);
-    Score = 40;
+    game.Score = 40;
     // The I lands at once; x and a come while its sweep sounds.
     const ScriptedKeys scripted = Script("+1 PgDn +5 x +5 a");
-    RunRound(99, c.goal);
-    EXPECT_EQ(ToppedOut, 1);
-    EXPECT_EQ(RoundFailed, c.failed);
-    EXPECT_EQ(StackTop, 22);
-    EXPECT_EQ(StatBars[1].Count, 0) << "a top-out is not counted";
-    EXPECT_EQ(Score, 40) << "a top-out earns nothing";
+    RunRound(99, c.goal, NormalRules);
+    EXPECT_EQ(playfield.ToppedOut, 1);
+    EXPECT_EQ(game.RoundFailed, c.failed);
+    EXPECT_EQ(playfield.StackTop, 22);
+    EXPECT_EQ(game.StatBars[1].Count, 0) << "a top-out is not counted";
+    EXPECT_EQ(game.Score, 40) << "a top-out earns nothing";
     EXPECT_EQ(WellText()[0], "....#.....") << "no new piece after a top-out";
     ASSERT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 'x');
@@ -362,13 +363,13 @@ INSTANTIATE_TEST_SUITE_P(Table, TopOut, ::testing::Values(TopOutCase{0, 0}, TopO
 
 TEST(RoundKeys, KeysTypedWhileAPieceLandsAndRowsGoAreLost) {
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     LayOut({"0000.00000"});
     // The I drops into column 4 and completes row 21 with blocks above it: sweep 170 ms, flash
     // 100 ms, tone 200 ms. a comes in the sweep, z in the flash, c in the tone.
     const ScriptedKeys scripted =
         Script("+10 PgDn +10 a +10 z +20 c +50 dump:after +50 x +1 dump:later q");
-    RunRound(99, 0);
+    RunRound(99, 0, NormalRules);
     const Moment* after = FindMoment("after");
     const Moment* later = FindMoment("later");
     ASSERT_TRUE(after != nullptr && later != nullptr);
@@ -382,42 +383,42 @@ TEST(RoundKeys, KeysTypedWhileAPieceLandsAndRowsGoAreLost) {
 TEST(RoundStart, RestartsTheStatisticsOnlyWhenTheScoreIsZero) {
     for (std::uint16_t score : {0, 120}) {
         StartGame();
-        OnlyPiece = 1;
+        settings.OnlyPiece = 1;
         ResetStatistics();
         for (int i = 0; i < 5; ++i) {
             CountPiece(2);
         }
-        Score = score;
-        AddScore(0);
+        game.Score = score;
+        AddScore(0, 0);
         const ScriptedKeys scripted = Script("+1 q");
-        RunRound(99, 0);
-        EXPECT_EQ(StatBars[2].Count, score == 0 ? 0 : 5) << "score " << score;
+        RunRound(99, 0, NormalRules);
+        EXPECT_EQ(game.StatBars[2].Count, score == 0 ? 0 : 5) << "score " << score;
         EXPECT_EQ(Screen[466][465], score == 0 ? 5 : Colors[2]) << "score " << score;
-        EXPECT_EQ(Score, score);
+        EXPECT_EQ(game.Score, score);
     }
 }
 
 // ToppedOut stays set after a round lost at the top until the next round starts.
 TEST(RoundStart, PlaysOnAfterAnEarlierTopOut) {
     StartGame();
-    OnlyPiece = 7;
-    ToppedOut = 1;
+    settings.OnlyPiece = 7;
+    playfield.ToppedOut = 1;
     const ScriptedKeys scripted = Script("+150 PgDn +50 dump:later q");
-    RunRound(99, 0);
+    RunRound(99, 0, NormalRules);
     const Moment* later = FindMoment("later");
     ASSERT_NE(later, nullptr) << "the round ended before its first landing";
-    EXPECT_EQ(RoundFailed, 1);
+    EXPECT_EQ(game.RoundFailed, 1);
     EXPECT_EQ(later->well[0], "....@@....") << "no second piece";
 }
 
 TEST(RoundStart, BlanksTheBoxOfAnEarlierRound) {
     StartGame();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     ShowLinesLeft(12);
     const ScriptedKeys scripted = Script("+1 q");
-    RunRound(99, 0);
+    RunRound(99, 0, NormalRules);
     EXPECT_TRUE(AllBlack(GrabLinesLeftBox()));
-    EXPECT_EQ(LinesDone, 0);
+    EXPECT_EQ(game.LinesDone, 0);
 }
 
 } // namespace

@@ -10,7 +10,8 @@ using namespace round_fixture;
 
 // The inside of the score ellipse and a little of its rim.
 Picture GrabScore() {
-    return Grab(PanelX - 66, PanelY - 20, PanelX + 66, PanelY + 20);
+    return Grab(geometry.PanelX - 66, geometry.PanelY - 20, geometry.PanelX + 66,
+                geometry.PanelY + 20);
 }
 
 std::set<int> ColoursIn(const Picture& p) {
@@ -35,17 +36,16 @@ class LandingPoints : public ::testing::TestWithParam<LandingCase> {};
 TEST_P(LandingPoints, DependOnTheDifficultyAndHowLowThePieceLies) {
     const LandingCase& c = GetParam();
     StartGame();
-    Difficulty = static_cast<std::uint8_t>(c.difficulty);
-    CurrentPiece = c.type;
+    playfield.CurrentPiece = c.type;
     for (int i = 0; i < 4; ++i) {
-        PieceCells[i + 1] = c.cells[i];
-        Cell(c.cells[i].column, c.cells[i].row) = Settled;
+        playfield.PieceCells[i + 1] = c.cells[i];
+        Cell(c.cells[i].column, c.cells[i].row) = CellState::Settled;
         DrawCell(Colors[c.type], c.cells[i].column, c.cells[i].row);
     }
-    Score = 100;
-    ClearLines();
-    EXPECT_EQ(Score, 100 + c.points);
-    EXPECT_EQ(LinesDone, 0);
+    game.Score = 100;
+    ClearLines({.difficulty = static_cast<std::uint8_t>(c.difficulty)});
+    EXPECT_EQ(game.Score, 100 + c.points);
+    EXPECT_EQ(game.LinesDone, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,8 +69,8 @@ TEST(AddScore, ZeroPointsStillShowTheScore) {
     ResetStatistics();
     const std::set<int> blank = ColoursIn(GrabScore());
     ASSERT_EQ(blank.count(Colors[8]), 0u);
-    AddScore(0);
-    EXPECT_EQ(Score, 0);
+    AddScore(0, 0);
+    EXPECT_EQ(game.Score, 0);
     const Picture shown = GrabScore();
     EXPECT_EQ(ColoursIn(shown).count(Colors[8]), 1u) << "no 0 in the ellipse";
     // The digit is centred on the ellipse, a little above its middle.
@@ -85,8 +85,8 @@ TEST(AddScore, ZeroPointsStillShowTheScore) {
             }
         }
     }
-    EXPECT_NEAR((left + right) / 2.0, PanelX, 2.0);
-    EXPECT_NEAR((top + bottom) / 2.0, PanelY - 2, 2.5);
+    EXPECT_NEAR((left + right) / 2.0, geometry.PanelX, 2.0);
+    EXPECT_NEAR((top + bottom) / 2.0, geometry.PanelY - 2, 2.5);
 }
 
 // Two ways to the same score must leave the same picture: the old digits are gone.
@@ -106,17 +106,15 @@ class ScoreRedraw : public ::testing::TestWithParam<SamePictureCase> {};
 TEST_P(ScoreRedraw, ShowsOnlyTheNewScore) {
     const SamePictureCase& c = GetParam();
     StartGame();
-    TopTenScores[1] = 2000;
-    Score = c.start;
+    game.Score = c.start;
     for (std::uint16_t points : c.additions) {
-        AddScore(points);
+        AddScore(points, 2000);
     }
-    EXPECT_EQ(Score, c.score);
+    EXPECT_EQ(game.Score, c.score);
     const Picture shown = GrabScore();
 
     StartGame();
-    TopTenScores[1] = 2000;
-    AddScore(c.score);
+    AddScore(c.score, 2000);
     EXPECT_TRUE(shown == GrabScore()) << "the ellipse does not show just " << c.score;
 }
 
@@ -142,9 +140,8 @@ class ScoreColour : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(ScoreColour, YellowOnlyAboveTheBestOfTheTable) {
     const ColourCase& c = GetParam();
     StartGame();
-    TopTenScores[1] = c.best;
-    Score = c.start;
-    AddScore(c.points);
+    game.Score = c.start;
+    AddScore(c.points, c.best);
     const std::set<int> colours = ColoursIn(GrabScore());
     const int other = c.colour == Colors[10] ? Colors[8] : Colors[10];
     EXPECT_EQ(colours.count(c.colour), 1u);
@@ -192,7 +189,7 @@ TEST_P(StatisticsBar, PutsTheMarkWhereItBelongs) {
     }
     EXPECT_EQ(Screen[c.y - 1][c.x], 5) << "the last mark is the top of its column";
     EXPECT_EQ(Screen[471][c.x], 0) << "the base line stays";
-    EXPECT_EQ(StatBars[c.type].Count, c.marks);
+    EXPECT_EQ(game.StatBars[c.type].Count, c.marks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StatisticsBar,
@@ -225,8 +222,8 @@ TEST(ResetStatistics, PaintsTheBarsBackAndStartsThemAgain) {
             CountPiece(static_cast<std::uint8_t>(type));
         }
     }
-    Score = 15;
-    AddScore(0);
+    game.Score = 15;
+    AddScore(0, 0);
     ASSERT_FALSE(BarPixels().empty());
 
     ResetStatistics();
@@ -237,7 +234,7 @@ TEST(ResetStatistics, PaintsTheBarsBackAndStartsThemAgain) {
     const std::set<int> ellipse = ColoursIn(GrabScore());
     EXPECT_EQ(ellipse.count(Colors[8]) + ellipse.count(Colors[10]), 0u) << "score not blanked";
     for (int type = 1; type <= 7; ++type) {
-        EXPECT_EQ(StatBars[type].Count, 0);
+        EXPECT_EQ(game.StatBars[type].Count, 0);
         CountPiece(static_cast<std::uint8_t>(type));
         EXPECT_EQ(Screen[470][25 * type + 415], Colors[type]) << "type " << type;
     }
@@ -252,7 +249,7 @@ TEST_P(LoneBarColumn, IsPaintedBackOnlyWhenASeedFallsOnIt) {
     const auto [x, paintedBack] = GetParam();
     StartGame();
     ResetStatistics();
-    StatBars[7] = StatBar{static_cast<std::int16_t>(x), 470, 120};
+    game.StatBars[7] = StatBar{static_cast<std::int16_t>(x), 470, 120};
     CountPiece(7);
     ASSERT_EQ(Screen[470][x], Colors[7]);
     ResetStatistics();

@@ -1,4 +1,6 @@
 // The main menu loop: every branch and Esc path, the closing test, and the tone after each answer.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
@@ -7,13 +9,11 @@
 #include "round/round_loop.h"
 #include "round/score.h"
 #include "shell/main_menu.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
 #include "topten/topten.h"
 #include "tour/dialogs.h"
 #include "tour/tour_file.h"
+#include "ui/screen_layout.h"
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -26,20 +26,20 @@ namespace {
 void StartMenus(std::uint16_t waitingScore) {
     CreateDefaultTopTen();
     StartGameScreen();
-    OnlyPiece = 1;
+    settings.OnlyPiece = 1;
     LoadTopTen();
     DrawStatisticsBaseLine();
-    TopTenChanged = 0;
-    DialogCancelled = 0;
-    MainChoice = TourSource = Difficulty = EditChoice = 0;
-    TourFileName.clear();
-    Cell(0, 21) = Settled;
+    topTen.TopTenChanged = 0;
+    answers = {};
+    tour.TourFileName.clear();
+    Cell(0, 21) = CellState::Settled;
     DrawCell(Colors[2], 0, 21);
-    Score = waitingScore;
+    game.Score = waitingScore;
 }
 
 bool MarkerStillThere() {
-    return Cell(0, 21) == Settled && Screen[21 * CellHeight + 10][FieldLeft + 15] != 0;
+    return Cell(0, 21) == CellState::Settled &&
+           Screen[21 * settings.CellHeight + 10][geometry.FieldLeft + 15] != 0;
 }
 
 // Onsets of complete menu tones: 170 Hz falling by 1 Hz a millisecond to 19 Hz, silence at
@@ -92,11 +92,11 @@ TEST_P(MainMenuBranchTest, RunsTheModeThenTheClosingTestOnlyIfAFollowUpWasAnswer
     }
     EXPECT_EQ(SimKeysLeft(), 0u) << "the loop ended before the keys did";
     EXPECT_EQ(MarkerStillThere(), !c.cleared);
-    EXPECT_EQ(TopTenNames[10], c.enteredAs);
-    EXPECT_EQ(TopTenScores[10], 300);
-    EXPECT_EQ(TopTenChanged, 1);
-    EXPECT_EQ(Score, 0);
-    EXPECT_EQ(MainChoice, 4);
+    EXPECT_EQ(topTen.TopTenNames[10], c.enteredAs);
+    EXPECT_EQ(topTen.TopTenScores[10], 300);
+    EXPECT_EQ(topTen.TopTenChanged, 1);
+    EXPECT_EQ(game.Score, 0);
+    EXPECT_EQ(answers.MainChoice, 4);
     EXPECT_EQ(MenuToneOnsets(), c.tones);
 }
 
@@ -169,8 +169,8 @@ TEST(MainMenuLoop, OffersOnlyAScoreAbovePlaceTen) {
                  ParseKeyScript(score == 201 ? "+20 Up +20 Enter +20 text:In Enter"
                                              : "+20 Up +20 Enter"));
         MainMenuLoop();
-        EXPECT_EQ(TopTenChanged, score == 201 ? 1 : 0) << score;
-        EXPECT_EQ(TopTenNames[10], score == 201 ? "In" : "Tavik") << score;
+        EXPECT_EQ(topTen.TopTenChanged, score == 201 ? 1 : 0) << score;
+        EXPECT_EQ(topTen.TopTenNames[10], score == 201 ? "In" : "Tavik") << score;
         EXPECT_EQ(SimKeysLeft(), 0u) << score;
     }
 }

@@ -1,7 +1,8 @@
 // The command line: option matching, value conversion, ranges, order, and the help texts.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/process.h"
 #include "shell/options.h"
-#include "shell/tables.h"
 #include "test_support.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,19 +23,16 @@ class OptionsTest : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(OptionsTest, SettingsAfterReadingTheArguments) {
     const OptionCase& c = GetParam();
     SetArguments(c.arguments);
-    SetDefaultSettings();
-    SkipIntro = 0;
-    OnlyPiece = 0;
-    ReadOptions();
-    EXPECT_EQ(CellWidth, c.cellWidth);
-    EXPECT_EQ(CellHeight, c.cellHeight);
-    EXPECT_EQ(PanelRGB[0], c.red);
-    EXPECT_EQ(PanelRGB[1], c.green);
-    EXPECT_EQ(PanelRGB[2], c.blue);
-    EXPECT_EQ(SoundOn, c.soundOn);
-    EXPECT_EQ(SkipIntro, c.skipIntro);
-    EXPECT_EQ(SmallMode, c.smallMode);
-    EXPECT_EQ(OnlyPiece, c.onlyPiece);
+    UseSettings(ReadOptions());
+    EXPECT_EQ(settings.CellWidth, c.cellWidth);
+    EXPECT_EQ(settings.CellHeight, c.cellHeight);
+    EXPECT_EQ(settings.PanelRGB[0], c.red);
+    EXPECT_EQ(settings.PanelRGB[1], c.green);
+    EXPECT_EQ(settings.PanelRGB[2], c.blue);
+    EXPECT_EQ(settings.SoundOn, c.soundOn);
+    EXPECT_EQ(settings.SkipIntro, c.skipIntro);
+    EXPECT_EQ(settings.SmallMode, c.smallMode);
+    EXPECT_EQ(settings.OnlyPiece, c.onlyPiece);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,14 +100,12 @@ class GeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(GeometryTest, FollowsTheCellSize) {
     SetArguments(GetParam().arguments);
-    SetDefaultSettings();
-    ReadOptions();
-    ComputeGeometry();
-    EXPECT_EQ(FieldHeight, GetParam().fieldHeight);
-    EXPECT_EQ(FieldWidth, GetParam().fieldWidth);
-    EXPECT_EQ(FieldLeft, GetParam().fieldLeft);
-    EXPECT_EQ(PanelX, GetParam().panelX);
-    EXPECT_EQ(PanelY, 80);
+    UseSettings(ReadOptions());
+    EXPECT_EQ(geometry.FieldHeight, GetParam().fieldHeight);
+    EXPECT_EQ(geometry.FieldWidth, GetParam().fieldWidth);
+    EXPECT_EQ(geometry.FieldLeft, GetParam().fieldLeft);
+    EXPECT_EQ(geometry.PanelX, GetParam().panelX);
+    EXPECT_EQ(geometry.PanelY, 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,12 +1,13 @@
 // Shared fixtures of the tests: a fresh virtual machine, temporary folders, quarri-sim runs.
 #include "test_support.h"
+#include "core/settings.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "playfield/well.h"
 #include "shell/entry.h"
 #include "shell/options.h"
-#include "shell/screen_layout.h"
+#include "ui/screen_layout.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -39,9 +40,8 @@ void StartGameScreen(const std::vector<std::string>& arguments, std::uint32_t st
     ResetMachine(startMs);
     SetSimDumpWriter(nullptr);
     SetArguments(arguments);
-    SetDefaultSettings();
-    ReadOptions();
-    std::memset(Well, 0, sizeof Well);
+    UseSettings(ReadOptions());
+    std::memset(playfield.Well, 0, sizeof playfield.Well);
     StartGraphics();
     DrawScreenLayout();
 }

@@ -80,7 +80,7 @@ std::string TourPlan::SimScript() const {
 TourPlan PlanTheBuiltInTourOnEasy() {
     TourPlan plan;
     for (int level = 1; level <= 7; ++level) {
-        std::memset(Well, 0, sizeof Well);
+        std::memset(playfield.Well, 0, sizeof playfield.Well);
         SetWellSentinels();
         LoadLevel("DefaultTour", static_cast<std::uint16_t>(level));
         ModelWell model;
@@ -88,16 +88,16 @@ TourPlan PlanTheBuiltInTourOnEasy() {
         for (int r = 0; r <= 21; ++r) {
             std::string text;
             for (int c = 0; c <= 9; ++c) {
-                model.filled[r][c] = Cell(c, r) == Settled;
+                model.filled[r][c] = Cell(c, r) == CellState::Settled;
                 text += model.filled[r][c] ? '#' : '.';
             }
             rows.push_back(text);
         }
         plan.levelRows.push_back(rows);
-        const int slowDowns = (255 - LevelRallenty[1]) / 8;
+        const int slowDowns = (255 - tour.LevelRallenty[1]) / 8;
         int lines = 0;
         bool clearedLast = true; // the level's first piece comes after the last one's rows
-        while (lines < LevelGoal) {
+        while (lines < tour.LevelGoal) {
             const int column = model.LowestColumn();
             if (model.Top(column) - 4 < 6) {
                 ADD_FAILURE() << "the plan would pile up to row " << model.Top(column) - 4

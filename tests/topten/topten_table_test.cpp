@@ -1,4 +1,6 @@
 // The top-ten table: its file read and written back, names entered, the list on screen, bad files.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/errors.h"
@@ -6,14 +8,11 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "playfield/well.h"
-#include "round/score.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
 #include "topten/topten.h"
-#include "tour/dialogs.h"
+#include "ui/dialog_box.h"
+#include "ui/screen_layout.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +58,7 @@ Table NamedTable() {
 Table TableInMemory() {
     Table table;
     for (int k = 1; k <= 10; ++k) {
-        table.push_back({TopTenNames[k], TopTenScores[k]});
+        table.push_back({topTen.TopTenNames[k], topTen.TopTenScores[k]});
     }
     return table;
 }
@@ -70,8 +69,7 @@ void StartWithTable(const std::string& fileBytes) {
     StartGameScreen();
     LoadTopTen();
     DrawStatisticsBaseLine();
-    TopTenChanged = 0;
-    Score = 0;
+    topTen.TopTenChanged = false;
 }
 
 // ---- The file ----
@@ -113,10 +111,10 @@ TEST(TopTenFile, AStoredNameOfTenOrMoreCharactersKeepsNine) {
     bytes.replace(0, 13, TopTenRecordBytes("ABCDEFGHIJ", 77, '\0', 10));
     bytes.replace(13, 13, TopTenRecordBytes("KLMNOPQRST", 88, '\0', 200));
     StartWithTable(bytes);
-    EXPECT_EQ(TopTenNames[10], "ABCDEFGHI");
-    EXPECT_EQ(TopTenNames[9], "KLMNOPQRS");
-    EXPECT_EQ(TopTenScores[10], 77);
-    EXPECT_EQ(TopTenScores[9], 88);
+    EXPECT_EQ(topTen.TopTenNames[10], "ABCDEFGHI");
+    EXPECT_EQ(topTen.TopTenNames[9], "KLMNOPQRS");
+    EXPECT_EQ(topTen.TopTenScores[10], 77);
+    EXPECT_EQ(topTen.TopTenScores[9], 88);
     SaveTopTen();
     const std::string saved = ReadBytes(dir / "TopTen.dat");
     EXPECT_EQ(saved.substr(0, 13), TopTenRecordBytes("ABCDEFGHI", 77));
@@ -154,14 +152,13 @@ TEST_P(InsertTest, SlidesTheScoreIntoItsPlaceInTableAndList) {
         SetTextJustify(LeftText, CenterText);
         OutTextXY(10, 67, "Zed");
         SetTextJustify(RightText, CenterText);
-        OutTextXY(307 - FieldWidth / 2, 67, std::to_string(c.score));
+        OutTextXY(307 - geometry.FieldWidth / 2, 67, std::to_string(c.score));
     }
     const Picture fresh = TakePicture();
 
     StartWithTable(FileBytes(NamedTable()));
-    Score = c.score;
     PlayKeys("+1 text:Zed Enter");
-    EnterTopTen();
+    EnterTopTen(c.score);
     EXPECT_EQ(TableInMemory(), expected);
     EXPECT_TRUE(SamePicture(fresh, TakePicture()));
     EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), FileBytes(NamedTable())) << "written only at exit";
@@ -200,11 +197,10 @@ TEST_P(NameEntryTest, TakesEveryCodeButEnterAndBackspaceAsACharacter) {
     const Picture shown = TakePicture();
 
     StartWithTable(FileBytes(DefaultTable()));
-    Score = 300;
     PlayKeys("+1 " + c.keys + " +1 dump:shown +1 Enter");
-    EnterTopTen();
-    EXPECT_EQ(TopTenNames[10], c.name);
-    EXPECT_EQ(TopTenScores[10], 300);
+    EnterTopTen(300);
+    EXPECT_EQ(topTen.TopTenNames[10], c.name);
+    EXPECT_EQ(topTen.TopTenScores[10], 300);
     EXPECT_TRUE(SamePicture(shown, Snapshots()["shown"]));
     EXPECT_EQ(SimKeysLeft(), 0u);
 }
@@ -224,10 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NameEntry, AKeyWaitingWhenTheDialogOpensIsThrownAway) {
     TempDir dir;
     StartWithTable(FileBytes(DefaultTable()));
-    Score = 300;
     PlayKeys("x y +1 text:z Enter");
-    EnterTopTen();
-    EXPECT_EQ(TopTenNames[10], "yz") << "only one waiting code goes";
+    EnterTopTen(300);
+    EXPECT_EQ(topTen.TopTenNames[10], "yz") << "only one waiting code goes";
 }
 
 // ---- Whole runs of the program ----

@@ -1,4 +1,6 @@
 // The dialog box and its line editors: what each key sequence shows and gives, the screen after.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -6,13 +8,13 @@
 #include "playfield/well.h"
 #include "round/line_clear.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
 #include "tour/dialogs.h"
 #include "tour/editor.h"
 #include "tour/tour_file.h"
+#include "ui/dialog_box.h"
+#include "ui/save_under.h"
+#include "ui/screen_layout.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -22,7 +24,6 @@ namespace {
 void StartScreen() {
     StartGameScreen();
     DrawStatisticsBaseLine();
-    DialogCancelled = 0;
 }
 
 constexpr ScreenArea DialogArea = {202, 357, 438, 462};
@@ -74,7 +75,7 @@ TEST(DialogBox, PutsBackExactlyWhatWasUnderItAndTouchesNothingElse) {
     }
     CloseDialogBox();
     EXPECT_TRUE(SamePicture(before, TakePicture()));
-    EXPECT_EQ(SaveUnder.size(), 0u) << "the save-under buffer is given back";
+    EXPECT_EQ(SaveUnderBytes(), 0u) << "the save-under buffer is given back";
 }
 
 TEST(DialogBox, HasItsOutlineFramesSlotAndCaptions) {
@@ -126,8 +127,9 @@ TEST_P(FileNameEditorTest, ShowsAndGivesTheTypedName) {
     StartScreen();
     OpenDialogBox("Enter file name", "without any extension");
     PlayKeys(c.keys);
-    EXPECT_EQ(ReadFileName(c.escCancels), c.text);
-    EXPECT_EQ(DialogCancelled, c.cancelled);
+    const TypedName typed = ReadFileName(c.escCancels);
+    EXPECT_EQ(typed.text, c.text);
+    EXPECT_EQ(typed.cancelled, c.cancelled);
     EXPECT_TRUE(SameArea(expected, TakePicture(), DialogArea));
     CloseDialogBox();
 }
@@ -206,18 +208,18 @@ TEST(LevelParamsDialog, AsksForTheLinesAndTheThreeDelaysWithinTheirRanges) {
     const Picture refused = Reference("Min. number of lines", lines, "256", 11);
     StartScreen();
     const Picture before = TakePicture();
-    EditorParams[12] = EditorLevelParams{0, 99, 99, 99, 99};
+    editor.EditorParams[12] = EditorLevelParams{0, 99, 99, 99, 99};
     PlayKeys("+1 dump:lines +1 Enter 0 Enter Backspace 0 0 0 Enter Backspace Backspace Backspace "
              "2 5 6 Enter +1 dump:refused +1 Backspace 5 Enter "
              "+1 dump:easy +1 Enter 1 0 1 Enter Backspace Enter "
              "+1 dump:normal +1 0 0 0 Enter "
              "+1 dump:difficult +1 0 0 7 Enter");
     LevelParamsDialog(12);
-    EXPECT_EQ(EditorParams[12].Defined, 1);
-    EXPECT_EQ(EditorParams[12].MinLines, 255);
-    EXPECT_EQ(EditorParams[12].Easy, 10);
-    EXPECT_EQ(EditorParams[12].Normal, 0) << "three zeros are a delay of 0";
-    EXPECT_EQ(EditorParams[12].Difficult, 7) << "leading zeros are allowed";
+    EXPECT_EQ(editor.EditorParams[12].Defined, 1);
+    EXPECT_EQ(editor.EditorParams[12].MinLines, 255);
+    EXPECT_EQ(editor.EditorParams[12].Easy, 10);
+    EXPECT_EQ(editor.EditorParams[12].Normal, 0) << "three zeros are a delay of 0";
+    EXPECT_EQ(editor.EditorParams[12].Difficult, 7) << "leading zeros are allowed";
     EXPECT_EQ(SimKeysLeft(), 0u);
     EXPECT_TRUE(SameArea(linesPanel, Snapshots()["lines"], DialogArea));
     EXPECT_TRUE(SameArea(refused, Snapshots()["refused"], DialogArea))
@@ -256,11 +258,10 @@ TEST_P(LoadTourDialogTest, EndsWithATourThatOpensOrWithEsc) {
     }
     StartScreen();
     const Picture before = TakePicture();
-    TourFileName = "DefaultTour";
+    tour.TourFileName = "DefaultTour";
     PlayKeys(c.keys);
-    LoadTourDialog();
-    EXPECT_EQ(TourFileName, c.fileName);
-    EXPECT_EQ(DialogCancelled, c.cancelled);
+    EXPECT_EQ(LoadTourDialog(), c.cancelled);
+    EXPECT_EQ(tour.TourFileName, c.fileName);
     EXPECT_EQ(SimKeysLeft(), 0u) << "the dialog ended early";
     EXPECT_TRUE(SamePicture(before, TakePicture()));
 }
@@ -306,7 +307,7 @@ TEST(LoadTourDialog, ShowsFileNotFoundInTheSlotUntilAKeyIsPressed) {
     EXPECT_TRUE(SameArea(message, Snapshots()["message"], DialogArea));
     EXPECT_TRUE(SameArea(fresh, Snapshots()["again"], DialogArea))
         << "the message is erased and the slot is empty again";
-    EXPECT_EQ(TourFileName, "ok.qtl");
+    EXPECT_EQ(tour.TourFileName, "ok.qtl");
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The tour editor run through the whole program: drawing, levels, saving, loading, key help.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
-#include "shell/tables.h"
 #include "test_support.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -244,13 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
 // run should show.
 void UseGeometry(bool small) {
     ResetMachine();
-    SetDefaultSettings();
-    if (small) {
-        CellWidth = CellHeight = 15;
-        SmallMode = 1;
-    }
-    FillTables();
-    ComputeGeometry();
+    UseSettings(small ? Settings{.CellHeight = 15, .CellWidth = 15, .SmallMode = true}
+                      : Settings{});
 }
 
 TEST_F(EditorScenario, BlocksInTheTopRowsFromAFileAreShownKeptAndSaved) {
@@ -272,10 +267,11 @@ TEST_F(EditorScenario, BlocksInTheTopRowsFromAFileAreShownKeptAndSaved) {
         ClearDevice();
         DrawCell(15, column, row);
         const Picture block = TakePicture();
-        const int x0 = FieldLeft + CellWidth * column, y0 = CellHeight * row;
+        const int x0 = geometry.FieldLeft + settings.CellWidth * column,
+                  y0 = settings.CellHeight * row;
         int faults = 0;
-        for (int y = y0; y <= y0 + CellHeight; ++y) {
-            for (int x = x0; x <= x0 + CellWidth; ++x) {
+        for (int y = y0; y <= y0 + settings.CellHeight; ++y) {
+            for (int x = x0; x <= x0 + settings.CellWidth; ++x) {
                 faults += PixelAt(shown, x, y) != PixelAt(block, x, y) ? 1 : 0;
             }
         }
@@ -294,20 +290,21 @@ Picture WellPicture(const Cells& blocks, const Cells& erased, const std::string&
         EraseCell(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
     }
     SetColor(11);
-    SetTextStyle(SmallFont, HorizDir, CellWidth / 3 + 1);
+    SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 3 + 1);
     SetTextJustify(CenterText, CenterText);
-    OutTextXY(323, 2 * CellHeight, label);
-    const int x = FieldLeft + CellWidth * cursor.first, y = CellHeight * cursor.second;
+    OutTextXY(323, 2 * settings.CellHeight, label);
+    const int x = geometry.FieldLeft + settings.CellWidth * cursor.first,
+              y = settings.CellHeight * cursor.second;
     SetColor(12);
-    Rectangle(x, y, x + CellWidth, y + CellHeight);
-    Rectangle(x + 2, y + 2, x + CellWidth - 2, y + CellHeight - 2);
+    Rectangle(x, y, x + settings.CellWidth, y + settings.CellHeight);
+    Rectangle(x + 2, y + 2, x + settings.CellWidth - 2, y + settings.CellHeight - 2);
     return TakePicture();
 }
 
 int WellDifferences(const Picture& shot, const Picture& expected) {
     int differences = 0;
-    for (int y = 0; y <= FieldHeight; ++y) {
-        for (int x = FieldLeft; x <= FieldLeft + FieldWidth; ++x) {
+    for (int y = 0; y <= geometry.FieldHeight; ++y) {
+        for (int x = geometry.FieldLeft; x <= geometry.FieldLeft + geometry.FieldWidth; ++x) {
             differences += PixelAt(shot, x, y) != PixelAt(expected, x, y) ? 1 : 0;
         }
     }
@@ -368,18 +365,18 @@ TEST_P(EditorPanelTest, TheKeyHelpTakesThePlaceOfThePointsLabelsWhileEditing) {
     SetTextJustify(CenterText, CenterText);
     SetTextStyle(TriplexFont, HorizDir, 3);
     for (int i = 0; i < 4; ++i) {
-        OutTextXY(PanelX, 180 + 70 * i, PointsLabels[i]);
+        OutTextXY(geometry.PanelX, 180 + 70 * i, PointsLabels[i]);
     }
     const Picture labels = TakePicture();
     ClearDevice();
     SetTextStyle(SmallFont, HorizDir, 6);
     for (const HelpLine& line : KeyHelp) {
-        OutTextXY(PanelX, line.y, line.text);
+        OutTextXY(geometry.PanelX, line.y, line.text);
     }
     const Picture help = TakePicture();
 
     // The right panel: from beside the well's mouth to the outer frame.
-    const int panelLeft = 330 + FieldWidth / 2;
+    const int panelLeft = 330 + geometry.FieldWidth / 2;
     int helpPixels = 0, helpOffPanel = 0, wrong = 0, notRestored = 0, labelsMissing = 0;
     for (int y = 4; y < 476; ++y) {
         for (int x = panelLeft; x < 636; ++x) {

@@ -15,19 +15,19 @@ using Cells = std::set<std::pair<int, int>>; // (column, row)
 
 // A playfield that a previous round left behind: stray blocks, a level's numbers still set.
 void DirtyPlayfield(std::uint8_t stackTop) {
-    std::memset(Well, 0, sizeof Well);
+    std::memset(playfield.Well, 0, sizeof playfield.Well);
     SetWellSentinels();
     for (int c = 0; c <= 9; ++c) {
-        Cell(c, 5) = Settled;
-        Cell(c, 20) = Falling;
+        Cell(c, 5) = CellState::Settled;
+        Cell(c, 20) = CellState::Falling;
     }
-    StackTop = stackTop;
-    LastLevel = 1;
-    LevelGoal = 999;
-    LevelRallenty[1] = LevelRallenty[2] = LevelRallenty[3] = 222;
+    playfield.StackTop = stackTop;
+    tour.LastLevel = 1;
+    tour.LevelGoal = 999;
+    tour.LevelRallenty[1] = tour.LevelRallenty[2] = tour.LevelRallenty[3] = 222;
 }
 
-Cells PlayfieldCells(std::uint8_t value) {
+Cells PlayfieldCells(CellState value) {
     Cells cells;
     for (int c = 0; c <= 9; ++c) {
         for (int r = 0; r <= 21; ++r) {
@@ -43,7 +43,7 @@ Cells OtherThanEmpty() {
     Cells cells;
     for (int c = 0; c <= 9; ++c) {
         for (int r = 0; r <= 21; ++r) {
-            if (Cell(c, r) != Empty) {
+            if (Cell(c, r) != CellState::Empty) {
                 cells.insert({c, r});
             }
         }
@@ -54,21 +54,21 @@ Cells OtherThanEmpty() {
 // Walls and floor Settled, the margin and the two corners under the walls Empty.
 ::testing::AssertionResult SentinelsIntact() {
     for (int r = 0; r <= 21; ++r) {
-        if (Cell(-1, r) != Settled || Cell(10, r) != Settled) {
+        if (Cell(-1, r) != CellState::Settled || Cell(10, r) != CellState::Settled) {
             return ::testing::AssertionFailure() << "wall row " << r;
         }
     }
     for (int c = 0; c <= 9; ++c) {
-        if (Cell(c, 22) != Settled) {
+        if (Cell(c, 22) != CellState::Settled) {
             return ::testing::AssertionFailure() << "floor column " << c;
         }
     }
     for (int c = -1; c <= 10; ++c) {
-        if (Cell(c, -1) != Empty || Cell(c, -2) != Empty) {
+        if (Cell(c, -1) != CellState::Empty || Cell(c, -2) != CellState::Empty) {
             return ::testing::AssertionFailure() << "margin column " << c;
         }
     }
-    if (Cell(-1, 22) != Empty || Cell(10, 22) != Empty) {
+    if (Cell(-1, 22) != CellState::Empty || Cell(10, 22) != CellState::Empty) {
         return ::testing::AssertionFailure() << "a corner under a wall";
     }
     return ::testing::AssertionSuccess();
@@ -160,15 +160,15 @@ TEST_P(BuiltInLevelTest, PlacesItsBlocksAndSetsItsNumbers) {
     const BuiltInCase& c = GetParam();
     DirtyPlayfield(6);
     LoadLevel("DefaultTour", static_cast<std::uint16_t>(c.level));
-    EXPECT_EQ(PlayfieldCells(Settled), BuiltInBlocks(c.level));
+    EXPECT_EQ(PlayfieldCells(CellState::Settled), BuiltInBlocks(c.level));
     EXPECT_EQ(OtherThanEmpty(), BuiltInBlocks(c.level)) << "the old playfield is gone";
-    EXPECT_EQ(PlayfieldCells(Settled).size(), c.blocks);
-    EXPECT_EQ(StackTop, c.stackTop < 0 ? 6 : c.stackTop);
-    EXPECT_EQ(LevelGoal, c.goal);
-    EXPECT_EQ(LevelRallenty[1], c.easy);
-    EXPECT_EQ(LevelRallenty[2], c.normal);
-    EXPECT_EQ(LevelRallenty[3], c.difficult);
-    EXPECT_EQ(LastLevel, c.last);
+    EXPECT_EQ(PlayfieldCells(CellState::Settled).size(), c.blocks);
+    EXPECT_EQ(playfield.StackTop, c.stackTop < 0 ? 6 : c.stackTop);
+    EXPECT_EQ(tour.LevelGoal, c.goal);
+    EXPECT_EQ(tour.LevelRallenty[1], c.easy);
+    EXPECT_EQ(tour.LevelRallenty[2], c.normal);
+    EXPECT_EQ(tour.LevelRallenty[3], c.difficult);
+    EXPECT_EQ(tour.LastLevel, c.last);
     EXPECT_TRUE(SentinelsIntact());
 }
 
@@ -184,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BuiltInLevelTest,
 TEST(BuiltInTour, LevelFourSetsTheStackTopAboveItsHighestBlock) {
     DirtyPlayfield(22);
     LoadLevel("DefaultTour", 4);
-    EXPECT_EQ(StackTop, 15);
+    EXPECT_EQ(playfield.StackTop, 15);
     int highest = 22;
-    for (const auto& [c, r] : PlayfieldCells(Settled)) {
+    for (const auto& [c, r] : PlayfieldCells(CellState::Settled)) {
         highest = std::min(highest, r);
     }
     EXPECT_EQ(highest, 17);
@@ -195,7 +195,7 @@ TEST(BuiltInTour, LevelFourSetsTheStackTopAboveItsHighestBlock) {
 TEST(BuiltInTour, LevelOneKeepsAnEmptyWellsStackTop) {
     DirtyPlayfield(22);
     LoadLevel("DefaultTour", 1);
-    EXPECT_EQ(StackTop, 22);
+    EXPECT_EQ(playfield.StackTop, 22);
     EXPECT_TRUE(OtherThanEmpty().empty());
 }
 
@@ -204,10 +204,10 @@ TEST(BuiltInTour, ALevelPastTheSeventhEmptiesTheWellAndSetsNothingElse) {
         DirtyPlayfield(9);
         LoadLevel("DefaultTour", level);
         EXPECT_TRUE(OtherThanEmpty().empty()) << level;
-        EXPECT_EQ(LastLevel, 0) << level;
-        EXPECT_EQ(StackTop, 9) << level;
-        EXPECT_EQ(LevelGoal, 999) << level;
-        EXPECT_EQ(LevelRallenty[2], 222) << level;
+        EXPECT_EQ(tour.LastLevel, 0) << level;
+        EXPECT_EQ(playfield.StackTop, 9) << level;
+        EXPECT_EQ(tour.LevelGoal, 999) << level;
+        EXPECT_EQ(tour.LevelRallenty[2], 222) << level;
     }
 }
 
@@ -216,8 +216,8 @@ TEST(BuiltInTour, IsBuiltEvenWhenAFileOfThatNameExists) {
     WriteBytes(dir / "DefaultTour", std::string(225, '\1'));
     DirtyPlayfield(22);
     LoadLevel("DefaultTour", 2);
-    EXPECT_EQ(PlayfieldCells(Settled), BuiltInBlocks(2));
-    EXPECT_EQ(LevelGoal, 15);
+    EXPECT_EQ(PlayfieldCells(CellState::Settled), BuiltInBlocks(2));
+    EXPECT_EQ(tour.LevelGoal, 15);
 }
 
 std::uint8_t NoBlocks(int, int) {
@@ -241,21 +241,21 @@ TEST(FileLevel, IsReadFromItsOwnRecordAndCopiedCellByCell) {
     WriteBytes(dir / "three.qtl", Decoy() + TourRecordBytes(level2, 12, 34, 56, 78, 0) + Decoy());
     DirtyPlayfield(22);
     LoadLevel("three.qtl", 2);
-    EXPECT_EQ(PlayfieldCells(Settled), (Cells{{3, 9}, {9, 21}, {0, 14}}));
+    EXPECT_EQ(PlayfieldCells(CellState::Settled), (Cells{{3, 9}, {9, 21}, {0, 14}}));
     EXPECT_EQ(OtherThanEmpty().size(), 3u);
-    EXPECT_EQ(StackTop, 9);
-    EXPECT_EQ(LevelRallenty[1], 12);
-    EXPECT_EQ(LevelRallenty[2], 34);
-    EXPECT_EQ(LevelRallenty[3], 56);
-    EXPECT_EQ(LevelGoal, 78);
-    EXPECT_EQ(LastLevel, 0);
+    EXPECT_EQ(playfield.StackTop, 9);
+    EXPECT_EQ(tour.LevelRallenty[1], 12);
+    EXPECT_EQ(tour.LevelRallenty[2], 34);
+    EXPECT_EQ(tour.LevelRallenty[3], 56);
+    EXPECT_EQ(tour.LevelGoal, 78);
+    EXPECT_EQ(tour.LastLevel, 0);
     EXPECT_TRUE(SentinelsIntact());
 
     LoadLevel("three.qtl", 3);
-    EXPECT_EQ(PlayfieldCells(Settled).size(), 220u);
-    EXPECT_EQ(StackTop, 0);
-    EXPECT_EQ(LevelGoal, 1);
-    EXPECT_EQ(LastLevel, 1);
+    EXPECT_EQ(PlayfieldCells(CellState::Settled).size(), 220u);
+    EXPECT_EQ(playfield.StackTop, 0);
+    EXPECT_EQ(tour.LevelGoal, 1);
+    EXPECT_EQ(tour.LastLevel, 1);
 }
 
 TEST(FileLevel, OnlyLowersTheStackTop) {
@@ -264,11 +264,12 @@ TEST(FileLevel, OnlyLowersTheStackTop) {
     WriteBytes(dir / "t.qtl", TourRecordBytes(row9, 1, 2, 3, 4, 1));
     DirtyPlayfield(6);
     LoadLevel("t.qtl", 1);
-    EXPECT_EQ(StackTop, 6) << "a round left it at 6; the level's block in row 9 does not raise it";
+    EXPECT_EQ(playfield.StackTop, 6)
+        << "a round left it at 6; the level's block in row 9 does not raise it";
     WriteBytes(dir / "t.qtl", TourRecordBytes(NoBlocks, 1, 2, 3, 4, 1));
     DirtyPlayfield(13);
     LoadLevel("t.qtl", 1);
-    EXPECT_EQ(StackTop, 13) << "an empty level never sets it back to 22";
+    EXPECT_EQ(playfield.StackTop, 13) << "an empty level never sets it back to 22";
 }
 
 TEST(FileLevel, TakesEveryByteAsItIs) {
@@ -289,14 +290,14 @@ TEST(FileLevel, TakesEveryByteAsItIs) {
     WriteBytes(dir / "odd.qtl", TourRecordBytes(odd, 0, 255, 100, 255, 2));
     DirtyPlayfield(22);
     LoadLevel("odd.qtl", 1);
-    EXPECT_EQ(Cell(0, 4), 2);
-    EXPECT_EQ(Cell(1, 5), 7);
-    EXPECT_EQ(Cell(2, 6), 255);
-    EXPECT_EQ(StackTop, 18) << "only a 1 counts as a block";
-    EXPECT_EQ(LevelRallenty[1], 0);
-    EXPECT_EQ(LevelRallenty[2], 255);
-    EXPECT_EQ(LevelGoal, 255);
-    EXPECT_EQ(LastLevel, 2) << "the mark is kept as it is; only 1 ends a tour";
+    EXPECT_EQ(Cell(0, 4), CellState::Falling);
+    EXPECT_EQ(Cell(1, 5), CellState{7});
+    EXPECT_EQ(Cell(2, 6), CellState{255});
+    EXPECT_EQ(playfield.StackTop, 18) << "only a 1 counts as a block";
+    EXPECT_EQ(tour.LevelRallenty[1], 0);
+    EXPECT_EQ(tour.LevelRallenty[2], 255);
+    EXPECT_EQ(tour.LevelGoal, 255);
+    EXPECT_EQ(tour.LastLevel, 2) << "the mark is kept as it is; only 1 ends a tour";
 }
 
 class NotTheBuiltInTour : public ::testing::TestWithParam<std::string> {};
@@ -316,8 +317,8 @@ TEST_P(NotTheBuiltInTour, IsOpenedAsAFile) {
     auto corner = [](int c, int r) -> std::uint8_t { return c == 0 && r == 21 ? 1 : 0; };
     WriteBytes(dir / GetParam(), TourRecordBytes(corner, 9, 8, 7, 3, 1));
     LoadLevel(GetParam(), 1);
-    EXPECT_EQ(PlayfieldCells(Settled), (Cells{{0, 21}}));
-    EXPECT_EQ(LevelGoal, 3);
+    EXPECT_EQ(PlayfieldCells(CellState::Settled), (Cells{{0, 21}}));
+    EXPECT_EQ(tour.LevelGoal, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NotTheBuiltInTour,

@@ -1,4 +1,6 @@
 // Tour play level by level, the win and lose banners, and the keys that reach them.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -7,13 +9,11 @@
 #include "playfield/cell_drawing.h"
 #include "playfield/well.h"
 #include "screen_pictures.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
 #include "tour/tour_file.h"
 #include "tour/tour_play.h"
 #include "tour_plan.h"
+#include "ui/screen_layout.h"
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -35,21 +35,21 @@ void StartScreen(const std::vector<std::string>& arguments = {}) {
 Picture WithWellBlacked() {
     const Picture before = TakePicture();
     std::uint8_t well[WellColumns][WellRows];
-    std::memcpy(well, Well, sizeof Well);
+    std::memcpy(well, playfield.Well, sizeof playfield.Well);
     ClearWell();
     Picture expected = TakePicture();
     ShowPicture(before);
-    std::memcpy(Well, well, sizeof Well);
+    std::memcpy(playfield.Well, well, sizeof playfield.Well);
     return expected;
 }
 
 // Blocks left in the well by the round, which the banner must paint over.
 void LeaveBlocksInTheWell() {
     for (int c = 0; c <= 9; ++c) {
-        Cell(c, 21) = Settled;
+        Cell(c, 21) = CellState::Settled;
         DrawCell(Colors[1 + c % 7], c, 21);
     }
-    Cell(4, 0) = Falling;
+    Cell(4, 0) = CellState::Falling;
     DrawCell(Colors[1], 4, 0);
 }
 
@@ -72,10 +72,11 @@ TEST_P(BannerEndTest, LeavesOnlyTheWellsInsideBlack) {
         LeaveBlocksInTheWell();
         const Picture expected = WithWellBlacked();
         std::uint8_t well[WellColumns][WellRows];
-        std::memcpy(well, Well, sizeof Well);
+        std::memcpy(well, playfield.Well, sizeof playfield.Well);
         win ? WinBanner() : LoseBanner();
         EXPECT_TRUE(SamePicture(expected, TakePicture())) << (win ? "win" : "lose");
-        EXPECT_EQ(std::memcmp(well, Well, sizeof Well), 0) << "the banner does not touch Well";
+        EXPECT_EQ(std::memcmp(well, playfield.Well, sizeof playfield.Well), 0)
+            << "the banner does not touch Well";
     }
 }
 
@@ -93,15 +94,15 @@ INSTANTIATE_TEST_SUITE_P(CellSizes, BannerEndTest,
 // and below the middle of the well, the win texts one above the other around it.
 Picture BannerAtRest(bool win) {
     Picture before = TakePicture();
-    const int middle = FieldHeight / 2;
+    const int middle = geometry.FieldHeight / 2;
     if (win) {
-        SetTextStyle(SmallFont, HorizDir, CellWidth / 2);
+        SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 2);
         const int h = TextHeight("W I N");
         SetColor(11);
         OutTextXY(320, middle - h / 2, "Y O U");
         OutTextXY(320, middle - h / 2 + h, "W I N");
     } else {
-        SetTextStyle(SmallFont, HorizDir, CellWidth / 3 + 1);
+        SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 3 + 1);
         const int d = TextHeight("  L O S E") / 2;
         SetColor(12);
         OutTextXY(320, middle - d, "Y O U  ");
@@ -114,7 +115,9 @@ Picture BannerAtRest(bool win) {
 
 // Only the well's playfield is compared: the texts' way there is not the point.
 ::testing::AssertionResult SameWell(const Picture& expected, const Picture& actual) {
-    return SameArea(expected, actual, {FieldLeft, 0, FieldLeft + FieldWidth, FieldHeight});
+    return SameArea(
+        expected, actual,
+        {geometry.FieldLeft, 0, geometry.FieldLeft + geometry.FieldWidth, geometry.FieldHeight});
 }
 
 class BannerRestTest : public ::testing::TestWithParam<std::vector<std::string>> {};

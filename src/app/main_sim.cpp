@@ -1,4 +1,5 @@
 // main() of quarri-sim: the game on the virtual machine, with its snapshots and outputs.
+#include "app/sim_dump.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/backend/sim/sim_options.h"
@@ -6,7 +7,6 @@
 #include "platform/errors.h"
 #include "platform/screenshot.h"
 #include "shell/entry.h"
-#include "sim_dump.h"
 #include <cstdio>
 #include <fstream>
 #include <sstream>

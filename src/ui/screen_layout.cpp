@@ -1,11 +1,9 @@
 // The fixed screen furniture: frames, the open well, boxes, the panel colour, captions.
-#include "shell/screen_layout.h"
+#include "ui/screen_layout.h"
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
-#include "shell/options.h"
-#include "shell/tables.h"
-
-Box PreviewBox = {};
 
 static void DrawOuterFrame() {
     SetColor(8);
@@ -16,14 +14,13 @@ static void DrawOuterFrame() {
 }
 
 static void DrawWellFrame() {
-    const int half = FieldWidth / 2;
-    Rectangle(317 - half, 0, 323 + half, FieldHeight + 3);
-    Rectangle(319 - half, 3, 321 + half, FieldHeight + 1);
+    const int half = geometry.FieldWidth / 2;
+    Rectangle(317 - half, 0, 323 + half, geometry.FieldHeight + 3);
+    Rectangle(319 - half, 3, 321 + half, geometry.FieldHeight + 1);
     FloodFill(318 - half, 4, 8);
 }
 
 static void DrawPreviewFrame() {
-    PreviewBox = Box{55, 357, 159, 462};
     SetColor(8);
     Rectangle(52, 354, 162, 465);
     Rectangle(55, 357, 159, 462);
@@ -32,22 +29,24 @@ static void DrawPreviewFrame() {
 }
 
 static void DrawScoreEllipse() {
-    FillEllipse(PanelX, PanelY, 69, 21);
+    FillEllipse(geometry.PanelX, geometry.PanelY, 69, 21);
     SetFillStyle(SolidFill, 0);
-    FillEllipse(PanelX, PanelY, 65, 19);
+    FillEllipse(geometry.PanelX, geometry.PanelY, 65, 19);
 }
 
 static void DrawRemainingBox() {
-    Rectangle(PanelX + 20, PanelY + 25, PanelX + 99, PanelY + 55);
-    Rectangle(PanelX + 23, PanelY + 28, PanelX + 96, PanelY + 52);
+    Rectangle(geometry.PanelX + 20, geometry.PanelY + 25, geometry.PanelX + 99,
+              geometry.PanelY + 55);
+    Rectangle(geometry.PanelX + 23, geometry.PanelY + 28, geometry.PanelX + 96,
+              geometry.PanelY + 52);
     SetFillStyle(SolidFill, 8);
-    FloodFill(PanelX + 21, PanelY + 26, 8);
+    FloodFill(geometry.PanelX + 21, geometry.PanelY + 26, 8);
 }
 
 // Spreads from the top left through everything that is not dark grey: both panels, joined
 // under the well.
 static void FillPanels() {
-    SetRGBPalette(5, PanelRGB[0], PanelRGB[1], PanelRGB[2]);
+    SetRGBPalette(5, settings.PanelRGB[0], settings.PanelRGB[1], settings.PanelRGB[2]);
     SetColor(5);
     SetFillStyle(SolidFill, 5);
     FloodFill(4, 4, 8);
@@ -55,8 +54,8 @@ static void FillPanels() {
 
 // Must follow the panel fill: the black fill of the mouth is bounded by the black well inside.
 static void OpenWellMouth() {
-    const int half = FieldWidth / 2;
-    const int mouthBottom = 4 * CellHeight;
+    const int half = geometry.FieldWidth / 2;
+    const int mouthBottom = 4 * settings.CellHeight;
     SetColor(0);
     Rectangle(313 - half, 0, 327 + half, mouthBottom);
     SetFillStyle(SolidFill, 0);
@@ -72,11 +71,11 @@ static void DrawCaptions() {
     SetColor(1);
     SetTextStyle(TriplexFont, HorizDir, 4);
     SetTextJustify(CenterText, CenterText);
-    OutTextXY(PanelX, PanelY - 50, "P o i n t s");
-    OutTextXY((320 - FieldWidth / 2) / 2, PanelY - 50, "T o p T e n");
+    OutTextXY(geometry.PanelX, geometry.PanelY - 50, "P o i n t s");
+    OutTextXY((320 - geometry.FieldWidth / 2) / 2, geometry.PanelY - 50, "T o p T e n");
     SetTextStyle(TriplexFont, HorizDir, 3);
     SetUserCharSize(7, 10, 7, 10);
-    OutTextXY(PanelX - 45, PanelY + 35, "Remaining");
+    OutTextXY(geometry.PanelX - 45, geometry.PanelY + 35, "Remaining");
     SetUserCharSize(1, 1, 1, 1);
 }
 
@@ -85,7 +84,7 @@ static void DrawPointsTable() {
     SetTextStyle(TriplexFont, HorizDir, 3);
     const int rows[4] = {180, 250, 320, 390};
     for (int i = 0; i < 4; ++i) {
-        OutTextXY(PanelX, rows[i], PointsLabels[i]);
+        OutTextXY(geometry.PanelX, rows[i], PointsLabels[i]);
     }
 }
 

@@ -1,12 +1,12 @@
 // Pixel tests of the fixed screen furniture: frames, well mouth, boxes, panel colour, captions.
+#include "core/settings.h"
+#include "core/tables.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "playfield/well.h"
-#include "shell/options.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
 #include "test_support.h"
+#include "ui/screen_layout.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -76,8 +76,8 @@ class LayoutPixels : public ::testing::TestWithParam<LayoutCase> {
   protected:
     void SetUp() override {
         DrawLayoutWith(GetParam().arguments);
-        half = FieldWidth / 2;
-        mouth = 4 * CellHeight;
+        half = geometry.FieldWidth / 2;
+        mouth = 4 * settings.CellHeight;
     }
     int half = 0;
     int mouth = 0;
@@ -94,11 +94,13 @@ TEST_P(LayoutPixels, OuterFrameIsFourPixelsOfDarkGreyOpenAboveTheWell) {
 }
 
 TEST_P(LayoutPixels, WellFrameBandsAndTheBlackWell) {
-    EXPECT_TRUE(AreaIs(317 - half, mouth + 1, 319 - half, FieldHeight + 3, DarkGrey));
-    EXPECT_TRUE(AreaIs(321 + half, mouth + 1, 323 + half, FieldHeight + 3, DarkGrey));
-    EXPECT_TRUE(AreaIs(317 - half, FieldHeight + 1, 323 + half, FieldHeight + 3, DarkGrey));
+    EXPECT_TRUE(AreaIs(317 - half, mouth + 1, 319 - half, geometry.FieldHeight + 3, DarkGrey));
+    EXPECT_TRUE(AreaIs(321 + half, mouth + 1, 323 + half, geometry.FieldHeight + 3, DarkGrey));
+    EXPECT_TRUE(AreaIs(317 - half, geometry.FieldHeight + 1, 323 + half, geometry.FieldHeight + 3,
+                       DarkGrey));
     // The whole playfield, mouth rows included, is black inside the frame.
-    EXPECT_TRUE(AreaIs(FieldLeft, 0, FieldLeft + FieldWidth, FieldHeight, Black));
+    EXPECT_TRUE(AreaIs(geometry.FieldLeft, 0, geometry.FieldLeft + geometry.FieldWidth,
+                       geometry.FieldHeight, Black));
     // Nothing of the panel leaks in beside the playfield above the mouth's bottom.
     EXPECT_TRUE(AreaIs(314 - half, 0, 326 + half, mouth - 1, Black));
 }
@@ -111,8 +113,8 @@ TEST_P(LayoutPixels, MouthIsOutlinedByThinLinesMeetingTheWellFrame) {
     // Outside the lines the panel colour, in the step below them too.
     EXPECT_TRUE(AreaIs(312 - half, 4, 312 - half, mouth, Panel));
     EXPECT_TRUE(AreaIs(328 + half, 4, 328 + half, mouth, Panel));
-    EXPECT_TRUE(AreaIs(313 - half, mouth + 1, 316 - half, FieldHeight + 3, Panel));
-    EXPECT_TRUE(AreaIs(324 + half, mouth + 1, 327 + half, FieldHeight + 3, Panel));
+    EXPECT_TRUE(AreaIs(313 - half, mouth + 1, 316 - half, geometry.FieldHeight + 3, Panel));
+    EXPECT_TRUE(AreaIs(324 + half, mouth + 1, 327 + half, geometry.FieldHeight + 3, Panel));
 }
 
 TEST_P(LayoutPixels, PanelColourOnBothSidesAndUnderTheWell) {
@@ -120,11 +122,11 @@ TEST_P(LayoutPixels, PanelColourOnBothSidesAndUnderTheWell) {
     EXPECT_TRUE(AreaIs(632, 4, 635, 475, Panel));
     EXPECT_TRUE(AreaIs(4, 4, 312 - half, 10, Panel));
     EXPECT_TRUE(AreaIs(328 + half, 4, 635, 10, Panel));
-    EXPECT_TRUE(AreaIs(317 - half, FieldHeight + 4, 323 + half, 475, Panel));
+    EXPECT_TRUE(AreaIs(317 - half, geometry.FieldHeight + 4, 323 + half, 475, Panel));
     const RGB6 panel = Palette[5];
-    EXPECT_EQ(panel.r, PanelRGB[0]);
-    EXPECT_EQ(panel.g, PanelRGB[1]);
-    EXPECT_EQ(panel.b, PanelRGB[2]);
+    EXPECT_EQ(panel.r, settings.PanelRGB[0]);
+    EXPECT_EQ(panel.g, settings.PanelRGB[1]);
+    EXPECT_EQ(panel.b, settings.PanelRGB[2]);
 }
 
 TEST_P(LayoutPixels, NextPieceBoxIsABlackBoxInAGreyBand) {
@@ -145,21 +147,32 @@ TEST_P(LayoutPixels, NextPieceBoxIsABlackBoxInAGreyBand) {
 
 TEST_P(LayoutPixels, ScoreEllipseIsBlackInsideAGreyRing) {
     // The inner ellipse's own outline, at its radii 65 and 19, is grey as well.
-    EXPECT_TRUE(AreaIs(PanelX - 64, PanelY, PanelX + 64, PanelY, Black));
-    EXPECT_TRUE(AreaIs(PanelX, PanelY - 18, PanelX, PanelY + 18, Black));
-    EXPECT_TRUE(AreaIs(PanelX - 60, PanelY - 3, PanelX + 60, PanelY + 3, Black));
-    EXPECT_TRUE(AreaIs(PanelX - 69, PanelY, PanelX - 65, PanelY, DarkGrey));
-    EXPECT_TRUE(AreaIs(PanelX + 65, PanelY, PanelX + 69, PanelY, DarkGrey));
-    EXPECT_TRUE(AreaIs(PanelX, PanelY - 21, PanelX, PanelY - 19, DarkGrey));
-    EXPECT_TRUE(AreaIs(PanelX, PanelY + 19, PanelX, PanelY + 21, DarkGrey));
-    EXPECT_TRUE(AreaIs(PanelX - 71, PanelY, PanelX - 70, PanelY, Panel));
-    EXPECT_TRUE(AreaIs(PanelX + 70, PanelY, PanelX + 71, PanelY, Panel));
-    EXPECT_TRUE(AreaIs(PanelX, PanelY - 23, PanelX, PanelY - 22, Panel));
-    EXPECT_TRUE(AreaIs(PanelX, PanelY + 22, PanelX, PanelY + 23, Panel));
+    EXPECT_TRUE(AreaIs(geometry.PanelX - 64, geometry.PanelY, geometry.PanelX + 64, geometry.PanelY,
+                       Black));
+    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY - 18, geometry.PanelX, geometry.PanelY + 18,
+                       Black));
+    EXPECT_TRUE(AreaIs(geometry.PanelX - 60, geometry.PanelY - 3, geometry.PanelX + 60,
+                       geometry.PanelY + 3, Black));
+    EXPECT_TRUE(AreaIs(geometry.PanelX - 69, geometry.PanelY, geometry.PanelX - 65, geometry.PanelY,
+                       DarkGrey));
+    EXPECT_TRUE(AreaIs(geometry.PanelX + 65, geometry.PanelY, geometry.PanelX + 69, geometry.PanelY,
+                       DarkGrey));
+    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY - 21, geometry.PanelX, geometry.PanelY - 19,
+                       DarkGrey));
+    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY + 19, geometry.PanelX, geometry.PanelY + 21,
+                       DarkGrey));
+    EXPECT_TRUE(AreaIs(geometry.PanelX - 71, geometry.PanelY, geometry.PanelX - 70, geometry.PanelY,
+                       Panel));
+    EXPECT_TRUE(AreaIs(geometry.PanelX + 70, geometry.PanelY, geometry.PanelX + 71, geometry.PanelY,
+                       Panel));
+    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY - 23, geometry.PanelX, geometry.PanelY - 22,
+                       Panel));
+    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY + 22, geometry.PanelX, geometry.PanelY + 23,
+                       Panel));
 }
 
 TEST_P(LayoutPixels, RemainingLinesBoxIsBlackInsideAGreyBand) {
-    const int x = PanelX, y = PanelY;
+    const int x = geometry.PanelX, y = geometry.PanelY;
     EXPECT_TRUE(AreaIs(x + 20, y + 25, x + 99, y + 28, DarkGrey));
     EXPECT_TRUE(AreaIs(x + 20, y + 52, x + 99, y + 55, DarkGrey));
     EXPECT_TRUE(AreaIs(x + 20, y + 25, x + 23, y + 55, DarkGrey));
@@ -180,10 +193,10 @@ TEST_P(LayoutPixels, CaptionsFitTheirPanels) {
     ASSERT_GT(points.count, 0);
     EXPECT_GT(points.left, 327 + half);
     EXPECT_LT(points.right, 636);
-    const Ink remaining = InkOf(1, PanelY + 20, PanelY + 55);
+    const Ink remaining = InkOf(1, geometry.PanelY + 20, geometry.PanelY + 55);
     ASSERT_GT(remaining.count, 0);
     EXPECT_GT(remaining.left, 323 + half);
-    EXPECT_LT(remaining.right, PanelX + 20);
+    EXPECT_LT(remaining.right, geometry.PanelX + 20);
     // No caption ink anywhere else.
     EXPECT_EQ(InkOf(1, 0, 479).count, topTen.count + points.count + remaining.count);
 
@@ -193,8 +206,8 @@ TEST_P(LayoutPixels, CaptionsFitTheirPanels) {
         EXPECT_GT(label.count, 0) << "label at y " << row;
         EXPECT_GT(label.left, 323 + half) << "label at y " << row;
         EXPECT_LT(label.right, 636) << "label at y " << row;
-        EXPECT_LT(label.left, PanelX);
-        EXPECT_GT(label.right, PanelX);
+        EXPECT_LT(label.left, geometry.PanelX);
+        EXPECT_GT(label.right, geometry.PanelX);
     }
     EXPECT_EQ(InkOf(10, 0, 479).count, InkOf(10, 160, 410).count);
 }

@@ -7,7 +7,7 @@ struct Box {
 };
 
 // The next-piece box; its frame's inner edge lies on these coordinates.
-extern Box PreviewBox;
+inline constexpr Box PreviewBox = {55, 357, 159, 462};
 
 // Several fills are bounded by borders drawn before them, so the steps keep their order.
 void DrawScreenLayout();

@@ -1,18 +1,15 @@
 // The simulator's JSON dump of the game's state.
-#include "sim_dump.h"
+#include "app/sim_dump.h"
+#include "core/settings.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "playfield/moves.h"
-#include "playfield/pieces.h"
 #include "playfield/well.h"
 #include "round/round_loop.h"
 #include "round/score.h"
 #include "shell/main_menu.h"
-#include "shell/options.h"
 #include "topten/topten.h"
 #include "tour/tour_file.h"
-#include "tour/tour_play.h"
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -31,8 +28,11 @@ static json WellPicture() {
     for (int row = 0; row <= 21; ++row) {
         std::string line;
         for (int column = 0; column <= 9; ++column) {
-            std::uint8_t cell = Cell(column, row);
-            line += cell == Empty ? '.' : cell == Settled ? '#' : cell == Falling ? '@' : '?';
+            const CellState cell = Cell(column, row);
+            line += cell == CellState::Empty     ? '.'
+                    : cell == CellState::Settled ? '#'
+                    : cell == CellState::Falling ? '@'
+                                                 : '?';
         }
         rows.push_back(line);
     }
@@ -52,6 +52,11 @@ std::string Latin1ToUtf8(const std::string& bytes) {
     return text;
 }
 
+// The dump has always given flags as 0 and 1, which readers of it compare with.
+static int Flag(bool set) {
+    return set ? 1 : 0;
+}
+
 static json StateJson(const std::string& end, int exitCode) {
     json state;
     state["end"] = end;
@@ -59,38 +64,39 @@ static json StateJson(const std::string& end, int exitCode) {
     state["clock"] = ClockText(SimTimeOfDayMs());
     state["elapsed_ms"] = SimElapsedMs();
     state["well"] = WellPicture();
-    state["stack_top"] = StackTop;
-    state["score"] = Score;
-    state["lines_done"] = LinesDone;
-    state["round_failed"] = RoundFailed;
-    state["topped_out"] = ToppedOut;
-    state["landed"] = Landed;
-    state["current_piece"] = CurrentPiece;
-    state["next_piece"] = NextPiece;
+    state["stack_top"] = playfield.StackTop;
+    state["score"] = game.Score;
+    state["lines_done"] = game.LinesDone;
+    state["round_failed"] = Flag(game.RoundFailed);
+    state["topped_out"] = Flag(playfield.ToppedOut);
+    state["landed"] = Flag(playfield.Landed);
+    state["current_piece"] = playfield.CurrentPiece;
+    state["next_piece"] = game.NextPiece;
     json cells = json::array();
     for (int i = 1; i <= 4; ++i) {
-        cells.push_back({PieceCells[i].column, PieceCells[i].row});
+        cells.push_back({playfield.PieceCells[i].column, playfield.PieceCells[i].row});
     }
     state["piece_cells"] = cells;
-    state["difficulty"] = Difficulty;
-    state["tour_file"] = Latin1ToUtf8(TourFileName);
-    state["tour_level"] = TourLevel;
-    state["level_goal"] = LevelGoal;
-    state["level_rallenty"] = {LevelRallenty[1], LevelRallenty[2], LevelRallenty[3]};
-    state["last_level"] = LastLevel;
+    state["difficulty"] = answers.Difficulty;
+    state["tour_file"] = Latin1ToUtf8(tour.TourFileName);
+    state["tour_level"] = tour.TourLevel;
+    state["level_goal"] = tour.LevelGoal;
+    state["level_rallenty"] = {tour.LevelRallenty[1], tour.LevelRallenty[2], tour.LevelRallenty[3]};
+    state["last_level"] = tour.LastLevel;
     json table = json::array();
     for (int k = 1; k <= 10; ++k) {
-        table.push_back({{"name", Latin1ToUtf8(TopTenNames[k])}, {"score", TopTenScores[k]}});
+        table.push_back(
+            {{"name", Latin1ToUtf8(topTen.TopTenNames[k])}, {"score", topTen.TopTenScores[k]}});
     }
     state["top_ten"] = table;
-    state["top_ten_changed"] = TopTenChanged;
-    state["sound_on"] = SoundOn;
-    state["cell_width"] = CellWidth;
-    state["cell_height"] = CellHeight;
-    state["panel_rgb"] = {PanelRGB[0], PanelRGB[1], PanelRGB[2]};
-    state["only_piece"] = OnlyPiece;
-    state["skip_intro"] = SkipIntro;
-    state["small_mode"] = SmallMode;
+    state["top_ten_changed"] = Flag(topTen.TopTenChanged);
+    state["sound_on"] = Flag(settings.SoundOn);
+    state["cell_width"] = settings.CellWidth;
+    state["cell_height"] = settings.CellHeight;
+    state["panel_rgb"] = {settings.PanelRGB[0], settings.PanelRGB[1], settings.PanelRGB[2]};
+    state["only_piece"] = settings.OnlyPiece;
+    state["skip_intro"] = Flag(settings.SkipIntro);
+    state["small_mode"] = Flag(settings.SmallMode);
     json palette = json::array();
     for (const RGB6& entry : Palette) {
         palette.push_back({entry.r, entry.g, entry.b});

@@ -1,10 +1,11 @@
 // Marks within the minute, the elapsed-time rule with its wraps, waits, and the tone sweep.
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "core/tones.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/backend/sim/sim_wav.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "round/timing.h"
-#include "shell/options.h"
 #include "test_support.h"
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ std::vector<int> CrossingsPerWindow(const std::string& wav, unsigned windowSampl
 TEST(ToneSweep, LandingSweepIs170msFallingThenSilence) {
     TempDir dir;
     ResetMachine();
-    SoundOn = 1;
+    settings.SoundOn = 1;
     SimAdvance(100);
     ToneSweep(170, 1, 1, 1);
     SimAdvance(100);
@@ -182,7 +183,7 @@ TEST(ToneSweep, LandingSweepIs170msFallingThenSilence) {
 TEST(ToneSweep, SilentWhenSoundIsOffOrRisingButAlwaysStops) {
     for (auto [sound, from, to] : {std::tuple{0, 170, 1}, std::tuple{1, 1, 170}}) {
         ResetMachine();
-        SoundOn = static_cast<std::uint8_t>(sound);
+        settings.SoundOn = static_cast<std::uint8_t>(sound);
         ToneOn(440);
         ToneSweep(static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to), 1, 1);
         EXPECT_EQ(SimElapsedMs(), 0u);
@@ -193,7 +194,7 @@ TEST(ToneSweep, SilentWhenSoundIsOffOrRisingButAlwaysStops) {
 
 TEST(ToneSweep, DurationAndDivisorOfTheCollapseTones) {
     ResetMachine();
-    SoundOn = 1;
+    settings.SoundOn = 1;
     ToneSweep(200, 2, 4, 2);
     EXPECT_EQ(SimElapsedMs(), 796u);
     EXPECT_EQ(SimToneLog().front().hz, 100u);

@@ -1,31 +1,36 @@
 // A vertical menu over the well, answered with the cursor keys, Enter, Space or Esc.
-#include "shell/menu_list.h"
+#include "ui/menu_list.h"
+#include "core/tables.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "shell/tables.h"
 
 namespace {
 
 struct Menu {
-    std::uint8_t number, first, last;
+    MenuId id;
+    std::uint8_t first, last;
     int x, topY, spacing;
 };
 
 void DrawItem(const Menu& menu, int item, int colour) {
     SetColor(colour);
-    OutTextXY(menu.x, menu.topY + (item - menu.first) * menu.spacing, MenuItems[menu.number][item]);
+    OutTextXY(menu.x, menu.topY + (item - menu.first) * menu.spacing, MenuItem(menu.id, item));
 }
 
 } // namespace
 
-std::uint8_t MenuList(std::uint8_t menu, std::uint8_t first, std::uint8_t last, int closingColour,
-                      int highlightColour, int normalColour, int font, int size, int lineSpacing,
-                      int centreX, int centreY, std::uint8_t escAllowed) {
+std::uint8_t MenuList(MenuId menu, const MenuLook& look) {
+    const std::uint8_t first = look.first, last = look.last;
+    const int highlightColour = look.highlightColour, normalColour = look.normalColour;
     SetTextJustify(CenterText, CenterText);
-    SetTextStyle(font, HorizDir, size);
-    const Menu m = {
-        menu, first, last, centreX + 1, centreY - ((last - first) * lineSpacing) / 2, lineSpacing};
+    SetTextStyle(look.font, HorizDir, look.size);
+    const Menu m = {menu,
+                    first,
+                    last,
+                    look.centreX + 1,
+                    look.centreY - ((last - first) * look.lineSpacing) / 2,
+                    look.lineSpacing};
     DrawItem(m, first, highlightColour);
     for (int item = first + 1; item <= last; ++item) {
         DrawItem(m, item, normalColour);
@@ -40,7 +45,7 @@ std::uint8_t MenuList(std::uint8_t menu, std::uint8_t first, std::uint8_t last, 
             answer = static_cast<std::uint8_t>(current);
             break;
         }
-        if (code == 27 && escAllowed == 1) {
+        if (code == 27 && look.escAllowed) {
             break;
         }
         if (code == 72) {
@@ -56,7 +61,7 @@ std::uint8_t MenuList(std::uint8_t menu, std::uint8_t first, std::uint8_t last, 
         }
     }
     for (int item = first; item <= last; ++item) {
-        DrawItem(m, item, closingColour);
+        DrawItem(m, item, look.closingColour);
     }
     return answer;
 }

@@ -1,0 +1,23 @@
+// The fixed tables of the game: colours, points, starting speeds, waits, labels, menu texts.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// [0] blocks laid out by a tour or the editor, [1..7] the pieces I, L, J, Z, S, T, O, then the
+// score and captions, the lists and help, and a score that beats the table.
+inline constexpr std::int16_t Colors[11] = {15, 4, 9, 12, 14, 3, 2, 1, 11, 10, 14};
+inline constexpr std::uint16_t LinePoints[5] = {0, 15, 50, 150, 500}; // [1..4] rows at once
+// [1..3]: the starting fall interval, in hundredths, of an unlimited game by difficulty.
+inline constexpr std::uint16_t UnlimitedRallenty[4] = {0, 99, 69, 36};
+// Hundredths a banner stays before the well is cleared.
+inline constexpr std::uint16_t LoseWait = 120;
+inline constexpr std::uint16_t WinWait = 120;
+// "Single = 15" up to "TETRIS = 500".
+extern const std::string PointsLabels[4];
+
+enum class MenuId : std::uint8_t { Main = 1, TourSource, Difficulty, TourToEdit };
+// MenuItems[m][i]: item i (from 1) of menu m; an empty text ends a menu.
+extern const std::string MenuItems[5][5];
+inline const std::string& MenuItem(MenuId menu, int item) {
+    return MenuItems[static_cast<int>(menu)][item];
+}

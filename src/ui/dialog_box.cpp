@@ -1,0 +1,92 @@
+// The dialog box over the lower middle of the screen and the line editors that run in it.
+#include "ui/dialog_box.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "ui/save_under.h"
+
+namespace {
+
+bool IsNameCharacter(std::uint8_t code) {
+    return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+           (code >= 'a' && code <= 'z');
+}
+
+} // namespace
+
+void ShowInput(const std::string& previous, const std::string& text) {
+    SetColor(0);
+    OutTextXY(InputX, InputY, previous);
+    SetColor(11);
+    OutTextXY(InputX, InputY, text);
+}
+
+void OpenDialogBox(const std::string& caption1, const std::string& caption2) {
+    SaveUnder(202, 357, 438, 462);
+    SetColor(13);
+    Rectangle(202, 357, 438, 462);
+    SetFillStyle(SolidFill, 5);
+    FloodFill(203, 358, 13);
+    SetLineStyle(0, 0, 3);
+    SetColor(8);
+    Rectangle(204, 359, 436, 460);
+    Rectangle(222, 408, 418, 442);
+    SetLineStyle(0, 0, 1);
+    SetFillStyle(SolidFill, 0);
+    FloodFill(224, 410, 8);
+    SetColor(13);
+    SetTextStyle(TriplexFont, HorizDir, 1);
+    SetTextJustify(CenterText, CenterText);
+    OutTextXY(CaptionX, Caption1Y, caption1);
+    OutTextXY(CaptionX, Caption2Y, caption2);
+}
+
+void CloseDialogBox() {
+    RestoreSaveUnder(202, 357);
+}
+
+// Each code is judged alone, so an extended key's 0 is ignored and its scan code typed: the
+// arrows give H, P, K and M.
+TypedName ReadFileName(bool escCancels) {
+    std::string text;
+    bool cancelled = false;
+    SetTextStyle(SmallFont, HorizDir, 6);
+    for (;;) {
+        const std::string previous = text;
+        const std::uint8_t code = ReadKey();
+        if (code != 13) {
+            if (code == 8) {
+                if (!text.empty()) {
+                    text.pop_back();
+                }
+            } else if (code == 27 && escCancels) {
+                cancelled = true;
+            } else if (text.size() < 8 && IsNameCharacter(code)) {
+                text += static_cast<char>(code);
+            }
+            ShowInput(previous, text);
+        }
+        if ((code == 13 && !text.empty()) || cancelled) {
+            return {text, cancelled};
+        }
+    }
+}
+
+void EditNumberKey(NumberEntry& entry) {
+    entry.previous = entry.text;
+    entry.key = ReadKey();
+    if (entry.key != 13) {
+        if (entry.key == 8) {
+            if (!entry.text.empty()) {
+                entry.text.pop_back();
+            }
+        } else if (entry.key >= '0' && entry.key <= '9' && entry.text.size() < 3) {
+            entry.text += static_cast<char>(entry.key);
+        }
+        ShowInput(entry.previous, entry.text);
+    }
+    entry.value = 0;
+    for (char digit : entry.text) {
+        entry.value = static_cast<std::uint16_t>(entry.value * 10 + (digit - '0'));
+    }
+}
