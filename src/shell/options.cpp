@@ -90,7 +90,9 @@ ConvertedValue ConvertValue(const std::string& text) {
     return {static_cast<std::uint8_t>(negative ? (256 - value) % 256 : value), true};
 }
 
-static void PrintHelp(const std::string* lines, int count) {
+// The run ends with the help, and with the options read before it in force.
+static void PrintHelp(const std::string* lines, int count, const Settings& chosen) {
+    UseSettings(chosen);
     for (int i = 0; i < count; ++i) {
         WriteLine(lines[i]);
     }
@@ -140,9 +142,9 @@ Settings ReadOptions() {
         } else if (argument == "/only") {
             SetInRange(chosen.OnlyPiece, value, 1, 7);
         } else if (argument == "/?") {
-            PrintHelp(SyntaxHelp, 16);
+            PrintHelp(SyntaxHelp, 16, chosen);
         } else if (argument == "/nf") {
-            PrintHelp(NewFunctionsHelp, 18);
+            PrintHelp(NewFunctionsHelp, 18, chosen);
         }
     }
     return chosen;

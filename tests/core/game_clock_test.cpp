@@ -11,6 +11,30 @@
 
 namespace {
 
+struct DifferenceCase {
+    const char* what;
+    std::uint16_t mark;
+    unsigned second, hundredth;
+    std::uint16_t hundredths;
+};
+
+class HundredthsSinceMarkRule : public ::testing::TestWithParam<DifferenceCase> {};
+
+TEST_P(HundredthsSinceMarkRule, CountsWithinTheMinuteAndAcrossItsLastTwoSeconds) {
+    const DifferenceCase& c = GetParam();
+    EXPECT_EQ(HundredthsSinceMark(c.mark, c.second, c.hundredth), c.hundredths) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HundredthsSinceMarkRule,
+    ::testing::Values(DifferenceCase{"same hundredth", 1240, 12, 40, 0},
+                      DifferenceCase{"within the minute", 1240, 12, 77, 37},
+                      DifferenceCase{"58.50 to 0.20 across the change", 5850, 0, 20, 170},
+                      DifferenceCase{"58.00 to 0.00 across the change", 5800, 0, 0, 200},
+                      DifferenceCase{"57.99 to 0.00 wraps", 5799, 0, 0, 65536 - 5799},
+                      DifferenceCase{"59.50 to 1.10 wraps", 5950, 1, 10, 65536 - 5840},
+                      DifferenceCase{"a mark of 0 at 59.99", 0, 59, 99, 5999}));
+
 struct ElapsedCase {
     const char* what;
     std::uint32_t markAt; // time of day of the mark
