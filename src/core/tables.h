@@ -1,11 +1,16 @@
 // The fixed tables of the game: colours, points, starting speeds, waits, labels, menu texts.
 #pragma once
+#include "core/colours.h"
 #include <cstdint>
 #include <string>
 
 // [0] blocks laid out by a tour or the editor, [1..7] the pieces I, L, J, Z, S, T, O, then the
 // score and captions, the lists and help, and a score that beats the table.
-inline constexpr std::int16_t Colors[11] = {15, 4, 9, 12, 14, 3, 2, 1, 11, 10, 14};
+inline constexpr std::int16_t Colors[11] = {
+    Number(Colour::White),      Number(Colour::Red),    Number(Colour::LightBlue),
+    Number(Colour::LightRed),   Number(Colour::Yellow), Number(Colour::Cyan),
+    Number(Colour::Green),      Number(Colour::Blue),   Number(Colour::LightCyan),
+    Number(Colour::LightGreen), Number(Colour::Yellow)};
 inline constexpr std::uint16_t LinePoints[5] = {0, 15, 50, 150, 500}; // [1..4] rows at once
 // [1..3]: the starting fall interval, in hundredths, of an unlimited game by difficulty.
 inline constexpr std::uint16_t UnlimitedRallenty[4] = {0, 99, 69, 36};

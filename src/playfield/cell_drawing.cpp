@@ -1,5 +1,6 @@
 // The one look of a block in the well: drawing, erasing with neighbour repair, bulk redraws.
 #include "playfield/cell_drawing.h"
+#include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "platform/graphics.h"
@@ -13,17 +14,17 @@ static int CellY(int row) {
 }
 
 void DrawBlock(int colour, int x, int y, int w, int h, const BlockSeeds& seeds) {
-    SetColor(7);
+    SetColor(Colour::LightGrey);
     Rectangle(x, y, x + w, y + h);
     Line(x + w, y, x, y + h);
-    SetFillStyle(CloseDotFill, 7);
-    FloodFill(x + 2, y + 2, 7);
+    SetFillStyle(CloseDotFill, Colour::LightGrey);
+    FloodFill(x + 2, y + 2, Colour::LightGrey);
     // The two seeds lie next to each other, so at least one of them is between the dots and
     // reaches the black of the upper-left half.
     SetFillStyle(SolidFill, colour);
-    FloodFill(x + seeds.firstX, y + seeds.firstY, 7);
-    FloodFill(x + seeds.secondX, y + seeds.secondY, 7);
-    FloodFill(x + seeds.lowerRightX, y + seeds.lowerRightY, 7);
+    FloodFill(x + seeds.firstX, y + seeds.firstY, Colour::LightGrey);
+    FloodFill(x + seeds.secondX, y + seeds.secondY, Colour::LightGrey);
+    FloodFill(x + seeds.lowerRightX, y + seeds.lowerRightY, Colour::LightGrey);
     Line(x, y, x + w, y + h);
 }
 
@@ -34,12 +35,12 @@ void DrawCell(int colour, int column, int row) {
 
 void EraseCell(std::uint8_t column, std::uint8_t row) {
     const int x = CellX(column), y = CellY(row), w = settings.CellWidth, h = settings.CellHeight;
-    SetColor(0);
+    SetColor(Colour::Black);
     Rectangle(x, y, x + w, y + h);
-    SetFillStyle(SolidFill, 0);
-    FloodFill(x + 2, y + 2, 0);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(x + 2, y + 2, Colour::Black);
     // Walls and floor are never consulted, so no line is drawn along the frame.
-    SetColor(7);
+    SetColor(Colour::LightGrey);
     if (row > 0 && Cell(column, row - 1) != CellState::Empty) {
         Line(x, y, x + w, y);
     }
@@ -65,8 +66,8 @@ void RedrawSettled() {
 }
 
 void ClearWell() {
-    SetFillStyle(SolidFill, 0);
-    FloodFill(geometry.FieldLeft, 0, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(geometry.FieldLeft, 0, Colour::DarkGrey);
     for (int row = 0; row <= 21; ++row) {
         for (int column = 0; column <= 9; ++column) {
             Cell(column, row) = CellState::Empty;

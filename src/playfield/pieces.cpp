@@ -1,5 +1,6 @@
 // The seven pieces: their spawn cells, the falling piece, and the next-piece preview.
 #include "playfield/pieces.h"
+#include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "platform/graphics.h"
@@ -58,8 +59,8 @@ void SpawnPiece(PieceType type) {
 }
 
 void DrawPreview(PieceType type) {
-    SetFillStyle(SolidFill, 0);
-    FloodFill(56, 358, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(56, 358, Colour::DarkGrey);
     if (!IsPieceType(type)) {
         return;
     }

@@ -1,5 +1,6 @@
 // The closing credits: the name built up the left edge, then lines shrinking as they rise.
 #include "presentation/credits.h"
+#include "core/colours.h"
 #include "core/game_clock.h"
 #include "core/settings.h"
 #include "core/tones.h"
@@ -69,10 +70,10 @@ void ScrollCredit(const std::string& text, int justification) {
     const unsigned pause = 20 - 10 * settings.SmallMode;
     do {
         y -= 5;
-        SetColor(0);
+        SetColor(Colour::Black);
         SetUserCharSize(y + 10, 155, y + 10, 155);
         OutTextXY(320, y + 5, text);
-        SetColor(11);
+        SetColor(Colour::LightCyan);
         SetUserCharSize(y + 5, 155, y + 5, 155);
         OutTextXY(320, y, text);
         Wait(pause);
@@ -83,7 +84,7 @@ void ScrollCredit(const std::string& text, int justification) {
 void ShowCredits() {
     ClearDevice();
     CreditPause(80);
-    SetColor(11);
+    SetColor(Colour::LightCyan);
     SetTextStyle(TriplexFont, VertDir, 9);
     for (const Letter& letter : NameLetters) {
         CreditLetter(letter.y, letter.text);

@@ -1,5 +1,6 @@
 // Removing the complete rows of a landing: the flash, the shift of the model and of the picture.
 #include "round/line_clear.h"
+#include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "core/tones.h"
@@ -28,17 +29,17 @@ void FlashRows(int top, int bottom) {
     const int h = settings.CellHeight;
     int x1 = geometry.FieldLeft, y1 = h * top, x2 = geometry.FieldLeft + geometry.FieldWidth,
         y2 = h * (bottom + 1) - 1;
-    SetColor(15);
+    SetColor(Colour::White);
     Rectangle(x1, y1, x2, y2);
     do {
-        SetColor(15);
+        SetColor(Colour::White);
         ++x1;
         ++y1;
         --x2;
         --y2;
         Rectangle(x1, y1, x2, y2);
         Wait(static_cast<unsigned>(210 / h));
-        SetColor(0);
+        SetColor(Colour::Black);
         Rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
     } while (y1 + 1 < y2);
     Rectangle(x1, y1, x2, y2);
@@ -49,7 +50,7 @@ static void MendLineUnderPicture(int count, int above) {
     const int w = settings.CellWidth;
     const int lowest = above + count;
     const int y = settings.CellHeight * (lowest + 1);
-    SetColor(0);
+    SetColor(Colour::Black);
     for (int c = 0; c <= 9; ++c) {
         if (Cell(c, lowest) != CellState::Empty ||
             (Cell(c, lowest + 1) != CellState::Empty && lowest + 1 != 22)) {
@@ -57,8 +58,8 @@ static void MendLineUnderPicture(int count, int above) {
         }
         // Spare an end pixel where the vertical edge of a block in the row above comes down.
         const int x = geometry.FieldLeft + c * w;
-        const int left = GetPixel(x, y - 1) != 0 ? 1 : 0;
-        const int right = GetPixel(x + w, y - 1) != 0 ? 1 : 0;
+        const int left = GetPixel(x, y - 1) != Number(Colour::Black) ? 1 : 0;
+        const int right = GetPixel(x + w, y - 1) != Number(Colour::Black) ? 1 : 0;
         Line(x + left, y, x + w - right, y);
     }
 }
@@ -170,7 +171,7 @@ static void MendLineUnderTopBand(const CompleteRows& rows, int stackTop) {
     const int w = settings.CellWidth;
     const int below = rows.row[rows.n] + 1;
     const int y = settings.CellHeight * below;
-    SetColor(0);
+    SetColor(Colour::Black);
     for (int c = 0; c <= 9; ++c) {
         if (Cell(c, below) == CellState::Empty || rows.n + stackTop == 22) {
             Line(geometry.FieldLeft + c * w, y, geometry.FieldLeft + (c + 1) * w, y);

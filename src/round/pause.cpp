@@ -1,5 +1,6 @@
 // The pause screen: the well hidden while the background drifts from colour to colour.
 #include "round/pause.h"
+#include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "platform/clock.h"
@@ -37,8 +38,8 @@ static void DriftTo(const Colour6& from, const Colour6& to) {
     const double dg = static_cast<double>(to.g - from.g) / steps;
     const double db = static_cast<double>(to.b - from.b) / steps;
     for (int i = 1; i <= steps; ++i) {
-        SetRGBPalette(0, from.r + static_cast<int>(i * dr), from.g + static_cast<int>(i * dg),
-                      from.b + static_cast<int>(i * db));
+        SetRGBPalette(Number(Colour::Black), from.r + static_cast<int>(i * dr),
+                      from.g + static_cast<int>(i * dg), from.b + static_cast<int>(i * db));
         Wait(PauseStepDelay);
     }
 }
@@ -46,8 +47,8 @@ static void DriftTo(const Colour6& from, const Colour6& to) {
 void PauseScreen() {
     SaveUnder(geometry.FieldLeft, 0, geometry.FieldLeft + geometry.FieldWidth,
               geometry.FieldHeight);
-    SetFillStyle(SolidFill, 0);
-    FloodFill(geometry.FieldLeft, 0, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(geometry.FieldLeft, 0, Colour::DarkGrey);
     Colour6 old = {0, 0, 0};
     Randomize();
     do {
@@ -59,6 +60,6 @@ void PauseScreen() {
         old = next;
     } while (!KeyPressed());
     ReadKey();
-    SetRGBPalette(0, 0, 0, 0);
+    SetRGBPalette(Number(Colour::Black), 0, 0, 0);
     RestoreSaveUnder(geometry.FieldLeft, 0);
 }

@@ -1,5 +1,6 @@
 // One game from the first piece to its end by top-out, goal or quit.
 #include "round/round_loop.h"
+#include "core/colours.h"
 #include "core/game_clock.h"
 #include "core/settings.h"
 #include "core/tables.h"
@@ -20,8 +21,8 @@ PieceType ChoosePiece() {
 }
 
 void BlankLinesLeft() {
-    SetFillStyle(SolidFill, 0);
-    FloodFill(geometry.PanelX + 60, geometry.PanelY + 40, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(geometry.PanelX + 60, geometry.PanelY + 40, Colour::DarkGrey);
 }
 
 void ChooseNextPiece(PieceType type) {

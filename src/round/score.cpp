@@ -1,6 +1,7 @@
 // The score and the counters of the current game, the lines still needed and the piece
 // statistics bars of the right panel.
 #include "round/score.h"
+#include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "platform/font.h"
@@ -18,8 +19,8 @@ static void ShowNumber(int colour, int x, int y, std::uint16_t value) {
 
 void AddScore(std::uint16_t points, std::uint16_t best) {
     game.Score = static_cast<std::uint16_t>(game.Score + points);
-    SetFillStyle(SolidFill, 0);
-    FloodFill(geometry.PanelX, geometry.PanelY, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(geometry.PanelX, geometry.PanelY, Colour::DarkGrey);
     ShowNumber(game.Score > best ? Colors[10] : Colors[8], geometry.PanelX, geometry.PanelY - 2,
                game.Score);
 }
@@ -33,23 +34,23 @@ std::uint16_t LandingPoints(const PieceCell (&cells)[5], std::uint8_t difficulty
 }
 
 void ShowLinesLeft(std::uint16_t n) {
-    SetFillStyle(SolidFill, 0);
-    FloodFill(geometry.PanelX + 60, geometry.PanelY + 40, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(geometry.PanelX + 60, geometry.PanelY + 40, Colour::DarkGrey);
     ShowNumber(Colors[8], geometry.PanelX + 61, geometry.PanelY + 38, n);
 }
 
 void ResetStatistics() {
-    SetFillStyle(SolidFill, 0);
-    FloodFill(geometry.PanelX, geometry.PanelY, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(geometry.PanelX, geometry.PanelY, Colour::DarkGrey);
     for (int i = 1; i <= 7; ++i) {
         game.StatBars[i] = StatBar{static_cast<std::int16_t>(25 * i + 415), 470, 0};
     }
     // One seed on the bottom mark of every column that starts at x 605 or left of it.
-    SetFillStyle(SolidFill, 5);
+    SetFillStyle(SolidFill, Colour::Panel);
     for (int j = 1; j <= 35; ++j) {
-        FloodFill(5 * j + 430, 470, 5);
+        FloodFill(5 * j + 430, 470, Colour::Panel);
     }
-    SetColor(0);
+    SetColor(Colour::Black);
     Line(430, 471, 630, 471);
 }
 

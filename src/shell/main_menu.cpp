@@ -1,5 +1,6 @@
 // The main menu loop and its game modes.
 #include "shell/main_menu.h"
+#include "core/colours.h"
 #include "core/game_clock.h"
 #include "core/settings.h"
 #include "core/tables.h"
@@ -63,8 +64,8 @@ void UnlimitedTime() {
     answers.Difficulty = Ask(MenuId::Difficulty, 3, true);
     if (answers.Difficulty != 0) {
         RunRound(UnlimitedRallenty[answers.Difficulty], 0, Rules());
-        SetFillStyle(SolidFill, 0);
-        FloodFill(320, 0, 8);
+        SetFillStyle(SolidFill, Colour::Black);
+        FloodFill(320, 0, Colour::DarkGrey);
         LoseBanner();
     }
 }

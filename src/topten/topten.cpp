@@ -1,5 +1,6 @@
 // The table of the ten best scores and its file TopTen.dat.
 #include "topten/topten.h"
+#include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "platform/files.h"
@@ -61,9 +62,9 @@ std::string ReadEntryName() {
         } else if (name.size() < 9) {
             name += static_cast<char>(code);
         }
-        SetColor(0);
+        SetColor(Colour::Black);
         OutTextXY(320, 423, previous);
-        SetColor(11);
+        SetColor(Colour::LightCyan);
         OutTextXY(320, 423, name);
     }
 }
@@ -106,7 +107,7 @@ void EnterTopTen(std::uint16_t score) {
     OpenDialogBox("You're in the TOP TEN", "Enter Your Name");
     const std::string entryName = ReadEntryName();
     CloseDialogBox();
-    SetColor(5);
+    SetColor(Colour::Panel);
     SetTextStyle(TriplexFont, HorizDir, 2);
     DrawEntry(10, topTen.TopTenNames[10], topTen.TopTenScores[10]);
     // Entries that the score beats move down a line, one after another; an equal score stays
@@ -122,7 +123,7 @@ void EnterTopTen(std::uint16_t score) {
             return;
         }
         DrawEntry(k + 1, topTen.TopTenNames[k], topTen.TopTenScores[k]);
-        SetColor(5);
+        SetColor(Colour::Panel);
         SetTextJustify(RightText, CenterText);
         OutTextXY(ScoreX(), PlaceY(k), std::to_string(topTen.TopTenScores[k]));
         SetTextJustify(LeftText, CenterText);

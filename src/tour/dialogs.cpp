@@ -1,5 +1,6 @@
 // The tour dialogs: asking for a tour file to load, and for an editor level's parameters.
 #include "tour/dialogs.h"
+#include "core/colours.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -23,12 +24,12 @@ bool LoadTourDialog() {
             file.Close();
             break;
         }
-        SetFillStyle(SolidFill, 0);
-        FloodFill(InputX, InputY, 8);
-        SetColor(12);
+        SetFillStyle(SolidFill, Colour::Black);
+        FloodFill(InputX, InputY, Colour::DarkGrey);
+        SetColor(Colour::LightRed);
         OutTextXY(InputX, InputY, "file not found");
         ReadKey();
-        SetColor(0);
+        SetColor(Colour::Black);
         OutTextXY(InputX, InputY, "file not found");
     }
     CloseDialogBox();
@@ -47,7 +48,7 @@ std::uint8_t AskNumber(NumberEntry& entry, int low, int high) {
 
 // Wipes the number typed for the previous prompt before the next one.
 void ClearNumber(NumberEntry& entry) {
-    SetColor(0);
+    SetColor(Colour::Black);
     SetTextStyle(SmallFont, HorizDir, 6);
     OutTextXY(InputX, InputY, entry.text);
     entry.text.clear();
@@ -55,9 +56,9 @@ void ClearNumber(NumberEntry& entry) {
 
 void SwapFirstCaption(const std::string& from, const std::string& to) {
     SetTextStyle(TriplexFont, HorizDir, 1);
-    SetColor(5);
+    SetColor(Colour::Panel);
     OutTextXY(CaptionX, Caption1Y, from);
-    SetColor(13);
+    SetColor(Colour::LightMagenta);
     OutTextXY(CaptionX, Caption1Y, to);
 }
 
@@ -73,10 +74,10 @@ void LevelParamsDialog(int level) {
     SetTextStyle(SmallFont, HorizDir, 6);
     params.MinLines = AskNumber(entry, 1, 255);
     SetTextStyle(TriplexFont, HorizDir, 1);
-    SetColor(5);
+    SetColor(Colour::Panel);
     OutTextXY(CaptionX, Caption1Y, "Min. number of lines");
     OutTextXY(CaptionX, Caption2Y, linesQuestion);
-    SetColor(13);
+    SetColor(Colour::LightMagenta);
     OutTextXY(CaptionX, Caption1Y, "Easy Rallenty");
     OutTextXY(CaptionX, Caption2Y, delayQuestion);
     ClearNumber(entry);

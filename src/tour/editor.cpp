@@ -1,5 +1,6 @@
 // The tour editor: up to 50 levels drawn block by block, given parameters and saved.
 #include "tour/editor.h"
+#include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "platform/files.h"
@@ -85,8 +86,8 @@ void ReadTour() {
 }
 
 void BlackOutWell() {
-    SetFillStyle(SolidFill, 0);
-    FloodFill(320, 0, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(320, 0, Colour::DarkGrey);
 }
 
 void DrawBoard(int level) {
@@ -113,7 +114,7 @@ void PutCursorPictureBack(const EditorState& state) {
 
 void DrawCursorFrame(const EditorState& state) {
     const int x = CellLeft(state.column), y = CellTop(state.row);
-    SetColor(12);
+    SetColor(Colour::LightRed);
     Rectangle(x, y, x + settings.CellWidth, y + settings.CellHeight);
     Rectangle(x + 2, y + 2, x + settings.CellWidth - 2, y + settings.CellHeight - 2);
 }
@@ -124,9 +125,9 @@ void ShowLabel(EditorState& state) {
         return;
     }
     SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 3 + 1);
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(323, 2 * settings.CellHeight, state.shownLabel);
-    SetColor(11);
+    SetColor(Colour::LightCyan);
     OutTextXY(323, 2 * settings.CellHeight, text);
     state.shownLabel = text;
 }
@@ -166,7 +167,7 @@ void ChangeLevel(EditorState& state, int step) {
 void ClearLevel(EditorState& state) {
     BlackOutWell();
     SetTextStyle(SmallFont, HorizDir, settings.CellWidth / 3 + 1);
-    SetColor(11);
+    SetColor(Colour::LightCyan);
     OutTextXY(323, 2 * settings.CellHeight, state.shownLabel);
     state.column = 0;
     state.row = 21;
@@ -272,12 +273,12 @@ void TourEditor(bool loaded) {
     } else {
         ReadTour();
     }
-    DrawPointsLabels(5);
+    DrawPointsLabels(Number(Colour::Panel));
     DrawKeyHelp(Colors[9]);
     EditorState state;
     while (EditLevels(state)) {
     }
     state.cursorPicture = PictureBuffer();
-    DrawKeyHelp(5);
+    DrawKeyHelp(Number(Colour::Panel));
     DrawPointsLabels(Colors[9]);
 }

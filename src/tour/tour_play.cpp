@@ -1,5 +1,6 @@
 // Playing a tour level by level, and its result banners.
 #include "tour/tour_play.h"
+#include "core/colours.h"
 #include "core/game_clock.h"
 #include "core/settings.h"
 #include "core/tables.h"
@@ -35,7 +36,7 @@ constexpr int BannerX = 320;
 
 // A text moves by being drawn again in black where it was, then in its colour where it goes.
 void MoveText(const std::string& text, int colour, int fromY, int toY) {
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(BannerX, fromY, text);
     SetColor(colour);
     OutTextXY(BannerX, toY, text);
@@ -44,7 +45,7 @@ void MoveText(const std::string& text, int colour, int fromY, int toY) {
 // Slides the text in steps of `step` pixels toward the middle row until it rests one step from
 // it, on the side it came from; a key stops it where it is. Returns whether a key came.
 bool SlideText(const std::string& text, int middle, int side, int steps, int step) {
-    SetColor(12);
+    SetColor(Colour::LightRed);
     OutTextXY(BannerX, middle + side * steps * step, text);
     do {
         Wait(25);
@@ -63,10 +64,10 @@ bool GrowText(const std::string& text, int y, int largest) {
     do {
         Wait(50);
         ++size;
-        SetColor(0);
+        SetColor(Colour::Black);
         SetTextStyle(SmallFont, HorizDir, size - 1);
         OutTextXY(BannerX, y, text);
-        SetColor(11);
+        SetColor(Colour::LightCyan);
         SetTextStyle(SmallFont, HorizDir, size);
         OutTextXY(BannerX, y, text);
     } while (size < largest && !KeyPressed());
@@ -80,8 +81,8 @@ void EndBanner() {
             ReadKey();
         }
     }
-    SetFillStyle(SolidFill, 0);
-    FloodFill(BannerX, 0, 8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(BannerX, 0, Colour::DarkGrey);
 }
 
 } // namespace
@@ -111,7 +112,7 @@ void WinBanner() {
     const int h = TextHeight("W I N");
     const int y1 = geometry.FieldHeight / 2 - h / 2;
     const int y2 = y1 + h;
-    SetColor(11);
+    SetColor(Colour::LightCyan);
     if (!GrowText("Y O U", y1, settings.CellWidth / 2)) {
         GrowText("W I N", y2, settings.CellWidth / 2);
         WaitKeyOrTime(WinWait);

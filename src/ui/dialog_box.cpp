@@ -1,5 +1,6 @@
 // The dialog box over the lower middle of the screen and the line editors that run in it.
 #include "ui/dialog_box.h"
+#include "core/colours.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -15,26 +16,26 @@ bool IsNameCharacter(std::uint8_t code) {
 } // namespace
 
 void ShowInput(const std::string& previous, const std::string& text) {
-    SetColor(0);
+    SetColor(Colour::Black);
     OutTextXY(InputX, InputY, previous);
-    SetColor(11);
+    SetColor(Colour::LightCyan);
     OutTextXY(InputX, InputY, text);
 }
 
 void OpenDialogBox(const std::string& caption1, const std::string& caption2) {
     SaveUnder(202, 357, 438, 462);
-    SetColor(13);
+    SetColor(Colour::LightMagenta);
     Rectangle(202, 357, 438, 462);
-    SetFillStyle(SolidFill, 5);
-    FloodFill(203, 358, 13);
+    SetFillStyle(SolidFill, Colour::Panel);
+    FloodFill(203, 358, Colour::LightMagenta);
     SetLineStyle(0, 0, 3);
-    SetColor(8);
+    SetColor(Colour::DarkGrey);
     Rectangle(204, 359, 436, 460);
     Rectangle(222, 408, 418, 442);
     SetLineStyle(0, 0, 1);
-    SetFillStyle(SolidFill, 0);
-    FloodFill(224, 410, 8);
-    SetColor(13);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(224, 410, Colour::DarkGrey);
+    SetColor(Colour::LightMagenta);
     SetTextStyle(TriplexFont, HorizDir, 1);
     SetTextJustify(CenterText, CenterText);
     OutTextXY(CaptionX, Caption1Y, caption1);

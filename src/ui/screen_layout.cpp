@@ -1,36 +1,37 @@
 // The fixed screen furniture: frames, the open well, boxes, the panel colour, captions.
 #include "ui/screen_layout.h"
+#include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 
 static void DrawOuterFrame() {
-    SetColor(8);
+    SetColor(Colour::DarkGrey);
     Rectangle(0, 0, 639, 479);
     Rectangle(3, 3, 636, 476);
-    SetFillStyle(SolidFill, 8);
-    FloodFill(2, 2, 8);
+    SetFillStyle(SolidFill, Colour::DarkGrey);
+    FloodFill(2, 2, Colour::DarkGrey);
 }
 
 static void DrawWellFrame() {
     const int half = geometry.FieldWidth / 2;
     Rectangle(317 - half, 0, 323 + half, geometry.FieldHeight + 3);
     Rectangle(319 - half, 3, 321 + half, geometry.FieldHeight + 1);
-    FloodFill(318 - half, 4, 8);
+    FloodFill(318 - half, 4, Colour::DarkGrey);
 }
 
 static void DrawPreviewFrame() {
-    SetColor(8);
+    SetColor(Colour::DarkGrey);
     Rectangle(52, 354, 162, 465);
     Rectangle(55, 357, 159, 462);
-    SetFillStyle(SolidFill, 8);
-    FloodFill(53, 355, 8);
+    SetFillStyle(SolidFill, Colour::DarkGrey);
+    FloodFill(53, 355, Colour::DarkGrey);
 }
 
 static void DrawScoreEllipse() {
     FillEllipse(geometry.PanelX, geometry.PanelY, 69, 21);
-    SetFillStyle(SolidFill, 0);
+    SetFillStyle(SolidFill, Colour::Black);
     FillEllipse(geometry.PanelX, geometry.PanelY, 65, 19);
 }
 
@@ -39,28 +40,29 @@ static void DrawRemainingBox() {
               geometry.PanelY + 55);
     Rectangle(geometry.PanelX + 23, geometry.PanelY + 28, geometry.PanelX + 96,
               geometry.PanelY + 52);
-    SetFillStyle(SolidFill, 8);
-    FloodFill(geometry.PanelX + 21, geometry.PanelY + 26, 8);
+    SetFillStyle(SolidFill, Colour::DarkGrey);
+    FloodFill(geometry.PanelX + 21, geometry.PanelY + 26, Colour::DarkGrey);
 }
 
 // Spreads from the top left through everything that is not dark grey: both panels, joined
 // under the well.
 static void FillPanels() {
-    SetRGBPalette(5, settings.PanelRGB[0], settings.PanelRGB[1], settings.PanelRGB[2]);
-    SetColor(5);
-    SetFillStyle(SolidFill, 5);
-    FloodFill(4, 4, 8);
+    SetRGBPalette(Number(Colour::Panel), settings.PanelRGB[0], settings.PanelRGB[1],
+                  settings.PanelRGB[2]);
+    SetColor(Colour::Panel);
+    SetFillStyle(SolidFill, Colour::Panel);
+    FloodFill(4, 4, Colour::DarkGrey);
 }
 
 // Must follow the panel fill: the black fill of the mouth is bounded by the black well inside.
 static void OpenWellMouth() {
     const int half = geometry.FieldWidth / 2;
     const int mouthBottom = 4 * settings.CellHeight;
-    SetColor(0);
+    SetColor(Colour::Black);
     Rectangle(313 - half, 0, 327 + half, mouthBottom);
-    SetFillStyle(SolidFill, 0);
-    FloodFill(320 - half, 2, 0);
-    SetColor(8);
+    SetFillStyle(SolidFill, Colour::Black);
+    FloodFill(320 - half, 2, Colour::Black);
+    SetColor(Colour::DarkGrey);
     Line(313 - half, 0, 313 - half, mouthBottom);
     Line(327 + half, 0, 327 + half, mouthBottom);
     Line(313 - half, mouthBottom, 319 - half, mouthBottom);
@@ -68,7 +70,7 @@ static void OpenWellMouth() {
 }
 
 static void DrawCaptions() {
-    SetColor(1);
+    SetColor(Colour::Blue);
     SetTextStyle(TriplexFont, HorizDir, 4);
     SetTextJustify(CenterText, CenterText);
     OutTextXY(geometry.PanelX, geometry.PanelY - 50, "P o i n t s");
@@ -101,6 +103,6 @@ void DrawScreenLayout() {
 }
 
 void DrawStatisticsBaseLine() {
-    SetColor(0);
+    SetColor(Colour::Black);
     Line(430, 471, 630, 471);
 }

@@ -26,27 +26,8 @@ namespace round_fixture {
 // floor, the screen furniture; every counter of a game at rest.
 inline void StartGame(std::uint32_t startMs = 12u * 3600 * 1000, int cellSize = 21) {
     const std::string size = std::to_string(cellSize);
-    StartGameScreen({"/hq", size, "/lq", size}, startMs);
-    settings.OnlyPiece = 0;
-    settings.SkipIntro = 1;
+    StartGameScreen({"/hq", size, "/lq", size, "/nointro"}, startMs);
     DrawStatisticsBaseLine();
-    game.Score = 0;
-    game.LinesDone = 0;
-    game.RoundFailed = 0;
-    playfield.Landed = 0;
-    playfield.ToppedOut = 0;
-    gameClock.ClockMark = 0;
-    playfield.CurrentPiece = 0;
-    game.NextPiece = 0;
-    for (PieceCell& cell : playfield.PieceCells) {
-        cell = PieceCell{0, 0};
-    }
-    for (int i = 0; i <= 10; ++i) {
-        topTen.TopTenScores[i] = 0;
-    }
-    for (int i = 1; i <= 7; ++i) {
-        game.StatBars[i] = StatBar{static_cast<std::int16_t>(25 * i + 415), 470, 0};
-    }
 }
 
 // The rules of a round played at Normal against an empty table.

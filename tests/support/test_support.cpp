@@ -1,12 +1,19 @@
 // Shared fixtures of the tests: a fresh virtual machine, temporary folders, quarri-sim runs.
 #include "test_support.h"
+#include "core/game_clock.h"
 #include "core/settings.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "playfield/well.h"
+#include "presentation/title.h"
+#include "round/score.h"
 #include "shell/entry.h"
+#include "shell/main_menu.h"
 #include "shell/options.h"
+#include "topten/topten.h"
+#include "tour/editor.h"
+#include "tour/tour_file.h"
 #include "ui/screen_layout.h"
 #include <algorithm>
 #include <cstdlib>
@@ -36,12 +43,23 @@ void ResetMachine(std::uint32_t startMs) {
     OpenGraphics();
 }
 
+void ResetGameState() {
+    gameClock = {};
+    playfield = {};
+    game = {};
+    topTen = {};
+    tour = {};
+    editor = {};
+    answers = {};
+    IntroAborted = false;
+}
+
 void StartGameScreen(const std::vector<std::string>& arguments, std::uint32_t startMs) {
     ResetMachine(startMs);
     SetSimDumpWriter(nullptr);
     SetArguments(arguments);
     UseSettings(ReadOptions());
-    std::memset(playfield.Well, 0, sizeof playfield.Well);
+    ResetGameState();
     StartGraphics();
     DrawScreenLayout();
 }

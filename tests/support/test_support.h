@@ -15,6 +15,8 @@ void OpenGraphics();
 // Virtual clock at the given time of day, no script, empty keyboard, graphics opened afresh.
 void ResetMachine(std::uint32_t startMs = 12u * 3600 * 1000);
 std::uint32_t TimeMs(unsigned h, unsigned m, unsigned s, unsigned hundredths);
+// Every layer's state as the program starts: zero, or the struct's defaults.
+void ResetGameState();
 // A fresh machine showing the game's screen as start-up draws it for these arguments: options
 // read, tables and geometry, an empty well with its walls and floor, the screen furniture.
 void StartGameScreen(const std::vector<std::string>& arguments = {},
