@@ -23,11 +23,11 @@ constexpr std::uint32_t Noon = 12u * 3600 * 1000;
 void StartGame() {
     SimStart(Noon, 1000ull * 3600 * 24, {});
     UseSettings({});
-    std::memset(playfield.Well, 0, sizeof playfield.Well);
+    playfield = {};
+    game = {};
     StartGraphics();
     DrawScreenLayout();
     DrawStatisticsBaseLine();
-    game.Score = 0;
 }
 
 // Random pieces falling unsteered at Difficult's rallenty until the stack reaches the top.

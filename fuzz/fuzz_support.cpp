@@ -6,10 +6,7 @@
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
-#include "playfield/moves.h"
-#include "playfield/pieces.h"
 #include "playfield/well.h"
-#include "round/round_loop.h"
 #include "round/score.h"
 #include "shell/entry.h"
 #include "shell/main_menu.h"
@@ -40,7 +37,6 @@ struct ScreenState {
     RGB6 palette[16];
     DrawingState drawing;
     TextState text;
-    Box previewBox;
 };
 
 void DrawFurniture() {
@@ -53,14 +49,12 @@ void DrawFurniture() {
         std::memcpy(drawn->palette, Palette, sizeof Palette);
         drawn->drawing = Drawing;
         drawn->text = Text;
-        drawn->previewBox = PreviewBox;
         return;
     }
     std::memcpy(Screen, drawn->screen, sizeof Screen);
     std::memcpy(Palette, drawn->palette, sizeof Palette);
     Drawing = drawn->drawing;
     Text = drawn->text;
-    PreviewBox = drawn->previewBox;
     ScreenChanged = true;
 }
 
@@ -98,29 +92,14 @@ void ResetSettings() {
 void StartGameScreen(const std::string& script, std::uint64_t maxTimeMs) {
     SetSimDumpWriter(nullptr);
     SimStart(12u * 3600 * 1000, maxTimeMs, ParseKeyScript(script));
-    ResetSettings();
-    settings.SkipIntro = 1;
-    std::memset(playfield.Well, 0, sizeof playfield.Well);
+    UseSettings({.SkipIntro = true});
+    gameClock = {};
+    playfield = {};
+    game = {};
+    topTen = {};
+    answers = {};
     StartGraphics();
-    playfield.StackTop = 22;
     DrawFurniture();
-    game.Score = 0;
-    game.LinesDone = 0;
-    game.RoundFailed = 0;
-    playfield.Landed = 0;
-    playfield.ToppedOut = 0;
-    answers.Difficulty = 0;
-    gameClock.ClockMark = 0;
-    playfield.CurrentPiece = 0;
-    game.NextPiece = 0;
-    for (PieceCell& cell : playfield.PieceCells) {
-        cell = PieceCell{0, 0};
-    }
-    for (int k = 0; k <= 10; ++k) {
-        topTen.TopTenNames[k].clear();
-        topTen.TopTenScores[k] = 0;
-    }
-    topTen.TopTenChanged = 0;
 }
 
 void Finding(const std::string& what) {

@@ -55,7 +55,7 @@ std::vector<std::uint8_t> Sentinels() {
     for (int column = -1; column <= 10; ++column) {
         for (int row = -2; row <= 22; ++row) {
             if (column < 0 || column > 9 || row < 0 || row > 21) {
-                bytes.push_back(Cell(column, row));
+                bytes.push_back(static_cast<std::uint8_t>(Cell(column, row)));
             }
         }
     }
@@ -65,7 +65,6 @@ std::vector<std::uint8_t> Sentinels() {
 void PlayLevel(const Input& in) {
     StartGameScreen(RoundScript);
     playfield.StackTop = in.stackTop;
-    answers.Difficulty = in.difficulty;
     const std::vector<std::uint8_t> sentinels = Sentinels();
     const bool present = in.level >= 1 && in.level <= Records(in);
     try {
@@ -90,7 +89,7 @@ void PlayLevel(const Input& in) {
     }
     try {
         RedrawSettled();
-        RunRound(tour.LevelRallenty[answers.Difficulty], tour.LevelGoal);
+        RunRound(tour.LevelRallenty[in.difficulty], tour.LevelGoal, {.difficulty = in.difficulty});
         ClearWell();
     } catch (const SimStop&) {
     }
