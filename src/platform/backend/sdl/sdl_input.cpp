@@ -1,9 +1,9 @@
 // Taking in the window's events, and the waits that keep the window alive while the game sleeps.
-#include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/sdl_keymap.h"
-#include "platform/backend/sdl/sdl_signals.h"
-#include "platform/backend/sdl/sdl_sound.h"
+#include "platform/backend/sdl/private/sdl_keymap.h"
+#include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include <SDL_syswm.h>

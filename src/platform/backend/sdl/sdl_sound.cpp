@@ -1,9 +1,9 @@
 // The PC speaker on the real machine: an SDL sound device opened when the first tone sounds.
-#include "platform/backend/sdl/sdl_sound.h"
+#include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/sdl_signals.h"
-#include "platform/backend/sdl/sdl_timing.h"
-#include "platform/backend/sdl/sdl_tone_wave.h"
+#include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/private/sdl_timing.h"
+#include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include <SDL.h>
 #include <cstdio>
 #include <fcntl.h>

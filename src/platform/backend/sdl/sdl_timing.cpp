@@ -1,10 +1,10 @@
 // The clock of the real machine: time of day in hundredth steps, and waits against a deadline.
-#include "platform/backend/sdl/sdl_timing.h"
+#include "platform/backend/sdl/private/sdl_timing.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/sdl_input.h"
-#include "platform/backend/sdl/sdl_signals.h"
-#include "platform/backend/sdl/sdl_sound.h"
-#include "platform/backend/sdl/sdl_video.h"
+#include "platform/backend/sdl/private/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/private/sdl_sound.h"
+#include "platform/backend/sdl/private/sdl_video.h"
 #include <algorithm>
 #include <cstdint>
 #include <ctime>

@@ -1,5 +1,5 @@
 // The speaker as a stream of samples: a square wave that follows time-stamped tone changes.
-#include "platform/backend/sdl/sdl_tone_wave.h"
+#include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include <algorithm>
 
 namespace {

@@ -1,6 +1,6 @@
 // Taking in the window's events, and the waits that keep the window alive while the game sleeps.
 #pragma once
-#include "platform/backend/sdl/sdl_video.h"
+#include "platform/backend/sdl/private/sdl_video.h"
 #include <SDL_events.h>
 #include <SDL_video.h>
 

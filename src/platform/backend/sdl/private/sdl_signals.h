@@ -2,8 +2,6 @@
 #pragma once
 #include <csignal>
 
-// Installs the handlers of SIGINT, SIGTERM and SIGHUP. Call before anything else starts.
-void CatchEndSignals();
 // Throws ProgramEnd{0} once one of them has arrived, so the run ends through main like any other
 // orderly end, the top-ten table saved.
 void EndIfSignalled();

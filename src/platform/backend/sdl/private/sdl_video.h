@@ -4,12 +4,6 @@
 
 using WindowClock = std::chrono::steady_clock;
 
-// How the window first appears, from the command line.
-struct WindowStart {
-    int scale = 0; // times 640 x 480; 0 for the largest that fits the desktop
-    bool fullscreen = false;
-};
-void SetWindowStart(const WindowStart& start);
 // The largest whole scale of the screen that fits into a desktop area of this size, at least 1.
 int FittingScale(int width, int height);
 
