@@ -1,8 +1,8 @@
 // The PC speaker on the real machine: an SDL sound device opened when the first tone sounds.
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/private/sdl_clock.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
-#include "platform/backend/sdl/private/sdl_timing.h"
 #include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include <SDL.h>
 #include <cstdio>
@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int WantedRate = 48000;
 // 20 ms a buffer: with the margin below the latency stays under 30 ms, while the sound thread
@@ -30,14 +28,14 @@ bool soundUnavailable = false;
 SDL_AudioDeviceID device = 0;
 std::optional<ToneWave> wave;
 unsigned soundingHz = 0;
-Clock::time_point silentSince;
+WindowClock::time_point silentSince;
 
-std::int64_t NsOf(Clock::time_point time) {
+std::int64_t NsOf(WindowClock::time_point time) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
 void RenderSpeaker(void*, Uint8* stream, int bytes) {
-    wave->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2, NsOf(Clock::now()));
+    wave->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2, NsOf(WindowClock::now()));
 }
 
 // The sound libraries tell standard error about every card they did not find; the player gets
@@ -123,7 +121,7 @@ void BackendTone(unsigned hz) {
     if (hz != 0 && device == 0 && (soundUnavailable || !OpenDevice())) {
         return;
     }
-    const Clock::time_point now = GameMoment();
+    const WindowClock::time_point now = GameMoment();
     if (hz == 0) {
         silentSince = now;
     }
@@ -134,15 +132,15 @@ void BackendTone(unsigned hz) {
     }
 }
 
-Clock::time_point IdleSoundCloseDue() {
+WindowClock::time_point IdleSoundCloseDue() {
     if (device == 0 || soundingHz != 0) {
-        return Clock::time_point::max();
+        return WindowClock::time_point::max();
     }
     return silentSince + IdleTime;
 }
 
 void CloseIdleSound() {
-    if (device != 0 && soundingHz == 0 && Clock::now() >= IdleSoundCloseDue()) {
+    if (device != 0 && soundingHz == 0 && WindowClock::now() >= IdleSoundCloseDue()) {
         SDL_CloseAudioDevice(device);
         device = 0;
     }

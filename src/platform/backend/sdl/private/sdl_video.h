@@ -1,8 +1,6 @@
 // The window that shows the screen: its size, presenting the picture, full screen, screenshots.
 #pragma once
-#include <chrono>
-
-using WindowClock = std::chrono::steady_clock;
+#include "platform/backend/sdl/private/sdl_clock.h"
 
 // The largest whole scale of the screen that fits into a desktop area of this size, at least 1.
 int FittingScale(int width, int height);
