@@ -1,12 +1,12 @@
 // Taking in the window's events, and the waits that keep the window alive while the game sleeps.
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
-#include <SDL_syswm.h>
 #include <algorithm>
 #include <ctime>
 #include <poll.h>
@@ -30,9 +30,6 @@ constexpr auto QuietStillFresh = 1ms;
 KeyTranslator translator;
 // When the display was last seen to have nothing for us: events taken in, or none there.
 WindowClock::time_point quietAt;
-// The X connection's descriptor, or -1 where there is none to watch (then every poll pumps).
-int displayFd = -1;
-bool eventsMayWait = true;
 WindowClock::time_point pumpUntil;
 
 bool Push(const std::vector<KeyEntry>& entries) {
@@ -83,12 +80,12 @@ bool HandlePlatformKey(const SDL_KeyboardEvent& event) {
 }
 
 bool DisplayReadable(int timeoutMs) {
-    pollfd watched{displayFd, POLLIN, 0};
+    pollfd watched{DisplayFd(), POLLIN, 0};
     return poll(&watched, 1, timeoutMs) != 0;
 }
 
 bool EventsMayBeWaiting(WindowClock::time_point now) {
-    if (displayFd < 0 || eventsMayWait || now < pumpUntil) {
+    if (!DisplayWatched() || EventsMayWait() || now < pumpUntil) {
         return true;
     }
     if (now - quietAt < QuietStillFresh) {
@@ -100,7 +97,7 @@ bool EventsMayBeWaiting(WindowClock::time_point now) {
 
 bool PumpEvents() {
     quietAt = WindowClock::now();
-    eventsMayWait = false;
+    EventsTakenIn();
     bool pushed = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -163,7 +160,7 @@ bool WaitForEvents(WindowClock::time_point until) {
     const auto now = WindowClock::now();
     until = std::min({until, now + SignalCheckInterval, NextPresentDue(), IdleSoundCloseDue()});
     bool pushed = false;
-    if (displayFd >= 0) {
+    if (DisplayWatched()) {
         if (now < pumpUntil) {
             until = std::min(until, now + EventPace);
         }
@@ -189,7 +186,7 @@ bool WaitForEvents(WindowClock::time_point until) {
 // in first. An end signal interrupts the sleep, and the caller looks at it.
 DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point until) {
     bool pushed = false;
-    if (WindowIsOpen() && (displayFd < 0 || eventsMayWait)) {
+    if (WindowIsOpen() && (!DisplayWatched() || EventsMayWait())) {
         pushed = PumpEvents();
         now = WindowClock::now();
     }
@@ -197,11 +194,11 @@ DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point
     if (left <= 0ns) {
         return {true, pushed};
     }
-    if (displayFd < 0 || !WindowIsOpen()) {
+    if (!DisplayWatched() || !WindowIsOpen()) {
         const timespec target = TimespecOf(until.time_since_epoch());
         return {clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == 0, pushed};
     }
-    pollfd watched{displayFd, POLLIN, 0};
+    pollfd watched{DisplayFd(), POLLIN, 0};
     const timespec timeout = TimespecOf(left);
     const int ready = ppoll(&watched, 1, &timeout, nullptr);
     if (ready > 0) {
@@ -211,28 +208,6 @@ DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point
         quietAt = until;
     }
     return {ready == 0, pushed};
-}
-
-void WatchDisplay(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    displayFd = -1;
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        displayFd = ConnectionNumber(info.info.x11.display);
-    }
-    eventsMayWait = true;
-}
-
-void ForgetDisplay() {
-    displayFd = -1;
-}
-
-bool DisplayWatched() {
-    return displayFd >= 0;
-}
-
-void EventsMayHaveArrived() {
-    eventsMayWait = true;
 }
 
 void BackendPollKeys() {

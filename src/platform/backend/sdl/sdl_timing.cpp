@@ -2,6 +2,7 @@
 // machine.
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_clock.h"
+#include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_sound.h"

@@ -1,7 +1,7 @@
 // The window that shows the screen: its size, presenting the picture, full screen, screenshots.
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/private/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/sdl_window.h"

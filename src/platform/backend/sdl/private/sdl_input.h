@@ -2,7 +2,6 @@
 #pragma once
 #include "platform/backend/sdl/private/sdl_video.h"
 #include <SDL_events.h>
-#include <SDL_video.h>
 
 // Acts on one event; true when it put a key code into the buffer. A closed window throws
 // ProgramEnd.
@@ -23,11 +22,3 @@ struct DisplaySleep {
 // Sleeps exactly until `until`, or until the display sends something, which is then taken in.
 // `now` is the present moment, read by the caller.
 DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point until);
-
-// Taking in SDL's events costs a good deal more than the wait before it, so a poll first asks
-// the display connection whether anything came. SDL calls that talk to the display may read
-// events off the connection on the way; after them the next poll takes in events anyway.
-void WatchDisplay(SDL_Window* window);
-void ForgetDisplay();
-bool DisplayWatched();
-void EventsMayHaveArrived();
