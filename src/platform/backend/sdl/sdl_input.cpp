@@ -1,13 +1,11 @@
-// Taking in the window's events, and the waits that keep the window alive while the game sleeps.
+// Taking in the window's events: the game's keys, the window's own, and sleeps that the display
+// cuts short.
 #include "platform/backend/sdl/private/sdl_input.h"
-#include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
-#include "platform/backend/sdl/private/sdl_signals.h"
-#include "platform/backend/sdl/private/sdl_sound.h"
+#include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
-#include <algorithm>
 #include <ctime>
 #include <poll.h>
 #include <vector>
@@ -16,13 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An end signal cuts SDL's wait short, unless it comes just before the wait begins; a wait that
-// long at most still notices it.
-constexpr auto SignalCheckInterval = 500ms;
 // An input method answers a key by a channel of its own, which the display connection does not
 // show; for a while after a key every poll takes in events.
 constexpr auto AfterKeyPumping = 250ms;
-constexpr auto EventPace = 10ms;
 
 // A poll this soon after the display was last seen to have nothing takes its word for it.
 constexpr auto QuietStillFresh = 1ms;
@@ -84,6 +78,28 @@ bool DisplayReadable(int timeoutMs) {
     return poll(&watched, 1, timeoutMs) != 0;
 }
 
+timespec TimespecOf(std::chrono::nanoseconds ns) {
+    return {static_cast<time_t>(ns.count() / 1'000'000'000),
+            static_cast<long>(ns.count() % 1'000'000'000)};
+}
+
+} // namespace
+
+bool HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+        return HandleWindowEvent(event.window);
+    case SDL_KEYDOWN:
+        return !HandlePlatformKey(event.key) && Push(translator.KeyDown(event.key.keysym));
+    case SDL_TEXTINPUT:
+        return Push(translator.Text(event.text.text));
+    default:
+        return false;
+    }
+}
+
 bool EventsMayBeWaiting(WindowClock::time_point now) {
     if (!DisplayWatched() || EventsMayWait() || now < pumpUntil) {
         return true;
@@ -109,77 +125,12 @@ bool PumpEvents() {
     return pushed;
 }
 
-timespec TimespecOf(std::chrono::nanoseconds ns) {
-    return {static_cast<time_t>(ns.count() / 1'000'000'000),
-            static_cast<long>(ns.count() % 1'000'000'000)};
+bool PumpingAfterKey(WindowClock::time_point now) {
+    return now < pumpUntil;
 }
 
-} // namespace
-
-bool HandleEvent(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_QUIT:
-        throw ProgramEnd{0};
-    case SDL_WINDOWEVENT:
-        return HandleWindowEvent(event.window);
-    case SDL_KEYDOWN:
-        return !HandlePlatformKey(event.key) && Push(translator.KeyDown(event.key.keysym));
-    case SDL_TEXTINPUT:
-        return Push(translator.Text(event.text.text));
-    default:
-        return false;
-    }
-}
-
-bool ServiceMachine() {
-    EndIfSignalled();
-    const auto now = WindowClock::now();
-    bool pushed = false;
-    if (WindowIsOpen() && EventsMayBeWaiting(now)) {
-        pushed = PumpEvents();
-    }
-    PresentIfDue();
-    CloseIdleSound();
-    return pushed;
-}
-
-void ServiceMachineAtPace(WindowClock::time_point now, std::chrono::nanoseconds pace) {
-    if (now - quietAt >= pace) {
-        ServiceMachine();
-        return;
-    }
-    EndIfSignalled();
-    PresentIfDue();
-    CloseIdleSound();
-}
-
-// SDL's own wait is used only where there is no display connection to watch: while it waits,
-// SDL wakes itself through a second connection, and that wake-up can reach the display after
-// the window was closed, which Xlib answers by ending the program.
-bool WaitForEvents(WindowClock::time_point until) {
-    const auto now = WindowClock::now();
-    until = std::min({until, now + SignalCheckInterval, NextPresentDue(), IdleSoundCloseDue()});
-    bool pushed = false;
-    if (DisplayWatched()) {
-        if (now < pumpUntil) {
-            until = std::min(until, now + EventPace);
-        }
-        pushed = SleepOnDisplay(now, until).pushed;
-        if (WindowClock::now() < pumpUntil) {
-            pushed = PumpEvents() || pushed;
-        }
-    } else {
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(ms, 0))) != 0) {
-            pushed = HandleEvent(event);
-            pushed = PumpEvents() || pushed;
-        }
-    }
-    EndIfSignalled();
-    PresentIfDue();
-    CloseIdleSound();
-    return pushed;
+WindowClock::time_point LastSeenQuiet() {
+    return quietAt;
 }
 
 // Events Xlib has already read off the connection would not wake the sleep, so they are taken
@@ -208,18 +159,4 @@ DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point
         quietAt = until;
     }
     return {ready == 0, pushed};
-}
-
-void BackendPollKeys() {
-    ServiceMachine();
-}
-
-void BackendWaitForKey() {
-    if (!WindowIsOpen()) {
-        throw RunTimeError(GraphicsError, "wait for a key", "no window is open");
-    }
-    bool pushed = ServiceMachine();
-    while (!pushed) {
-        pushed = WaitForEvents(WindowClock::time_point::max());
-    }
 }

@@ -4,18 +4,15 @@
 #include "platform/backend/sdl/private/sdl_clock.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_machine.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
-#include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
-#include <algorithm>
 #include <cstdint>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A loop that reads only the clock still keeps the window alive, at the pace of the clock.
-constexpr auto EventPace = 10ms;
 // Short waits in a row, a tone sweep's steps of 1 ms, are slept in batches: a wait returns at
 // once while the time owed stays under this, so the processor wakes a tenth as often. The tones
 // are stamped at the moment the game has reached, so they sound exactly as if each step slept.
@@ -33,7 +30,7 @@ void SleepUntil(WindowClock::time_point deadline) {
         if (now >= deadline) {
             return;
         }
-        const auto wake = std::min({deadline, NextPresentDue(), IdleSoundCloseDue()});
+        const auto wake = NextWakeUp(now, deadline, Sleep::ToDeadline);
         const auto wholeMs = std::chrono::floor<std::chrono::milliseconds>(wake - now);
         if (WindowIsOpen() && !DisplayWatched() && wholeMs >= 1ms) {
             WaitForEvents(now + wholeMs);
@@ -50,8 +47,8 @@ void SleepIntoNextHundredth(long long hundredth) {
     const auto boundary = StartOfHundredth(hundredth + 1);
     auto now = WindowClock::now();
     for (;;) {
-        ServiceMachineAtPace(now, EventPace);
-        const auto wake = std::min({boundary, NextPresentDue(), IdleSoundCloseDue()});
+        ServiceMachineAtPace(now);
+        const auto wake = NextWakeUp(now, boundary, Sleep::ToDeadline);
         if (SleepOnDisplay(now, wake).ranToTheEnd && wake == boundary) {
             return;
         }
@@ -97,7 +94,7 @@ void BackendIdle(unsigned hundredths) {
         if (now >= until) {
             return;
         }
-        const auto wake = std::min({until, NextPresentDue(), IdleSoundCloseDue()});
+        const auto wake = NextWakeUp(now, until, Sleep::ToDeadline);
         const bool pushed = WindowIsOpen() && !DisplayWatched() ? WaitForEvents(wake)
                                                                 : SleepOnDisplay(now, wake).pushed;
         if (pushed) {

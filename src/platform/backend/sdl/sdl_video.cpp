@@ -3,7 +3,6 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
-#include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
@@ -49,6 +48,8 @@ struct Layout {
 };
 Layout layout;
 
+} // namespace
+
 void DestroyWindow() {
     if (shadow != nullptr) {
         SDL_FreeSurface(shadow);
@@ -73,6 +74,8 @@ void DestroyWindow() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
+
+namespace {
 
 [[noreturn]] void Fail(const char* operation) {
     RunTimeError error(GraphicsError, operation, SDL_GetError());
@@ -393,12 +396,6 @@ void BackendOpenScreen() {
     wholeWindowDue = true;
     ScreenChanged = true;
     lastPresent = WindowClock::now() - FrameInterval;
-}
-
-void BackendCloseScreen() {
-    CloseSound();
-    DestroyWindow();
-    SDL_Quit();
 }
 
 bool WindowIsOpen() {

@@ -1,20 +1,22 @@
-// Taking in the window's events, and the waits that keep the window alive while the game sleeps.
+// Taking in the window's events: the game's keys, the window's own, and sleeps that the display
+// cuts short.
 #pragma once
-#include "platform/backend/sdl/private/sdl_video.h"
+#include "platform/backend/sdl/private/sdl_clock.h"
 #include <SDL_events.h>
 
 // Acts on one event; true when it put a key code into the buffer. A closed window throws
 // ProgramEnd.
 bool HandleEvent(const SDL_Event& event);
-// What every call of the platform layer does: ends the run after an end signal, takes in the
-// window's events, presents a due picture and closes an idle sound device. Never waits.
-bool ServiceMachine();
-// The same, but taking in events only when none were taken in for a while: for the clock read
-// that a polling loop makes beside its key poll.
-void ServiceMachineAtPace(WindowClock::time_point now, std::chrono::nanoseconds pace);
-// Sleeps until an event comes or `until`, waking early for a due picture or sound device;
-// true when a key code was put into the buffer.
-bool WaitForEvents(WindowClock::time_point until);
+// Whether a poll at `now` should take in events: false only when the display connection is
+// known to hold nothing for us.
+bool EventsMayBeWaiting(WindowClock::time_point now);
+// Takes in every event there is; true when a key code was put into the buffer.
+bool PumpEvents();
+// For a while after a key, every poll takes in events.
+bool PumpingAfterKey(WindowClock::time_point now);
+// When the display was last seen to have nothing for us.
+WindowClock::time_point LastSeenQuiet();
+
 struct DisplaySleep {
     bool ranToTheEnd;
     bool pushed; // a key code was put into the buffer

@@ -6,6 +6,8 @@
 int FittingScale(int width, int height);
 
 bool WindowIsOpen();
+// Takes the window away, and with it the connection to the display.
+void DestroyWindow();
 // Presents what changed if a frame's time has passed since the last picture.
 void PresentIfDue();
 // When PresentIfDue will next have work: never while the screen is unchanged or no window is open.
