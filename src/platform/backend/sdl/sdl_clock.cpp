@@ -7,8 +7,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A wait that starts later than this after the last one ended was not part of a run of steps:
-// its deadline starts afresh instead of making up for the time the caller spent.
+// A wait that starts later than this after the last one ended starts afresh (docs/backends.md).
 constexpr auto CallerSlack = 5ms;
 
 WindowClock::time_point waitDeadline;
@@ -55,8 +54,7 @@ WindowClock::time_point WaitDeadline() {
     return waitDeadline;
 }
 
-// Steps of a few milliseconds in a row (a tone sweep) each end on the previous step's deadline
-// plus their length, so the time the caller spends between them does not add up.
+// Steps in a row end on the previous step's deadline plus their length, so they do not drift.
 WindowClock::time_point OweWait(WindowClock::time_point now, unsigned ms) {
     if (now - waitDeadline > CallerSlack) {
         waitDeadline = now;

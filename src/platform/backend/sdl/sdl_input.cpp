@@ -14,8 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An input method answers a key by a channel of its own, which the display connection does not
-// show; for a while after a key every poll takes in events.
+// For this long after a key every poll takes in events, for the input method's answer
+// (docs/backends.md).
 constexpr auto AfterKeyPumping = 250ms;
 
 // A poll this soon after the display was last seen to have nothing takes its word for it.
@@ -133,8 +133,8 @@ WindowClock::time_point LastSeenQuiet() {
     return quietAt;
 }
 
-// Events Xlib has already read off the connection would not wake the sleep, so they are taken
-// in first. An end signal interrupts the sleep, and the caller looks at it.
+// What Xlib already read off the connection would not wake the sleep: it is taken in first
+// (docs/backends.md).
 DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point until) {
     bool pushed = false;
     if (WindowIsOpen() && (!DisplayWatched() || EventsMayWait())) {

@@ -15,8 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An end signal cuts SDL's wait short, unless it comes just before the wait begins; a wait that
-// long at most still notices it.
+// The wait for an event still notices an end signal that came just before it began
+// (docs/backends.md).
 constexpr auto SignalCheckInterval = 500ms;
 
 void ServiceAllButEvents() {
@@ -59,9 +59,7 @@ WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::tim
     return wake;
 }
 
-// SDL's own wait is used only where there is no display connection to watch: while it waits,
-// SDL wakes itself through a second connection, and that wake-up can reach the display after
-// the window was closed, which Xlib answers by ending the program.
+// SDL's own wait only where there is no display connection to watch (docs/backends.md).
 bool WaitForEvents(WindowClock::time_point until) {
     const auto now = WindowClock::now();
     until = NextWakeUp(now, until, Sleep::ForEvents);

@@ -13,12 +13,9 @@
 namespace {
 
 constexpr int WantedRate = 48000;
-// 20 ms a buffer: with the margin below the latency stays under 30 ms, while the sound thread
-// wakes only fifty times a second (a round keeps the device open between its ticks); a whole
-// number of milliseconds, which SDL's disk driver (used by the tests) needs to keep real time.
+// 20 ms (docs/backends.md): whole milliseconds, which SDL's disk driver (the tests') needs.
 constexpr int WantedFrames = 960;
-// The latency covers one buffer, which is rendered before the moments it holds have all come,
-// and a margin for the device thread waking late.
+// The latency is one buffer and this margin (docs/backends.md).
 constexpr std::chrono::milliseconds LatencyMargin{5};
 // Longer than the pause between the ticks of a falling piece, so a round keeps its device.
 constexpr std::chrono::seconds IdleTime{5};
@@ -72,8 +69,7 @@ void GiveUpSound() {
     soundUnavailable = true;
 }
 
-// SDL and the sound server start threads of their own here; they must not take the end
-// signals, which are meant to cut the game thread's waits short.
+// SDL and the sound server start threads of their own here (docs/backends.md).
 SDL_AudioDeviceID OpenDeviceQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
     const StandardErrorSilenced silenced;
     if (!audioStarted) {
@@ -109,9 +105,7 @@ bool OpenDevice() {
 
 } // namespace
 
-// A request for a tone is what opens the device, so a game without sound (which only ever
-// silences the speaker) never opens one. The tone is stamped once the device is there: the
-// steps after it are stamped after the opening too, and keep their spacing.
+// Only a tone opens the device; stamped after it, the steps keep their spacing (docs/backends.md).
 void BackendTone(unsigned hz) {
     EndIfSignalled();
     if (hz == soundingHz) {

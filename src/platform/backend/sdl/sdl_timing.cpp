@@ -13,16 +13,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Short waits in a row, a tone sweep's steps of 1 ms, are slept in batches: a wait returns at
-// once while the time owed stays under this, so the processor wakes a tenth as often. The tones
-// are stamped at the moment the game has reached, so they sound exactly as if each step slept.
+// Waits owed under this return at once, the tones kept on their steps (docs/backends.md).
 constexpr auto SleepBatch = 10ms;
 
 long long lastHundredth = -1;
 
-// Sleeps watching the display, so the window stays alive and changed pictures are presented;
-// the deadline is kept to the nanosecond, so that steps of 1 ms keep their length. Without a
-// connection to watch, SDL's wait takes whole milliseconds and a plain sleep the rest.
+// Keeps the deadline to the nanosecond: without a connection to watch, SDL's wait takes the
+// whole milliseconds and a plain sleep the rest.
 void SleepUntil(WindowClock::time_point deadline) {
     for (;;) {
         ServiceMachine();
@@ -40,9 +37,7 @@ void SleepUntil(WindowClock::time_point deadline) {
     }
 }
 
-// The hundredth sleep is the one a polling loop makes a hundred times a second, so it is a
-// single sleep on the display connection, which takes in a key at once and leaves the loop's own
-// key poll nothing to ask. A picture or a sound device falling due on the way wakes it early.
+// One sleep on the display connection, which takes a key in at once (docs/backends.md).
 void SleepIntoNextHundredth(long long hundredth) {
     const auto boundary = StartOfHundredth(hundredth + 1);
     auto now = WindowClock::now();
@@ -61,8 +56,7 @@ void SleepIntoNextHundredth(long long hundredth) {
 
 } // namespace
 
-// The game polls the clock in hundredths of a second; a read in the same hundredth as the
-// previous one first sleeps into the next, so a polling loop cannot spin the processor.
+// A read in the same hundredth as the previous one first sleeps into the next (docs/backends.md).
 std::uint32_t BackendTimeOfDayMs() {
     EndIfSignalled();
     const auto owed = WaitDeadline();
@@ -79,8 +73,7 @@ std::uint32_t BackendTimeOfDayMs() {
     return MsSinceMidnight(now);
 }
 
-// One sleep for the whole time a polling loop has nothing to do, instead of one a hundredth: a
-// key, a picture or sound device falling due, or an end signal wakes it, and a key ends it.
+// One sleep for a polling loop's whole idle time instead of one a hundredth (docs/backends.md).
 void BackendIdle(unsigned hundredths) {
     if (lastHundredth < 0) {
         return;

@@ -389,7 +389,7 @@ int FittingScale(int width, int height) {
 void BackendOpenScreen() {
     EndIfSignalled();
     if (window == nullptr) {
-        // SDL and the input method may start threads; the end signals are for the game's own.
+        // SDL and the input method may start threads here (docs/backends.md).
         const EndSignalsHeld held;
         OpenWindow();
     }

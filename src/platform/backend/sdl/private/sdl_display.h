@@ -2,8 +2,7 @@
 #pragma once
 #include <SDL_video.h>
 
-// Taking in SDL's events costs a good deal more than the wait before it, so a poll first asks
-// the display connection whether anything came.
+// A poll first asks the connection whether anything came (docs/backends.md).
 void WatchDisplay(SDL_Window* window);
 void ForgetDisplay();
 bool DisplayWatched();
@@ -11,8 +10,7 @@ bool DisplayWatched();
 // events).
 int DisplayFd();
 
-// SDL calls that talk to the display may read events off the connection on the way; after them
-// the next poll takes in events anyway.
+// After SDL calls that talk to the display the next poll takes in events anyway (docs/backends.md).
 void EventsMayHaveArrived();
 bool EventsMayWait();
 void EventsTakenIn();

@@ -2,8 +2,7 @@
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
 
-// Closes the device once it has been silent for a while, so that an idle game does not keep a
-// sound thread waking; the next tone opens it again.
+// Closes the device once it has been silent for a while (docs/backends.md).
 void CloseIdleSound();
 // When CloseIdleSound will next have work; never while no device is open or a tone sounds.
 WindowClock::time_point IdleSoundCloseDue();
