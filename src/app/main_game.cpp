@@ -1,8 +1,5 @@
 // main() of quarri: the window's own options, then the game in the window.
-#include "core/settings.h"
-#include "platform/backend/sdl/sdl_options.h"
-#include "platform/backend/sdl/sdl_signals.h"
-#include "platform/backend/sdl/sdl_video.h"
+#include "platform/backend/sdl/sdl_window.h"
 #include "shell/entry.h"
 #include "shell/options.h"
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Tests of the window's keys: SDL key-down and text events become BIOS codes, each press once.
-#include "platform/backend/sdl/sdl_keymap.h"
+#include "platform/backend/sdl/private/sdl_keymap.h"
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>

@@ -1,5 +1,5 @@
 // Tests of the window's speaker stream: tone changes at their moments, whenever the device asks.
-#include "platform/backend/sdl/sdl_tone_wave.h"
+#include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,13 +1,11 @@
-// Taking in the window's events, and the waits that keep the window alive while the game sleeps.
-#include "platform/backend/sdl/sdl_input.h"
-#include "platform/backend/backend.h"
-#include "platform/backend/sdl/sdl_keymap.h"
-#include "platform/backend/sdl/sdl_signals.h"
-#include "platform/backend/sdl/sdl_sound.h"
+// Taking in the window's events: the game's keys, the window's own, and sleeps that the display
+// cuts short.
+#include "platform/backend/sdl/private/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/backend/sdl/private/sdl_keymap.h"
+#include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
-#include <SDL_syswm.h>
-#include <algorithm>
 #include <ctime>
 #include <poll.h>
 #include <vector>
@@ -16,13 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An end signal cuts SDL's wait short, unless it comes just before the wait begins; a wait that
-// long at most still notices it.
-constexpr auto SignalCheckInterval = 500ms;
-// An input method answers a key by a channel of its own, which the display connection does not
-// show; for a while after a key every poll takes in events.
+// For this long after a key every poll takes in events, for the input method's answer
+// (docs/backends.md).
 constexpr auto AfterKeyPumping = 250ms;
-constexpr auto EventPace = 10ms;
 
 // A poll this soon after the display was last seen to have nothing takes its word for it.
 constexpr auto QuietStillFresh = 1ms;
@@ -30,9 +24,6 @@ constexpr auto QuietStillFresh = 1ms;
 KeyTranslator translator;
 // When the display was last seen to have nothing for us: events taken in, or none there.
 WindowClock::time_point quietAt;
-// The X connection's descriptor, or -1 where there is none to watch (then every poll pumps).
-int displayFd = -1;
-bool eventsMayWait = true;
 WindowClock::time_point pumpUntil;
 
 bool Push(const std::vector<KeyEntry>& entries) {
@@ -83,33 +74,8 @@ bool HandlePlatformKey(const SDL_KeyboardEvent& event) {
 }
 
 bool DisplayReadable(int timeoutMs) {
-    pollfd watched{displayFd, POLLIN, 0};
+    pollfd watched{DisplayFd(), POLLIN, 0};
     return poll(&watched, 1, timeoutMs) != 0;
-}
-
-bool EventsMayBeWaiting(WindowClock::time_point now) {
-    if (displayFd < 0 || eventsMayWait || now < pumpUntil) {
-        return true;
-    }
-    if (now - quietAt < QuietStillFresh) {
-        return false;
-    }
-    quietAt = now;
-    return DisplayReadable(0);
-}
-
-bool PumpEvents() {
-    quietAt = WindowClock::now();
-    eventsMayWait = false;
-    bool pushed = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        pushed = HandleEvent(event) || pushed;
-    }
-    if (pushed) {
-        pumpUntil = quietAt + AfterKeyPumping;
-    }
-    return pushed;
 }
 
 timespec TimespecOf(std::chrono::nanoseconds ns) {
@@ -134,62 +100,44 @@ bool HandleEvent(const SDL_Event& event) {
     }
 }
 
-bool ServiceMachine() {
-    EndIfSignalled();
-    const auto now = WindowClock::now();
-    bool pushed = false;
-    if (WindowIsOpen() && EventsMayBeWaiting(now)) {
-        pushed = PumpEvents();
+bool EventsMayBeWaiting(WindowClock::time_point now) {
+    if (!DisplayWatched() || EventsMayWait() || now < pumpUntil) {
+        return true;
     }
-    PresentIfDue();
-    CloseIdleSound();
+    if (now - quietAt < QuietStillFresh) {
+        return false;
+    }
+    quietAt = now;
+    return DisplayReadable(0);
+}
+
+bool PumpEvents() {
+    quietAt = WindowClock::now();
+    EventsTakenIn();
+    bool pushed = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        pushed = HandleEvent(event) || pushed;
+    }
+    if (pushed) {
+        pumpUntil = quietAt + AfterKeyPumping;
+    }
     return pushed;
 }
 
-void ServiceMachineAtPace(WindowClock::time_point now, std::chrono::nanoseconds pace) {
-    if (now - quietAt >= pace) {
-        ServiceMachine();
-        return;
-    }
-    EndIfSignalled();
-    PresentIfDue();
-    CloseIdleSound();
+bool PumpingAfterKey(WindowClock::time_point now) {
+    return now < pumpUntil;
 }
 
-// SDL's own wait is used only where there is no display connection to watch: while it waits,
-// SDL wakes itself through a second connection, and that wake-up can reach the display after
-// the window was closed, which Xlib answers by ending the program.
-bool WaitForEvents(WindowClock::time_point until) {
-    const auto now = WindowClock::now();
-    until = std::min({until, now + SignalCheckInterval, NextPresentDue(), IdleSoundCloseDue()});
-    bool pushed = false;
-    if (displayFd >= 0) {
-        if (now < pumpUntil) {
-            until = std::min(until, now + EventPace);
-        }
-        pushed = SleepOnDisplay(now, until).pushed;
-        if (WindowClock::now() < pumpUntil) {
-            pushed = PumpEvents() || pushed;
-        }
-    } else {
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(ms, 0))) != 0) {
-            pushed = HandleEvent(event);
-            pushed = PumpEvents() || pushed;
-        }
-    }
-    EndIfSignalled();
-    PresentIfDue();
-    CloseIdleSound();
-    return pushed;
+WindowClock::time_point LastSeenQuiet() {
+    return quietAt;
 }
 
-// Events Xlib has already read off the connection would not wake the sleep, so they are taken
-// in first. An end signal interrupts the sleep, and the caller looks at it.
+// What Xlib already read off the connection would not wake the sleep: it is taken in first
+// (docs/backends.md).
 DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point until) {
     bool pushed = false;
-    if (WindowIsOpen() && (displayFd < 0 || eventsMayWait)) {
+    if (WindowIsOpen() && (!DisplayWatched() || EventsMayWait())) {
         pushed = PumpEvents();
         now = WindowClock::now();
     }
@@ -197,11 +145,11 @@ DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point
     if (left <= 0ns) {
         return {true, pushed};
     }
-    if (displayFd < 0 || !WindowIsOpen()) {
+    if (!DisplayWatched() || !WindowIsOpen()) {
         const timespec target = TimespecOf(until.time_since_epoch());
         return {clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == 0, pushed};
     }
-    pollfd watched{displayFd, POLLIN, 0};
+    pollfd watched{DisplayFd(), POLLIN, 0};
     const timespec timeout = TimespecOf(left);
     const int ready = ppoll(&watched, 1, &timeout, nullptr);
     if (ready > 0) {
@@ -211,40 +159,4 @@ DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point
         quietAt = until;
     }
     return {ready == 0, pushed};
-}
-
-void WatchDisplay(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    displayFd = -1;
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        displayFd = ConnectionNumber(info.info.x11.display);
-    }
-    eventsMayWait = true;
-}
-
-void ForgetDisplay() {
-    displayFd = -1;
-}
-
-bool DisplayWatched() {
-    return displayFd >= 0;
-}
-
-void EventsMayHaveArrived() {
-    eventsMayWait = true;
-}
-
-void BackendPollKeys() {
-    ServiceMachine();
-}
-
-void BackendWaitForKey() {
-    if (!WindowIsOpen()) {
-        throw RunTimeError(GraphicsError, "wait for a key", "no window is open");
-    }
-    bool pushed = ServiceMachine();
-    while (!pushed) {
-        pushed = WaitForEvents(WindowClock::time_point::max());
-    }
 }

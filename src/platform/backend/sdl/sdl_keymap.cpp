@@ -1,5 +1,5 @@
 // The BIOS codes of SDL key-down and text-input events.
-#include "platform/backend/sdl/sdl_keymap.h"
+#include "platform/backend/sdl/private/sdl_keymap.h"
 #include "platform/keyboard.h"
 #include <array>
 #include <utility>

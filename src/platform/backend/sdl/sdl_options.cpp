@@ -1,5 +1,5 @@
 // The window's own options on the command line of quarri; the game's "/" options pass through.
-#include "platform/backend/sdl/sdl_options.h"
+#include "platform/backend/sdl/sdl_window.h"
 #include <string_view>
 
 const char* const WindowOptionsHelp[4] = {

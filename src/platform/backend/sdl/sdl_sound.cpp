@@ -1,9 +1,9 @@
 // The PC speaker on the real machine: an SDL sound device opened when the first tone sounds.
-#include "platform/backend/sdl/sdl_sound.h"
+#include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/sdl_signals.h"
-#include "platform/backend/sdl/sdl_timing.h"
-#include "platform/backend/sdl/sdl_tone_wave.h"
+#include "platform/backend/sdl/private/sdl_clock.h"
+#include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include <SDL.h>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,15 +12,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int WantedRate = 48000;
-// 20 ms a buffer: with the margin below the latency stays under 30 ms, while the sound thread
-// wakes only fifty times a second (a round keeps the device open between its ticks); a whole
-// number of milliseconds, which SDL's disk driver (used by the tests) needs to keep real time.
+// 20 ms (docs/backends.md): whole milliseconds, which SDL's disk driver (the tests') needs.
 constexpr int WantedFrames = 960;
-// The latency covers one buffer, which is rendered before the moments it holds have all come,
-// and a margin for the device thread waking late.
+// The latency is one buffer and this margin (docs/backends.md).
 constexpr std::chrono::milliseconds LatencyMargin{5};
 // Longer than the pause between the ticks of a falling piece, so a round keeps its device.
 constexpr std::chrono::seconds IdleTime{5};
@@ -30,14 +25,14 @@ bool soundUnavailable = false;
 SDL_AudioDeviceID device = 0;
 std::optional<ToneWave> wave;
 unsigned soundingHz = 0;
-Clock::time_point silentSince;
+WindowClock::time_point silentSince;
 
-std::int64_t NsOf(Clock::time_point time) {
+std::int64_t NsOf(WindowClock::time_point time) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
 void RenderSpeaker(void*, Uint8* stream, int bytes) {
-    wave->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2, NsOf(Clock::now()));
+    wave->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2, NsOf(WindowClock::now()));
 }
 
 // The sound libraries tell standard error about every card they did not find; the player gets
@@ -74,8 +69,7 @@ void GiveUpSound() {
     soundUnavailable = true;
 }
 
-// SDL and the sound server start threads of their own here; they must not take the end
-// signals, which are meant to cut the game thread's waits short.
+// SDL and the sound server start threads of their own here (docs/backends.md).
 SDL_AudioDeviceID OpenDeviceQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
     const StandardErrorSilenced silenced;
     if (!audioStarted) {
@@ -111,9 +105,7 @@ bool OpenDevice() {
 
 } // namespace
 
-// A request for a tone is what opens the device, so a game without sound (which only ever
-// silences the speaker) never opens one. The tone is stamped once the device is there: the
-// steps after it are stamped after the opening too, and keep their spacing.
+// Only a tone opens the device; stamped after it, the steps keep their spacing (docs/backends.md).
 void BackendTone(unsigned hz) {
     EndIfSignalled();
     if (hz == soundingHz) {
@@ -123,7 +115,7 @@ void BackendTone(unsigned hz) {
     if (hz != 0 && device == 0 && (soundUnavailable || !OpenDevice())) {
         return;
     }
-    const Clock::time_point now = GameMoment();
+    const WindowClock::time_point now = GameMoment();
     if (hz == 0) {
         silentSince = now;
     }
@@ -134,15 +126,15 @@ void BackendTone(unsigned hz) {
     }
 }
 
-Clock::time_point IdleSoundCloseDue() {
+WindowClock::time_point IdleSoundCloseDue() {
     if (device == 0 || soundingHz != 0) {
-        return Clock::time_point::max();
+        return WindowClock::time_point::max();
     }
     return silentSince + IdleTime;
 }
 
 void CloseIdleSound() {
-    if (device != 0 && soundingHz == 0 && Clock::now() >= IdleSoundCloseDue()) {
+    if (device != 0 && soundingHz == 0 && WindowClock::now() >= IdleSoundCloseDue()) {
         SDL_CloseAudioDevice(device);
         device = 0;
     }

@@ -1,52 +1,25 @@
-// The clock of the real machine: time of day in hundredth steps, and waits against a deadline.
-#include "platform/backend/sdl/sdl_timing.h"
+// Reading the time of day in hundredth steps, and the waits against a deadline, on the real
+// machine.
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/sdl_input.h"
-#include "platform/backend/sdl/sdl_signals.h"
-#include "platform/backend/sdl/sdl_sound.h"
-#include "platform/backend/sdl/sdl_video.h"
-#include <algorithm>
+#include "platform/backend/sdl/private/sdl_clock.h"
+#include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/backend/sdl/private/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_machine.h"
+#include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/private/sdl_video.h"
 #include <cstdint>
-#include <ctime>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A wait that starts later than this after the last one ended was not part of a run of steps:
-// its deadline starts afresh instead of making up for the time the caller spent.
-constexpr auto CallerSlack = 5ms;
-// A loop that reads only the clock still keeps the window alive, at the pace of the clock.
-constexpr auto EventPace = 10ms;
-// Short waits in a row, a tone sweep's steps of 1 ms, are slept in batches: a wait returns at
-// once while the time owed stays under this, so the processor wakes a tenth as often. The tones
-// are stamped at the moment the game has reached, so they sound exactly as if each step slept.
+// Waits owed under this return at once, the tones kept on their steps (docs/backends.md).
 constexpr auto SleepBatch = 10ms;
 
 long long lastHundredth = -1;
-WindowClock::time_point waitDeadline;
 
-timespec RealTime() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now;
-}
-
-long long HundredthOf(const timespec& time) {
-    return static_cast<long long>(time.tv_sec) * 100 + time.tv_nsec / 10'000'000;
-}
-
-std::uint32_t LocalSecondsSinceMidnight(time_t second) {
-    tm local{};
-    localtime_r(&second, &local);
-    // A leap second counts as the last second of its minute, so the day never passes 24 hours.
-    return (local.tm_hour * 60u + local.tm_min) * 60u +
-           static_cast<unsigned>(std::min(local.tm_sec, 59));
-}
-
-// Sleeps watching the display, so the window stays alive and changed pictures are presented;
-// the deadline is kept to the nanosecond, so that steps of 1 ms keep their length. Without a
-// connection to watch, SDL's wait takes whole milliseconds and a plain sleep the rest.
+// Keeps the deadline to the nanosecond: without a connection to watch, SDL's wait takes the
+// whole milliseconds and a plain sleep the rest.
 void SleepUntil(WindowClock::time_point deadline) {
     for (;;) {
         ServiceMachine();
@@ -54,7 +27,7 @@ void SleepUntil(WindowClock::time_point deadline) {
         if (now >= deadline) {
             return;
         }
-        const auto wake = std::min({deadline, NextPresentDue(), IdleSoundCloseDue()});
+        const auto wake = NextWakeUp(now, deadline, Sleep::ToDeadline);
         const auto wholeMs = std::chrono::floor<std::chrono::milliseconds>(wake - now);
         if (WindowIsOpen() && !DisplayWatched() && wholeMs >= 1ms) {
             WaitForEvents(now + wholeMs);
@@ -64,23 +37,13 @@ void SleepUntil(WindowClock::time_point deadline) {
     }
 }
 
-// The moment the hundredth `hundredth` begins, on the steady clock that the sleeps keep.
-WindowClock::time_point StartOfHundredth(long long hundredth) {
-    const timespec real = RealTime();
-    const long long nsLeft = hundredth * 10'000'000 -
-                             (static_cast<long long>(real.tv_sec) * 1'000'000'000 + real.tv_nsec);
-    return WindowClock::now() + std::chrono::nanoseconds(nsLeft);
-}
-
-// The hundredth sleep is the one a polling loop makes a hundred times a second, so it is a
-// single sleep on the display connection, which takes in a key at once and leaves the loop's own
-// key poll nothing to ask. A picture or a sound device falling due on the way wakes it early.
+// One sleep on the display connection, which takes a key in at once (docs/backends.md).
 void SleepIntoNextHundredth(long long hundredth) {
     const auto boundary = StartOfHundredth(hundredth + 1);
     auto now = WindowClock::now();
     for (;;) {
-        ServiceMachineAtPace(now, EventPace);
-        const auto wake = std::min({boundary, NextPresentDue(), IdleSoundCloseDue()});
+        ServiceMachineAtPace(now);
+        const auto wake = NextWakeUp(now, boundary, Sleep::ToDeadline);
         if (SleepOnDisplay(now, wake).ranToTheEnd && wake == boundary) {
             return;
         }
@@ -91,25 +54,14 @@ void SleepIntoNextHundredth(long long hundredth) {
     }
 }
 
-// Local time is worked out once a second; within the second only the fraction moves.
-std::uint32_t MsSinceMidnight(const timespec& time) {
-    static time_t second = -1;
-    static std::uint32_t secondMs = 0;
-    if (time.tv_sec != second) {
-        second = time.tv_sec;
-        secondMs = LocalSecondsSinceMidnight(time.tv_sec) * 1000u;
-    }
-    return secondMs + static_cast<std::uint32_t>(time.tv_nsec / 1'000'000);
-}
-
 } // namespace
 
-// The game polls the clock in hundredths of a second; a read in the same hundredth as the
-// previous one first sleeps into the next, so a polling loop cannot spin the processor.
+// A read in the same hundredth as the previous one first sleeps into the next (docs/backends.md).
 std::uint32_t BackendTimeOfDayMs() {
     EndIfSignalled();
-    if (waitDeadline > WindowClock::now()) {
-        SleepUntil(waitDeadline);
+    const auto owed = WaitDeadline();
+    if (owed > WindowClock::now()) {
+        SleepUntil(owed);
     }
     timespec now = RealTime();
     while (HundredthOf(now) == lastHundredth) {
@@ -121,8 +73,7 @@ std::uint32_t BackendTimeOfDayMs() {
     return MsSinceMidnight(now);
 }
 
-// One sleep for the whole time a polling loop has nothing to do, instead of one a hundredth: a
-// key, a picture or sound device falling due, or an end signal wakes it, and a key ends it.
+// One sleep for a polling loop's whole idle time instead of one a hundredth (docs/backends.md).
 void BackendIdle(unsigned hundredths) {
     if (lastHundredth < 0) {
         return;
@@ -136,7 +87,7 @@ void BackendIdle(unsigned hundredths) {
         if (now >= until) {
             return;
         }
-        const auto wake = std::min({until, NextPresentDue(), IdleSoundCloseDue()});
+        const auto wake = NextWakeUp(now, until, Sleep::ToDeadline);
         const bool pushed = WindowIsOpen() && !DisplayWatched() ? WaitForEvents(wake)
                                                                 : SleepOnDisplay(now, wake).pushed;
         if (pushed) {
@@ -145,20 +96,11 @@ void BackendIdle(unsigned hundredths) {
     }
 }
 
-// Steps of a few milliseconds in a row (a tone sweep) each end on the previous step's deadline
-// plus their length, so the time the caller spends between them does not add up; the clock is
-// read only after the time owed has passed.
+// The time owed is slept in batches; the clock is read only after it has passed.
 void BackendWait(unsigned ms) {
     const auto now = WindowClock::now();
-    if (now - waitDeadline > CallerSlack) {
-        waitDeadline = now;
+    const auto deadline = OweWait(now, ms);
+    if (deadline - now >= SleepBatch) {
+        SleepUntil(deadline);
     }
-    waitDeadline += std::chrono::milliseconds(ms);
-    if (waitDeadline - now >= SleepBatch) {
-        SleepUntil(waitDeadline);
-    }
-}
-
-WindowClock::time_point GameMoment() {
-    return std::max(WindowClock::now(), waitDeadline);
 }

@@ -1,12 +1,11 @@
 // The speaker as a stream of samples: a square wave that follows time-stamped tone changes.
-#include "platform/backend/sdl/sdl_tone_wave.h"
+#include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include <algorithm>
 
 namespace {
 
 constexpr std::int64_t NsPerSecond = 1'000'000'000;
-// A device that stalled this long, or a clock that jumped, is followed afresh; a tone would
-// otherwise lag behind its moments for good.
+// A device that stalled this long, or a clock that jumped, is followed afresh.
 constexpr std::int64_t ResyncNs = 100'000'000;
 
 } // namespace
@@ -19,10 +18,7 @@ void ToneWave::Change(std::int64_t atNs, unsigned hz_) {
     pending.push_back({atNs, hz_});
 }
 
-// While a tone sounds, the stream runs on from where it stopped, so its wave has no seam and the
-// pitch steps keep their spacing. In silence nothing is heard whatever the moment, so the stream
-// takes up the fixed latency again; a tone that arrived later than that (the first one after the
-// device opened) is played from its own start, late but whole.
+// On from the last frames while a tone sounds, a latency back in silence (docs/backends.md).
 std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
     const std::int64_t due = nowNs - latencyNs;
     if (hz != 0 && nextNs != 0 && nextNs > due - ResyncNs && nextNs < due + ResyncNs) {

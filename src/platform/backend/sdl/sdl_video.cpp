@@ -1,9 +1,9 @@
 // The window that shows the screen: its size, presenting the picture, full screen, screenshots.
-#include "platform/backend/sdl/sdl_video.h"
+#include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/sdl_input.h"
-#include "platform/backend/sdl/sdl_signals.h"
-#include "platform/backend/sdl/sdl_sound.h"
+#include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/screenshot.h"
@@ -48,6 +48,8 @@ struct Layout {
 };
 Layout layout;
 
+} // namespace
+
 void DestroyWindow() {
     if (shadow != nullptr) {
         SDL_FreeSurface(shadow);
@@ -72,6 +74,8 @@ void DestroyWindow() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
+
+namespace {
 
 [[noreturn]] void Fail(const char* operation) {
     RunTimeError error(GraphicsError, operation, SDL_GetError());
@@ -385,19 +389,13 @@ int FittingScale(int width, int height) {
 void BackendOpenScreen() {
     EndIfSignalled();
     if (window == nullptr) {
-        // SDL and the input method may start threads; the end signals are for the game's own.
+        // SDL and the input method may start threads here (docs/backends.md).
         const EndSignalsHeld held;
         OpenWindow();
     }
     wholeWindowDue = true;
     ScreenChanged = true;
     lastPresent = WindowClock::now() - FrameInterval;
-}
-
-void BackendCloseScreen() {
-    CloseSound();
-    DestroyWindow();
-    SDL_Quit();
 }
 
 bool WindowIsOpen() {

@@ -1,19 +1,13 @@
 // The window that shows the screen: its size, presenting the picture, full screen, screenshots.
 #pragma once
-#include <chrono>
+#include "platform/backend/sdl/private/sdl_clock.h"
 
-using WindowClock = std::chrono::steady_clock;
-
-// How the window first appears, from the command line.
-struct WindowStart {
-    int scale = 0; // times 640 x 480; 0 for the largest that fits the desktop
-    bool fullscreen = false;
-};
-void SetWindowStart(const WindowStart& start);
 // The largest whole scale of the screen that fits into a desktop area of this size, at least 1.
 int FittingScale(int width, int height);
 
 bool WindowIsOpen();
+// Takes the window away, and with it the connection to the display.
+void DestroyWindow();
 // Presents what changed if a frame's time has passed since the last picture.
 void PresentIfDue();
 // When PresentIfDue will next have work: never while the screen is unchanged or no window is open.

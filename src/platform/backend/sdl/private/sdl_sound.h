@@ -1,10 +1,9 @@
 // The PC speaker on the real machine: an SDL sound device opened when the first tone sounds.
 #pragma once
-#include <chrono>
+#include "platform/backend/sdl/private/sdl_clock.h"
 
-// Closes the device once it has been silent for a while, so that an idle game does not keep a
-// sound thread waking; the next tone opens it again.
+// Closes the device once it has been silent for a while (docs/backends.md).
 void CloseIdleSound();
 // When CloseIdleSound will next have work; never while no device is open or a tone sounds.
-std::chrono::steady_clock::time_point IdleSoundCloseDue();
+WindowClock::time_point IdleSoundCloseDue();
 void CloseSound();

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-// The game changes the tone from its own thread, at moments of the steady clock; the sound
-// device asks for the next samples from another. Each change sounds a fixed latency after its
-// moment, so steps of a millisecond keep their length whenever the device happens to ask.
+// Changed by the game thread, rendered by the sound device's: each change sounds a fixed latency
+// after its moment on the steady clock (docs/backends.md).
 class ToneWave {
   public:
     static constexpr std::int16_t Loudness = 8000;

@@ -1,11 +1,21 @@
-// The window's own options on the command line of quarri; the game's "/" options pass through.
+// What quarri's main() asks of the window: its own command line options, how it first appears,
+// and ending in order on an end signal.
 #pragma once
-#include "platform/backend/sdl/sdl_video.h"
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP. Call before anything else starts.
+void CatchEndSignals();
+
 constexpr int LargestScale = 16;
+
+// How the window first appears, from the command line.
+struct WindowStart {
+    int scale = 0; // times 640 x 480; 0 for the largest that fits the desktop
+    bool fullscreen = false;
+};
+void SetWindowStart(const WindowStart& start);
 
 struct WindowCommandLine {
     WindowStart start;

@@ -2,14 +2,11 @@
 #pragma once
 #include <csignal>
 
-// Installs the handlers of SIGINT, SIGTERM and SIGHUP. Call before anything else starts.
-void CatchEndSignals();
 // Throws ProgramEnd{0} once one of them has arrived, so the run ends through main like any other
 // orderly end, the top-ten table saved.
 void EndIfSignalled();
 
-// While one lives, this thread does not take the end signals. Threads made meanwhile keep that
-// mask, so every end signal reaches the game's thread, where it cuts a wait short.
+// While one lives, neither this thread nor those it makes take end signals (docs/backends.md).
 class EndSignalsHeld {
   public:
     EndSignalsHeld();

@@ -1,0 +1,23 @@
+// The clocks of the real machine: the steady clock that the waits keep, the time of day in
+// hundredths of a second, and the moment the game has reached.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+using WindowClock = std::chrono::steady_clock;
+
+// The time of day, as the game reads it.
+timespec RealTime();
+long long HundredthOf(const timespec& time);
+// The moment the hundredth `hundredth` begins, on the steady clock that the sleeps keep.
+WindowClock::time_point StartOfHundredth(long long hundredth);
+// Local time in milliseconds since midnight.
+std::uint32_t MsSinceMidnight(const timespec& time);
+
+// The end of the time the game's waits have asked for.
+WindowClock::time_point WaitDeadline();
+// Owes a wait of `ms` more, asked for at `now`; returns the new deadline.
+WindowClock::time_point OweWait(WindowClock::time_point now, unsigned ms);
+// The moment the game has reached: ahead of the steady clock while short waits are owed.
+WindowClock::time_point GameMoment();

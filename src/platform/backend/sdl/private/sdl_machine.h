@@ -1,0 +1,30 @@
+// Keeping the real machine going while the game runs: events, pictures and the sound device
+// serviced on every call, and the one rule for when a sleep must wake.
+#pragma once
+#include "platform/backend/sdl/private/sdl_clock.h"
+
+// A loop that reads only the clock still takes in events, at the pace of the clock.
+constexpr std::chrono::milliseconds EventPace{10};
+
+// What every call of the platform layer does: ends the run after an end signal, takes in the
+// window's events, presents a due picture and closes an idle sound device. Never waits; true
+// when a key code was put into the buffer.
+bool ServiceMachine();
+// The same, but taking in events only when none were taken in for EventPace: for the clock read
+// that a polling loop makes beside its key poll.
+void ServiceMachineAtPace(WindowClock::time_point now);
+
+enum class Sleep {
+    // Until a deadline, on the display connection or the steady clock.
+    ToDeadline,
+    // In the wait for the window's next event.
+    ForEvents,
+};
+// When a sleep of this kind, begun at `now` and meant to last until `deadline`, must wake
+// (docs/backends.md).
+WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::time_point deadline,
+                                   Sleep sleep);
+
+// Sleeps until an event comes or `until`, waking early as NextWakeUp says; true when a key code
+// was put into the buffer.
+bool WaitForEvents(WindowClock::time_point until);

@@ -1,0 +1,102 @@
+// Keeping the real machine going while the game runs: events, pictures and the sound device
+// serviced on every call, and the one rule for when a sleep must wake.
+#include "platform/backend/sdl/private/sdl_machine.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/backend/sdl/private/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/private/sdl_sound.h"
+#include "platform/backend/sdl/private/sdl_video.h"
+#include "platform/errors.h"
+#include <SDL.h>
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The wait for an event still notices an end signal that came just before it began
+// (docs/backends.md).
+constexpr auto SignalCheckInterval = 500ms;
+
+void ServiceAllButEvents() {
+    EndIfSignalled();
+    PresentIfDue();
+    CloseIdleSound();
+}
+
+} // namespace
+
+bool ServiceMachine() {
+    EndIfSignalled();
+    const auto now = WindowClock::now();
+    bool pushed = false;
+    if (WindowIsOpen() && EventsMayBeWaiting(now)) {
+        pushed = PumpEvents();
+    }
+    PresentIfDue();
+    CloseIdleSound();
+    return pushed;
+}
+
+void ServiceMachineAtPace(WindowClock::time_point now) {
+    if (now - LastSeenQuiet() >= EventPace) {
+        ServiceMachine();
+        return;
+    }
+    ServiceAllButEvents();
+}
+
+WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::time_point deadline,
+                                   Sleep sleep) {
+    auto wake = std::min({deadline, NextPresentDue(), IdleSoundCloseDue()});
+    if (sleep == Sleep::ForEvents) {
+        wake = std::min(wake, now + SignalCheckInterval);
+        if (DisplayWatched() && PumpingAfterKey(now)) {
+            wake = std::min(wake, now + EventPace);
+        }
+    }
+    return wake;
+}
+
+// SDL's own wait only where there is no display connection to watch (docs/backends.md).
+bool WaitForEvents(WindowClock::time_point until) {
+    const auto now = WindowClock::now();
+    until = NextWakeUp(now, until, Sleep::ForEvents);
+    bool pushed = false;
+    if (DisplayWatched()) {
+        pushed = SleepOnDisplay(now, until).pushed;
+        if (PumpingAfterKey(WindowClock::now())) {
+            pushed = PumpEvents() || pushed;
+        }
+    } else {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(ms, 0))) != 0) {
+            pushed = HandleEvent(event);
+            pushed = PumpEvents() || pushed;
+        }
+    }
+    ServiceAllButEvents();
+    return pushed;
+}
+
+void BackendPollKeys() {
+    ServiceMachine();
+}
+
+void BackendWaitForKey() {
+    if (!WindowIsOpen()) {
+        throw RunTimeError(GraphicsError, "wait for a key", "no window is open");
+    }
+    bool pushed = ServiceMachine();
+    while (!pushed) {
+        pushed = WaitForEvents(WindowClock::time_point::max());
+    }
+}
+
+void BackendCloseScreen() {
+    CloseSound();
+    DestroyWindow();
+    SDL_Quit();
+}
