@@ -16,6 +16,8 @@
 
 namespace {
 
+using enum CellState;
+
 constexpr int Grey = 7;
 constexpr int Black = 0;
 
@@ -160,11 +162,16 @@ struct Neighbour {
     CellState state;
 };
 
+// The lines of the erased square expected back in grey.
+struct GreyLines {
+    bool top = false, bottom = false, left = false, right = false;
+};
+
 struct EraseCase {
     const char* name;
     int column, row;
     std::vector<Neighbour> neighbours;
-    bool top, bottom, left, right; // lines expected back in grey
+    GreyLines grey;
 };
 
 class CellErase : public ::testing::TestWithParam<std::tuple<Size, EraseCase>> {};
@@ -175,7 +182,7 @@ TEST_P(CellErase, RestoresExactlyTheLinesTowardsOccupiedNeighbours) {
     for (const Neighbour& n : c.neighbours) {
         Cell(n.column, n.row) = n.state;
         if (n.column >= 0 && n.column <= 9 && n.row <= 21) {
-            DrawCell(n.state == CellState::Falling ? 4 : 15, n.column, n.row);
+            DrawCell(n.state == Falling ? 4 : 15, n.column, n.row);
         }
     }
     DrawCell(9, c.column, c.row);
@@ -190,8 +197,8 @@ TEST_P(CellErase, RestoresExactlyTheLinesTowardsOccupiedNeighbours) {
     int wrong = 0;
     for (int j = 0; j <= h; ++j) {
         for (int i = 0; i <= w; ++i) {
-            const bool grey = (c.top && j == 0) || (c.bottom && j == h) || (c.left && i == 0) ||
-                              (c.right && i == w);
+            const bool grey = (c.grey.top && j == 0) || (c.grey.bottom && j == h) ||
+                              (c.grey.left && i == 0) || (c.grey.right && i == w);
             const int pixel = Screen[y0 + j][x0 + i];
             if (pixel != (grey ? Grey : Black) && ++wrong <= 6) {
                 ADD_FAILURE() << "(+" << i << ", +" << j << ") is " << pixel;
@@ -202,60 +209,35 @@ TEST_P(CellErase, RestoresExactlyTheLinesTowardsOccupiedNeighbours) {
 }
 
 const EraseCase EraseCases[] = {
-    {"NoNeighbours", 4, 10, {}, false, false, false, false},
+    {"NoNeighbours", 4, 10, {}, {}},
     {"SettledAboveFallingRight",
      4,
      10,
-     {{4, 9, CellState::Settled}, {5, 10, CellState::Falling}},
-     true,
-     false,
-     false,
-     true},
+     {{4, 9, Settled}, {5, 10, Falling}},
+     {.top = true, .right = true}},
     {"AllFourSides",
      4,
      10,
-     {{4, 9, CellState::Falling},
-      {4, 11, CellState::Settled},
-      {3, 10, CellState::Settled},
-      {5, 10, CellState::Falling}},
-     true,
-     true,
-     true,
-     true},
+     {{4, 9, Falling}, {4, 11, Settled}, {3, 10, Settled}, {5, 10, Falling}},
+     {.top = true, .bottom = true, .left = true, .right = true}},
     // Diagonal neighbours have no shared line to restore.
     {"OnlyDiagonals",
      4,
      10,
-     {{3, 9, CellState::Settled},
-      {5, 9, CellState::Settled},
-      {3, 11, CellState::Falling},
-      {5, 11, CellState::Falling}},
-     false,
-     false,
-     false,
-     false},
+     {{3, 9, Settled}, {5, 9, Settled}, {3, 11, Falling}, {5, 11, Falling}},
+     {}},
     // A byte that is no cell state, as a tour file can bring in, counts as occupied.
-    {"OddByteBelow", 4, 10, {{4, 11, CellState{7}}}, false, true, false, false},
-    {"ColumnZeroBesideTheWall", 0, 10, {{1, 10, CellState::Falling}}, false, false, false, true},
-    {"ColumnNineBesideTheWall", 9, 10, {{8, 10, CellState::Settled}}, false, false, true, false},
-    {"RowTwentyOneOnTheFloor", 6, 21, {{6, 20, CellState::Settled}}, true, false, false, false},
-    {"BottomLeftCorner", 0, 21, {}, false, false, false, false},
+    {"OddByteBelow", 4, 10, {{4, 11, CellState{7}}}, {.bottom = true}},
+    {"ColumnZeroBesideTheWall", 0, 10, {{1, 10, Falling}}, {.right = true}},
+    {"ColumnNineBesideTheWall", 9, 10, {{8, 10, Settled}}, {.left = true}},
+    {"RowTwentyOneOnTheFloor", 6, 21, {{6, 20, Settled}}, {.top = true}},
+    {"BottomLeftCorner", 0, 21, {}, {}},
     {"BottomRightCornerWithNeighbours",
      9,
      21,
-     {{9, 20, CellState::Falling}, {8, 21, CellState::Settled}},
-     true,
-     false,
-     true,
-     false},
-    {"TopRowInTheMouth",
-     5,
-     0,
-     {{5, 1, CellState::Falling}, {4, 0, CellState::Settled}},
-     false,
-     true,
-     true,
-     false},
+     {{9, 20, Falling}, {8, 21, Settled}},
+     {.top = true, .left = true}},
+    {"TopRowInTheMouth", 5, 0, {{5, 1, Falling}, {4, 0, Settled}}, {.bottom = true, .left = true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(CellCases, CellErase,
@@ -285,15 +267,14 @@ TEST(CellRedrawSettled, DrawsOnlyTheSettledCellsInWhite) {
     StartScreen({});
     const Picture layout = TakePicture();
     const std::vector<Neighbour> cells = {
-        {0, 0, CellState::Settled},  {9, 0, CellState::Settled},  {0, 21, CellState::Settled},
-        {9, 21, CellState::Settled}, {4, 10, CellState::Settled}, {5, 10, CellState::Falling},
-        {5, 11, CellState::Falling}, {4, 11, CellState::Settled}, {6, 12, CellState::Falling},
-        {2, 5, CellState{7}},
+        {0, 0, Settled},  {9, 0, Settled},      {0, 21, Settled}, {9, 21, Settled},
+        {4, 10, Settled}, {5, 10, Falling},     {5, 11, Falling}, {4, 11, Settled},
+        {6, 12, Falling}, {2, 5, CellState{7}},
     };
     std::vector<Block> expected;
     for (const Neighbour& c : cells) {
         Cell(c.column, c.row) = c.state;
-        if (c.state != CellState::Settled) {
+        if (c.state != Settled) {
             DrawCell(4, c.column, c.row);
             expected.push_back({c.column, c.row, 4});
         }
@@ -302,7 +283,7 @@ TEST(CellRedrawSettled, DrawsOnlyTheSettledCellsInWhite) {
     std::memcpy(wellBefore, playfield.Well, sizeof playfield.Well);
     RedrawSettled();
     for (const Neighbour& c : cells) {
-        if (c.state == CellState::Settled) {
+        if (c.state == Settled) {
             expected.push_back({c.column, c.row, 15});
         }
     }
@@ -316,14 +297,13 @@ class CellClearWell : public ::testing::TestWithParam<Size> {};
 TEST_P(CellClearWell, BlacksOutTheWellAndEmptiesThePlayfieldOnly) {
     StartScreen(GetParam().arguments);
     const Picture layout = TakePicture();
-    const CellState states[4] = {CellState::Empty, CellState::Settled, CellState::Falling,
-                                 CellState{9}};
+    const CellState states[4] = {Empty, Settled, Falling, CellState{9}};
     for (int row = 0; row <= 21; ++row) {
         for (int column = 0; column <= 9; ++column) {
             const CellState state = states[(row * 7 + column * 3) % 4];
             Cell(column, row) = state;
-            if (state != CellState::Empty) {
-                DrawCell(state == CellState::Settled ? 15 : 2 + column % 3, column, row);
+            if (state != Empty) {
+                DrawCell(state == Settled ? 15 : 2 + column % 3, column, row);
             }
         }
     }
@@ -339,11 +319,11 @@ TEST_P(CellClearWell, BlacksOutTheWellAndEmptiesThePlayfieldOnly) {
             const bool sentinel = (row == 22 && column >= 0 && column <= 9) ||
                                   ((column == -1 || column == 10) && row >= 0 && row <= 21);
             if (playfield) {
-                empty += Cell(column, row) == CellState::Empty ? 1 : 0;
+                empty += Cell(column, row) == Empty ? 1 : 0;
             } else if (sentinel) {
-                settledSentinels += Cell(column, row) == CellState::Settled ? 1 : 0;
+                settledSentinels += Cell(column, row) == Settled ? 1 : 0;
             } else {
-                other += Cell(column, row) == CellState::Empty ? 0 : 1;
+                other += Cell(column, row) == Empty ? 0 : 1;
             }
         }
     }

@@ -22,6 +22,8 @@
 
 namespace {
 
+using enum CellState;
+
 using Cells = std::array<std::pair<int, int>, 4>; // (column, row) of cells 1..4
 using Tones = std::vector<std::pair<std::uint64_t, unsigned>>;
 
@@ -90,12 +92,12 @@ class MoveTest : public ::testing::Test {
             playfield.PieceCells[i] = {static_cast<std::uint8_t>(column),
                                        static_cast<std::uint8_t>(row)};
             DrawCell(Colors[type], column, row);
-            Cell(column, row) = CellState::Falling;
+            Cell(column, row) = Falling;
         }
     }
 
     void Settle(int column, int row, int colour = 15) {
-        Cell(column, row) = CellState::Settled;
+        Cell(column, row) = Settled;
         DrawCell(colour, column, row);
         settled_.push_back({column, row, colour});
         playfield.StackTop = static_cast<std::uint8_t>(std::min<int>(playfield.StackTop, row));
@@ -121,14 +123,14 @@ class MoveTest : public ::testing::Test {
             return expected[column + 1][row + 2];
         };
         for (int column = 0; column <= 9; ++column) {
-            cell(column, 22) = CellState::Settled;
+            cell(column, 22) = Settled;
         }
         for (int row = 0; row <= 21; ++row) {
-            cell(-1, row) = CellState::Settled;
-            cell(10, row) = CellState::Settled;
+            cell(-1, row) = Settled;
+            cell(10, row) = Settled;
         }
         for (const Block& b : settled_) {
-            cell(b.column, b.row) = CellState::Settled;
+            cell(b.column, b.row) = Settled;
         }
         for (int i = 1; i <= 4; ++i) {
             cell(playfield.PieceCells[i].column, playfield.PieceCells[i].row) = pieceState;
@@ -156,7 +158,7 @@ class MoveTest : public ::testing::Test {
 
     // The piece is shown as in Well after every move: each step of a sequence is checked.
     void ExpectInStep(const std::string& after) const {
-        EXPECT_TRUE(WellHoldsThePiece(CellState::Falling)) << "after " << after;
+        EXPECT_TRUE(WellHoldsThePiece(Falling)) << "after " << after;
         EXPECT_TRUE(ScreenAgrees()) << "after " << after;
     }
 
@@ -192,7 +194,7 @@ TEST_P(MoveSideways, MovesOrIsRefusedWithTheTick) {
         cell.first += c.shift;
     }
     EXPECT_EQ(Describe(CurrentCells()), Describe(expected));
-    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
+    EXPECT_TRUE(WellHoldsThePiece(Falling));
     if (c.shift == 0) {
         EXPECT_TRUE(SamePicture(before, TakePicture()));
     } else {
@@ -239,7 +241,7 @@ TEST_F(MoveTest, SidewaysStepAfterTheLandingIsRefused) {
     const Picture before = TakePicture();
     MovePiece(Direction::Left);
     EXPECT_EQ(Describe(CurrentCells()), Describe(UprightI));
-    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
+    EXPECT_TRUE(WellHoldsThePiece(Falling));
     EXPECT_TRUE(SamePicture(before, TakePicture()));
     EXPECT_EQ(ToneLog(), StepTickAt(0));
 }
@@ -347,7 +349,7 @@ class MoveLanding : public MoveTest, public ::testing::WithParamInterface<LandCa
     void ExpectLandedInPlace() {
         const LandCase& c = GetParam();
         EXPECT_EQ(Describe(CurrentCells()), Describe(c.cells));
-        EXPECT_TRUE(WellHoldsThePiece(CellState::Settled));
+        EXPECT_TRUE(WellHoldsThePiece(Settled));
         EXPECT_EQ(playfield.Landed, 1);
         EXPECT_EQ(playfield.ToppedOut, c.toppedOut ? 1 : 0);
         EXPECT_EQ(playfield.StackTop, c.stackTopAfter);
@@ -447,7 +449,7 @@ TEST_P(MoveHardDrop, FallsAsFarAsItGoesAndLandsWithoutATick) {
     Put(c.type, c.cells);
     HardDrop();
     EXPECT_EQ(Describe(CurrentCells()), Describe(c.landedCells));
-    EXPECT_TRUE(WellHoldsThePiece(CellState::Settled));
+    EXPECT_TRUE(WellHoldsThePiece(Settled));
     EXPECT_TRUE(ScreenAgrees());
     EXPECT_EQ(playfield.Landed, 1);
     EXPECT_EQ(playfield.ToppedOut, c.toppedOut ? 1 : 0);
@@ -529,7 +531,7 @@ TEST_F(MoveTest, TheOPieceNeverTurns) {
     const Picture before = TakePicture();
     TryRotate();
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 0}, {4, 1}, {5, 0}, {5, 1}}}));
-    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
+    EXPECT_TRUE(WellHoldsThePiece(Falling));
     EXPECT_TRUE(SamePicture(before, TakePicture()));
     EXPECT_TRUE(ToneLog().empty());
 }
@@ -556,7 +558,7 @@ TEST_P(MoveUprightITurn, RefusedOnlyWhereAWallIsInTheWay) {
         EXPECT_EQ(Describe(CurrentCells()), Describe(turned));
         EXPECT_TRUE(ScreenAgrees());
     }
-    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
+    EXPECT_TRUE(WellHoldsThePiece(Falling));
     EXPECT_TRUE(ToneLog().empty());
 }
 
@@ -610,7 +612,7 @@ TEST_P(MoveTurn, TurnsOrIsRefusedSilently) {
     const Picture before = TakePicture();
     TryRotate();
     EXPECT_EQ(Describe(CurrentCells()), Describe(c.turned));
-    EXPECT_TRUE(WellHoldsThePiece(CellState::Falling));
+    EXPECT_TRUE(WellHoldsThePiece(Falling));
     if (c.turned == c.cells) {
         EXPECT_TRUE(SamePicture(before, TakePicture()));
     } else {
@@ -757,7 +759,7 @@ TEST_F(MoveTest, ScreenFollowsWellThroughAWholeDescent) {
     EXPECT_EQ(playfield.Landed, 0);
     MovePiece(Direction::Down);
     EXPECT_EQ(playfield.Landed, 1);
-    EXPECT_TRUE(WellHoldsThePiece(CellState::Settled));
+    EXPECT_TRUE(WellHoldsThePiece(Settled));
     EXPECT_TRUE(ScreenAgrees());
 }
 

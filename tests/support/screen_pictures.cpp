@@ -2,7 +2,11 @@
 #include "screen_pictures.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
+#include "test_support.h"
+#include "ui/dialog_box.h"
+#include "ui/screen_layout.h"
 #include <cstring>
 #include <png.h>
 #include <sstream>
@@ -140,4 +144,17 @@ Picture ReadShotColours(const std::filesystem::path& file, const nlohmann::json&
         }
     }
     return colours;
+}
+
+Picture DialogPicture(const std::string& caption1, const std::string& caption2,
+                      const std::string& text, int colour) {
+    StartGameScreen();
+    DrawStatisticsBaseLine();
+    OpenDialogBox(caption1, caption2);
+    SetTextStyle(SmallFont, HorizDir, 6);
+    SetColor(colour);
+    OutTextXY(InputX, InputY, text);
+    Picture p = TakePicture();
+    CloseDialogBox();
+    return p;
 }

@@ -38,6 +38,13 @@ struct ScreenArea {
 ::testing::AssertionResult SamePictureExcept(const Picture& expected, const Picture& actual,
                                              const std::function<bool(int x, int y)>& skip);
 
+// The dialog box, frame included.
+constexpr ScreenArea DialogArea = {202, 357, 438, 462};
+// The game's screen around an empty well with a freshly opened dialog box: these captions, and
+// this text in the slot, drawn in its colour.
+Picture DialogPicture(const std::string& caption1, const std::string& caption2,
+                      const std::string& text, int colour);
+
 // The screens kept by the dump:NAME events of the last PlayKeys script, by NAME.
 std::map<std::string, Picture>& Snapshots();
 // Queues a key script on a fresh virtual clock for the code under test to read; each of its

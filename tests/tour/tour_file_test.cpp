@@ -11,6 +11,8 @@
 
 namespace {
 
+using enum CellState;
+
 using Cells = std::set<std::pair<int, int>>; // (column, row)
 
 // A playfield that a previous round left behind: stray blocks, a level's numbers still set.
@@ -18,8 +20,8 @@ void DirtyPlayfield(std::uint8_t stackTop) {
     std::memset(playfield.Well, 0, sizeof playfield.Well);
     SetWellSentinels();
     for (int c = 0; c <= 9; ++c) {
-        Cell(c, 5) = CellState::Settled;
-        Cell(c, 20) = CellState::Falling;
+        Cell(c, 5) = Settled;
+        Cell(c, 20) = Falling;
     }
     playfield.StackTop = stackTop;
     tour.LastLevel = 1;
@@ -43,7 +45,7 @@ Cells OtherThanEmpty() {
     Cells cells;
     for (int c = 0; c <= 9; ++c) {
         for (int r = 0; r <= 21; ++r) {
-            if (Cell(c, r) != CellState::Empty) {
+            if (Cell(c, r) != Empty) {
                 cells.insert({c, r});
             }
         }
@@ -54,21 +56,21 @@ Cells OtherThanEmpty() {
 // Walls and floor Settled, the margin and the two corners under the walls Empty.
 ::testing::AssertionResult SentinelsIntact() {
     for (int r = 0; r <= 21; ++r) {
-        if (Cell(-1, r) != CellState::Settled || Cell(10, r) != CellState::Settled) {
+        if (Cell(-1, r) != Settled || Cell(10, r) != Settled) {
             return ::testing::AssertionFailure() << "wall row " << r;
         }
     }
     for (int c = 0; c <= 9; ++c) {
-        if (Cell(c, 22) != CellState::Settled) {
+        if (Cell(c, 22) != Settled) {
             return ::testing::AssertionFailure() << "floor column " << c;
         }
     }
     for (int c = -1; c <= 10; ++c) {
-        if (Cell(c, -1) != CellState::Empty || Cell(c, -2) != CellState::Empty) {
+        if (Cell(c, -1) != Empty || Cell(c, -2) != Empty) {
             return ::testing::AssertionFailure() << "margin column " << c;
         }
     }
-    if (Cell(-1, 22) != CellState::Empty || Cell(10, 22) != CellState::Empty) {
+    if (Cell(-1, 22) != Empty || Cell(10, 22) != Empty) {
         return ::testing::AssertionFailure() << "a corner under a wall";
     }
     return ::testing::AssertionSuccess();
@@ -160,9 +162,9 @@ TEST_P(BuiltInLevelTest, PlacesItsBlocksAndSetsItsNumbers) {
     const BuiltInCase& c = GetParam();
     DirtyPlayfield(6);
     LoadLevel("DefaultTour", static_cast<std::uint16_t>(c.level));
-    EXPECT_EQ(PlayfieldCells(CellState::Settled), BuiltInBlocks(c.level));
+    EXPECT_EQ(PlayfieldCells(Settled), BuiltInBlocks(c.level));
     EXPECT_EQ(OtherThanEmpty(), BuiltInBlocks(c.level)) << "the old playfield is gone";
-    EXPECT_EQ(PlayfieldCells(CellState::Settled).size(), c.blocks);
+    EXPECT_EQ(PlayfieldCells(Settled).size(), c.blocks);
     EXPECT_EQ(playfield.StackTop, c.stackTop < 0 ? 6 : c.stackTop);
     EXPECT_EQ(tour.LevelGoal, c.goal);
     EXPECT_EQ(tour.LevelRallenty[1], c.easy);
@@ -186,7 +188,7 @@ TEST(BuiltInTour, LevelFourSetsTheStackTopAboveItsHighestBlock) {
     LoadLevel("DefaultTour", 4);
     EXPECT_EQ(playfield.StackTop, 15);
     int highest = 22;
-    for (const auto& [c, r] : PlayfieldCells(CellState::Settled)) {
+    for (const auto& [c, r] : PlayfieldCells(Settled)) {
         highest = std::min(highest, r);
     }
     EXPECT_EQ(highest, 17);
@@ -216,7 +218,7 @@ TEST(BuiltInTour, IsBuiltEvenWhenAFileOfThatNameExists) {
     WriteBytes(dir / "DefaultTour", std::string(225, '\1'));
     DirtyPlayfield(22);
     LoadLevel("DefaultTour", 2);
-    EXPECT_EQ(PlayfieldCells(CellState::Settled), BuiltInBlocks(2));
+    EXPECT_EQ(PlayfieldCells(Settled), BuiltInBlocks(2));
     EXPECT_EQ(tour.LevelGoal, 15);
 }
 
@@ -241,7 +243,7 @@ TEST(FileLevel, IsReadFromItsOwnRecordAndCopiedCellByCell) {
     WriteBytes(dir / "three.qtl", Decoy() + TourRecordBytes(level2, 12, 34, 56, 78, 0) + Decoy());
     DirtyPlayfield(22);
     LoadLevel("three.qtl", 2);
-    EXPECT_EQ(PlayfieldCells(CellState::Settled), (Cells{{3, 9}, {9, 21}, {0, 14}}));
+    EXPECT_EQ(PlayfieldCells(Settled), (Cells{{3, 9}, {9, 21}, {0, 14}}));
     EXPECT_EQ(OtherThanEmpty().size(), 3u);
     EXPECT_EQ(playfield.StackTop, 9);
     EXPECT_EQ(tour.LevelRallenty[1], 12);
@@ -252,7 +254,7 @@ TEST(FileLevel, IsReadFromItsOwnRecordAndCopiedCellByCell) {
     EXPECT_TRUE(SentinelsIntact());
 
     LoadLevel("three.qtl", 3);
-    EXPECT_EQ(PlayfieldCells(CellState::Settled).size(), 220u);
+    EXPECT_EQ(PlayfieldCells(Settled).size(), 220u);
     EXPECT_EQ(playfield.StackTop, 0);
     EXPECT_EQ(tour.LevelGoal, 1);
     EXPECT_EQ(tour.LastLevel, 1);
@@ -290,7 +292,7 @@ TEST(FileLevel, TakesEveryByteAsItIs) {
     WriteBytes(dir / "odd.qtl", TourRecordBytes(odd, 0, 255, 100, 255, 2));
     DirtyPlayfield(22);
     LoadLevel("odd.qtl", 1);
-    EXPECT_EQ(Cell(0, 4), CellState::Falling);
+    EXPECT_EQ(Cell(0, 4), Falling);
     EXPECT_EQ(Cell(1, 5), CellState{7});
     EXPECT_EQ(Cell(2, 6), CellState{255});
     EXPECT_EQ(playfield.StackTop, 18) << "only a 1 counts as a block";
@@ -317,7 +319,7 @@ TEST_P(NotTheBuiltInTour, IsOpenedAsAFile) {
     auto corner = [](int c, int r) -> std::uint8_t { return c == 0 && r == 21 ? 1 : 0; };
     WriteBytes(dir / GetParam(), TourRecordBytes(corner, 9, 8, 7, 3, 1));
     LoadLevel(GetParam(), 1);
-    EXPECT_EQ(PlayfieldCells(CellState::Settled), (Cells{{0, 21}}));
+    EXPECT_EQ(PlayfieldCells(Settled), (Cells{{0, 21}}));
     EXPECT_EQ(tour.LevelGoal, 3);
 }
 
