@@ -23,22 +23,6 @@ static std::string ClockText(std::uint32_t ms) {
     return text;
 }
 
-static json WellPicture() {
-    json rows = json::array();
-    for (int row = 0; row <= 21; ++row) {
-        std::string line;
-        for (int column = 0; column <= 9; ++column) {
-            const CellState cell = Cell(column, row);
-            line += cell == CellState::Empty     ? '.'
-                    : cell == CellState::Settled ? '#'
-                    : cell == CellState::Falling ? '@'
-                                                 : '?';
-        }
-        rows.push_back(line);
-    }
-    return rows;
-}
-
 std::string Latin1ToUtf8(const std::string& bytes) {
     std::string text;
     for (unsigned char c : bytes) {
@@ -63,7 +47,7 @@ static json StateJson(const std::string& end, int exitCode) {
     state["exit_code"] = end == "running" ? json(nullptr) : json(exitCode);
     state["clock"] = ClockText(SimTimeOfDayMs());
     state["elapsed_ms"] = SimElapsedMs();
-    state["well"] = WellPicture();
+    state["well"] = PlayfieldRows();
     state["stack_top"] = playfield.StackTop;
     state["score"] = game.Score;
     state["lines_done"] = game.LinesDone;

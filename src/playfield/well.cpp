@@ -5,6 +5,22 @@
 
 Playfield playfield;
 
+std::vector<std::string> PlayfieldRows() {
+    std::vector<std::string> rows;
+    for (int row = 0; row <= 21; ++row) {
+        std::string line;
+        for (int column = 0; column <= 9; ++column) {
+            const CellState cell = Cell(column, row);
+            line += cell == CellState::Empty     ? '.'
+                    : cell == CellState::Settled ? '#'
+                    : cell == CellState::Falling ? '@'
+                                                 : '?';
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
 void SetWellSentinels() {
     for (int column = 0; column <= 9; ++column) {
         Cell(column, 22) = CellState::Settled;

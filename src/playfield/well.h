@@ -2,6 +2,8 @@
 // the falling piece.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A byte other than these can come in from a tour file and is kept as it is.
 enum class CellState : std::uint8_t { Empty = 0, Settled = 1, Falling = 2 };
@@ -49,6 +51,10 @@ inline CellState& Cell(int column, int row) {
 inline CellState CellOrEmpty(int column, int row) {
     return CellOrEmpty(playfield.Well, column, row);
 }
+
+// Rows 0..21 of the playfield as text, a character a cell: '.' Empty, '#' Settled, '@' Falling,
+// '?' any other byte. For looking at the well from outside the game: a dump, a test.
+std::vector<std::string> PlayfieldRows();
 
 // The floor first, then both walls row by row; the corners below the walls stay Empty.
 void SetWellSentinels();

@@ -116,56 +116,47 @@ void ShineText(const std::string& text, const ShineStyle& style) {
 constexpr ColourSteps Black{0, 0, 0}, DarkCyan{0, 15, 15}, FadingCyan{0, 45, 45},
     BrightCyan{0, 60, 60}, Brighter{0, 15, 15}, Darker{0, -15, -15};
 
+// Every text of the title is centred on x 320 in Triplex, shines in from black, and a key ends
+// the presentation.
+static ShineStyle TitleStyle(int y, int size) {
+    return {.x = 320,
+            .y = y,
+            .font = TriplexFont,
+            .size = size,
+            .keyAbort = true,
+            .base = DarkCyan,
+            .start = Black,
+            .step = Brighter};
+}
+
 void ShowTitle() {
     const int titleSize = 7 - 3 * settings.SmallMode;
     const int lineSize = 3 - settings.SmallMode;
-    ShineText("Quarrifex", {.x = 320,
-                            .y = 235,
-                            .font = TriplexFont,
-                            .size = titleSize,
-                            .keyAbort = true,
-                            .base = DarkCyan,
-                            .start = Black,
-                            .step = Brighter});
+    ShineText("Quarrifex", TitleStyle(235, titleSize));
     if (IntroAborted) {
         return;
     }
     WaitKeyOrTime(100);
-    ShineText("Quarrifex", {.fadeSwitch = "Del",
-                            .x = 320,
-                            .y = 235,
-                            .font = TriplexFont,
-                            .size = titleSize,
-                            .holdMs = 1000,
-                            .keyAbort = true,
-                            .base = FadingCyan,
-                            .start = BrightCyan,
-                            .step = Darker});
+    ShineStyle fading = TitleStyle(235, titleSize);
+    fading.fadeSwitch = "Del";
+    fading.holdMs = 1000;
+    fading.base = FadingCyan;
+    fading.start = BrightCyan;
+    fading.step = Darker;
+    ShineText("Quarrifex", fading);
     if (IntroAborted) {
         return;
     }
     WaitKeyOrTime(100);
     ClearDevice();
-    ShineText("by Tavio Renkast", {.x = 320,
-                                   .y = 210,
-                                   .font = TriplexFont,
-                                   .size = lineSize,
-                                   .extraHeight = 1,
-                                   .keyAbort = true,
-                                   .base = DarkCyan,
-                                   .start = Black,
-                                   .step = Brighter});
+    ShineStyle author = TitleStyle(210, lineSize);
+    author.extraHeight = 1;
+    ShineText("by Tavio Renkast", author);
     if (IntroAborted) {
         return;
     }
-    ShineText("Version 1.1 13-12-1996", {.lastSwitch = "Last",
-                                         .x = 320,
-                                         .y = 260,
-                                         .font = TriplexFont,
-                                         .size = lineSize,
-                                         .holdMs = 1000,
-                                         .keyAbort = true,
-                                         .base = DarkCyan,
-                                         .start = Black,
-                                         .step = Brighter});
+    ShineStyle version = TitleStyle(260, lineSize);
+    version.lastSwitch = "Last";
+    version.holdMs = 1000;
+    ShineText("Version 1.1 13-12-1996", version);
 }

@@ -26,17 +26,7 @@ bool DialogCancelled = false;
 
 // Every menu of the game looks the same; each answer, Esc included, sounds the falling tone.
 std::uint8_t Ask(MenuId menu, std::uint8_t items, bool escAllowed) {
-    const std::uint8_t answer = MenuList(menu, {.first = 1,
-                                                .last = items,
-                                                .closingColour = 0,
-                                                .highlightColour = 11,
-                                                .normalColour = 3,
-                                                .font = SmallFont,
-                                                .size = settings.CellWidth / 3 + 1,
-                                                .lineSpacing = (3 * settings.CellHeight) / 2 + 5,
-                                                .centreX = 320,
-                                                .centreY = geometry.FieldHeight / 2,
-                                                .escAllowed = escAllowed});
+    const std::uint8_t answer = MenuList(menu, GameMenuLook(1, items, escAllowed));
     ToneSweep(170, 1, 1, 1);
     return answer;
 }

@@ -1,5 +1,6 @@
 // A vertical menu over the well, answered with the cursor keys, Enter, Space or Esc.
 #include "ui/menu_list.h"
+#include "core/settings.h"
 #include "core/tables.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -19,6 +20,20 @@ void DrawItem(const Menu& menu, int item, int colour) {
 }
 
 } // namespace
+
+MenuLook GameMenuLook(std::uint8_t first, std::uint8_t last, bool escAllowed) {
+    return {.first = first,
+            .last = last,
+            .closingColour = Number(Colour::Black),
+            .highlightColour = Number(Colour::LightCyan),
+            .normalColour = Number(Colour::Cyan),
+            .font = SmallFont,
+            .size = settings.CellWidth / 3 + 1,
+            .lineSpacing = (3 * settings.CellHeight) / 2 + 5,
+            .centreX = 320,
+            .centreY = geometry.FieldHeight / 2,
+            .escAllowed = escAllowed};
+}
 
 std::uint8_t MenuList(MenuId menu, const MenuLook& look) {
     const std::uint8_t first = look.first, last = look.last;

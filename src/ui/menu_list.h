@@ -18,5 +18,9 @@ struct MenuLook {
     bool escAllowed;
 };
 
+// The look every menu of the game has: small letters scaled with the cells, over the middle of
+// the well, light cyan on cyan, gone when it closes.
+MenuLook GameMenuLook(std::uint8_t first, std::uint8_t last, bool escAllowed);
+
 // Shows items first..last of the menu and returns the item chosen, or 0 after Esc when allowed.
 std::uint8_t MenuList(MenuId menu, const MenuLook& look);

@@ -96,7 +96,7 @@ TEST_P(ClearLinesTable, RemovesTheRowsAndShowsWhatIsLeft) {
 
     ClearLines(NormalRules);
 
-    EXPECT_EQ(WellText(), WellTextOf(c.after));
+    EXPECT_EQ(PlayfieldRows(), WellTextOf(c.after));
     EXPECT_EQ(playfield.StackTop, stackTop + c.lines);
     EXPECT_EQ(game.LinesDone, c.lines);
     EXPECT_EQ(game.Score, c.points);
@@ -369,7 +369,7 @@ TEST_P(ClearLinesAtOtherSizes, LeaveTheSameWellAndAMatchingPicture) {
     playfield.CurrentPiece =
         static_cast<PieceType>(BoardCell(c.before, c.piece[0].column, c.piece[0].row) - '0');
     ClearLines(NormalRules);
-    EXPECT_EQ(WellText(), WellTextOf(c.after));
+    EXPECT_EQ(PlayfieldRows(), WellTextOf(c.after));
     const Picture actual = GrabWell();
     startAtSize();
     LayOut(c.after);

@@ -59,7 +59,7 @@ TEST(PauseScreen, HidesTheWellAndGivesItBackAsItWas) {
     EXPECT_EQ(during->screen.at(4, 4), 5) << "the panels keep their colour";
     EXPECT_EQ(during->screen.at(geometry.FieldLeft - 1, geometry.FieldHeight), 8)
         << "the frame keeps its colour";
-    EXPECT_EQ(during->well, WellText());
+    EXPECT_EQ(during->well, PlayfieldRows());
 
     EXPECT_TRUE(before == Grab(0, 0, ScreenWidth - 1, ScreenHeight - 1));
     EXPECT_EQ(WellBytes(), well);

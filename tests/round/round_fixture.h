@@ -62,23 +62,6 @@ inline void LayOut(const Board& board) {
     }
 }
 
-// Rows 0..21 of Well: '.' Empty, '#' Settled, '@' Falling, '?' anything else.
-inline std::vector<std::string> WellText() {
-    std::vector<std::string> rows;
-    for (int row = 0; row <= 21; ++row) {
-        std::string line;
-        for (int column = 0; column <= 9; ++column) {
-            const CellState c = Cell(column, row);
-            line += c == CellState::Empty     ? '.'
-                    : c == CellState::Settled ? '#'
-                    : c == CellState::Falling ? '@'
-                                              : '?';
-        }
-        rows.push_back(line);
-    }
-    return rows;
-}
-
 inline std::vector<std::string> WellTextOf(const Board& board) {
     std::vector<std::string> rows;
     for (int row = 0; row <= 21; ++row) {
@@ -170,7 +153,7 @@ inline void KeepMoment(const std::string& name) {
     }
     Moment m{name,
              SimElapsedMs(),
-             WellText(),
+             PlayfieldRows(),
              {},
              playfield.CurrentPiece,
              game.NextPiece,

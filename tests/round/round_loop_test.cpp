@@ -127,8 +127,8 @@ TEST(RoundKeys, DownOnAPieceThatCannotFallLandsItAtOnce) {
     ASSERT_FALSE(landings.empty());
     EXPECT_NEAR(static_cast<double>(landings[0]), 50.0 + 19 * 20, 2.0)
         << "the last press did not land the piece";
-    EXPECT_EQ(WellText()[19], "....##....");
-    EXPECT_EQ(WellText()[20], "....##....");
+    EXPECT_EQ(PlayfieldRows()[19], "....##....");
+    EXPECT_EQ(PlayfieldRows()[20], "....##....");
 }
 
 struct SpeedUpCase {
@@ -246,7 +246,7 @@ TEST_P(Quit, EndsTheRoundAtOnceLeavingEverythingAsItIs) {
     EXPECT_EQ(SimElapsedMs(), 2500u) << "the round went on after the key";
     const Moment* before = FindMoment("before");
     ASSERT_NE(before, nullptr);
-    EXPECT_EQ(WellText(), before->well) << "the falling piece must stay Falling";
+    EXPECT_EQ(PlayfieldRows(), before->well) << "the falling piece must stay Falling";
     EXPECT_TRUE(before->screen == Grab(0, 0, ScreenWidth - 1, ScreenHeight - 1))
         << "something was drawn after the key";
 }
@@ -300,7 +300,7 @@ TEST(GoalRound, ReachingTheGoalEndsItWithTheBoxBlank) {
     EXPECT_EQ(playfield.ToppedOut, 0);
     EXPECT_EQ(game.Score, 500);
     EXPECT_TRUE(AllBlack(GrabLinesLeftBox())) << "the box still shows a number";
-    for (const std::string& row : WellText()) {
+    for (const std::string& row : PlayfieldRows()) {
         EXPECT_EQ(row, "..........") << "a piece came in after the goal";
     }
     const Picture four = LinesLeftShowing(4);
@@ -353,7 +353,7 @@ TEST_P(TopOut, EndsTheRoundWithoutCountingTheLandingAndLeavesKeysWaiting) {
     EXPECT_EQ(playfield.StackTop, 22);
     EXPECT_EQ(game.StatBars[1].Count, 0) << "a top-out is not counted";
     EXPECT_EQ(game.Score, 40) << "a top-out earns nothing";
-    EXPECT_EQ(WellText()[0], "....#.....") << "no new piece after a top-out";
+    EXPECT_EQ(PlayfieldRows()[0], "....#.....") << "no new piece after a top-out";
     ASSERT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 'x');
     EXPECT_EQ(ReadKey(), 'a');

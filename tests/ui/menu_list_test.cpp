@@ -21,17 +21,7 @@ void StartScreen(const std::vector<std::string>& arguments = {}) {
 
 // Every menu of the game is asked with these arguments.
 std::uint8_t AskMenu(MenuId menu, std::uint8_t first, std::uint8_t last, bool escAllowed) {
-    return MenuList(menu, {.first = first,
-                           .last = last,
-                           .closingColour = 0,
-                           .highlightColour = 11,
-                           .normalColour = 3,
-                           .font = SmallFont,
-                           .size = settings.CellWidth / 3 + 1,
-                           .lineSpacing = (3 * settings.CellHeight) / 2 + 5,
-                           .centreX = 320,
-                           .centreY = geometry.FieldHeight / 2,
-                           .escAllowed = escAllowed});
+    return MenuList(menu, GameMenuLook(first, last, escAllowed));
 }
 
 // The screen with the menu's items drawn where they belong, the highlighted one light cyan.
