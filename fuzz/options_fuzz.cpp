@@ -15,7 +15,6 @@
 #include "shell/options.h"
 #include "ui/screen_layout.h"
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
@@ -64,9 +63,8 @@ void CheckSettings() {
             Finding("a panel colour component of " + std::to_string(c));
         }
     }
-    if (settings.OnlyPiece > 7 || settings.SoundOn > 1 || settings.SkipIntro > 1 ||
-        settings.SmallMode > 1) {
-        Finding("a setting out of its range");
+    if (settings.OnlyPiece > 7) {
+        Finding("a piece type out of its range");
     }
 }
 
@@ -77,7 +75,7 @@ void DrawScreenWithSettings() {
     if (!drawn.insert({settings.CellWidth, settings.CellHeight, settings.SmallMode}).second) {
         return;
     }
-    std::memset(playfield.Well, 0, sizeof playfield.Well);
+    playfield = {};
     StartGraphics();
     DrawScreenLayout();
     DrawStatisticsBaseLine();

@@ -31,7 +31,7 @@ const Letter NameLetters[9] = {{450, "Q"}, {388, "u"}, {327, "a"}, {280, "r"}, {
 struct CreditLine {
     const char* text;
     int justification;
-    unsigned pause; // 0: none
+    unsigned pauseHundredths; // 0: none
 };
 
 const CreditLine CreditLines[16] = {
@@ -47,8 +47,8 @@ const CreditLine CreditLines[16] = {
 
 } // namespace
 
-void CreditPause(unsigned n) {
-    WaitKeyOrTime(static_cast<std::uint16_t>(n));
+void CreditPause(unsigned hundredths) {
+    WaitKeyOrTime(static_cast<std::uint16_t>(hundredths));
     EndOnKey();
 }
 
@@ -67,7 +67,7 @@ void ScrollCredit(const std::string& text, int justification) {
     int y = 495;
     SetTextStyle(SmallFont, HorizDir, 1);
     SetTextJustify(justification, CenterText);
-    const unsigned pause = 20 - 10 * settings.SmallMode;
+    const unsigned stepMs = 20 - 10 * settings.SmallMode;
     do {
         y -= 5;
         SetColor(Colour::Black);
@@ -76,7 +76,7 @@ void ScrollCredit(const std::string& text, int justification) {
         SetColor(Colour::LightCyan);
         SetUserCharSize(y + 5, 155, y + 5, 155);
         OutTextXY(320, y, text);
-        Wait(pause);
+        Wait(stepMs);
         EndOnKey();
     } while (y != -5);
 }
@@ -91,8 +91,8 @@ void ShowCredits() {
     }
     for (const CreditLine& line : CreditLines) {
         ScrollCredit(line.text, line.justification);
-        if (line.pause != 0) {
-            CreditPause(line.pause);
+        if (line.pauseHundredths != 0) {
+            CreditPause(line.pauseHundredths);
         }
     }
 }

@@ -9,5 +9,5 @@ void CreditLetter(int y, const std::string& letter);
 // One line from the bottom of the screen to the top; justification 0 left, 1 centre, 2 right
 // of x 320.
 void ScrollCredit(const std::string& text, int justification);
-// Waits up to n hundredths of a second; a waiting key ends the program.
-void CreditPause(unsigned n);
+// Waits up to `hundredths`; a waiting key ends the program.
+void CreditPause(unsigned hundredths);

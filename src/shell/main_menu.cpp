@@ -21,9 +21,6 @@ MenuAnswers answers;
 
 namespace {
 
-// Set by the load dialog when it is left with Esc; cleared as each pass of the menu begins.
-bool DialogCancelled = false;
-
 // Every menu of the game looks the same; each answer, Esc included, sounds the falling tone.
 std::uint8_t Ask(MenuId menu, std::uint8_t items, bool escAllowed) {
     const std::uint8_t answer = MenuList(menu, GameMenuLook(1, items, escAllowed));
@@ -37,6 +34,7 @@ ScoringRules Rules() {
 
 void ManyLevels() {
     answers.TourSource = Ask(MenuId::TourSource, 2, true);
+    bool DialogCancelled = false;
     if (answers.TourSource == 1) {
         ChooseBuiltInTour();
     } else if (answers.TourSource == 2) {
@@ -65,7 +63,7 @@ void EditTour() {
     if (answers.EditChoice == 1) {
         TourEditor(false);
     } else if (answers.EditChoice == 2) {
-        DialogCancelled = LoadTourDialog();
+        const bool DialogCancelled = LoadTourDialog();
         if (!DialogCancelled) {
             TourEditor(true);
         }
@@ -89,7 +87,6 @@ std::uint8_t FollowUpAnswer() {
 void MainMenuLoop() {
     for (;;) {
         answers.MainChoice = Ask(MenuId::Main, 4, false);
-        DialogCancelled = false;
         switch (answers.MainChoice) {
         case 1:
             ManyLevels();

@@ -146,29 +146,19 @@ TEST_P(LayoutPixels, NextPieceBoxIsABlackBoxInAGreyBand) {
 }
 
 TEST_P(LayoutPixels, ScoreEllipseIsBlackInsideAGreyRing) {
+    const int x = geometry.PanelX, y = geometry.PanelY;
     // The inner ellipse's own outline, at its radii 65 and 19, is grey as well.
-    EXPECT_TRUE(AreaIs(geometry.PanelX - 64, geometry.PanelY, geometry.PanelX + 64, geometry.PanelY,
-                       Black));
-    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY - 18, geometry.PanelX, geometry.PanelY + 18,
-                       Black));
-    EXPECT_TRUE(AreaIs(geometry.PanelX - 60, geometry.PanelY - 3, geometry.PanelX + 60,
-                       geometry.PanelY + 3, Black));
-    EXPECT_TRUE(AreaIs(geometry.PanelX - 69, geometry.PanelY, geometry.PanelX - 65, geometry.PanelY,
-                       DarkGrey));
-    EXPECT_TRUE(AreaIs(geometry.PanelX + 65, geometry.PanelY, geometry.PanelX + 69, geometry.PanelY,
-                       DarkGrey));
-    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY - 21, geometry.PanelX, geometry.PanelY - 19,
-                       DarkGrey));
-    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY + 19, geometry.PanelX, geometry.PanelY + 21,
-                       DarkGrey));
-    EXPECT_TRUE(AreaIs(geometry.PanelX - 71, geometry.PanelY, geometry.PanelX - 70, geometry.PanelY,
-                       Panel));
-    EXPECT_TRUE(AreaIs(geometry.PanelX + 70, geometry.PanelY, geometry.PanelX + 71, geometry.PanelY,
-                       Panel));
-    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY - 23, geometry.PanelX, geometry.PanelY - 22,
-                       Panel));
-    EXPECT_TRUE(AreaIs(geometry.PanelX, geometry.PanelY + 22, geometry.PanelX, geometry.PanelY + 23,
-                       Panel));
+    EXPECT_TRUE(AreaIs(x - 64, y, x + 64, y, Black));
+    EXPECT_TRUE(AreaIs(x, y - 18, x, y + 18, Black));
+    EXPECT_TRUE(AreaIs(x - 60, y - 3, x + 60, y + 3, Black));
+    EXPECT_TRUE(AreaIs(x - 69, y, x - 65, y, DarkGrey));
+    EXPECT_TRUE(AreaIs(x + 65, y, x + 69, y, DarkGrey));
+    EXPECT_TRUE(AreaIs(x, y - 21, x, y - 19, DarkGrey));
+    EXPECT_TRUE(AreaIs(x, y + 19, x, y + 21, DarkGrey));
+    EXPECT_TRUE(AreaIs(x - 71, y, x - 70, y, Panel));
+    EXPECT_TRUE(AreaIs(x + 70, y, x + 71, y, Panel));
+    EXPECT_TRUE(AreaIs(x, y - 23, x, y - 22, Panel));
+    EXPECT_TRUE(AreaIs(x, y + 22, x, y + 23, Panel));
 }
 
 TEST_P(LayoutPixels, RemainingLinesBoxIsBlackInsideAGreyBand) {
