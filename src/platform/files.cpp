@@ -1,11 +1,11 @@
-// Files of fixed-size records in the current directory, and the file search.
+// Files of fixed-size records in the current directory, whole-file saves, and the file search.
 #include "platform/files.h"
 #include "platform/errors.h"
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,31 +48,54 @@ static int CodeOfErrno(int error, int otherwise) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENXIO: // a socket
+    case ELOOP:
         return AccessDenied;
     default:
         return otherwise;
     }
 }
 
-bool ReadWholeFile(const std::string& name, std::string& bytes) {
-    bytes.clear();
-    std::ifstream in(ResolveName(name), std::ios::binary);
-    std::ostringstream contents;
-    if (!in || !(contents << in.rdbuf())) {
-        return false;
+namespace {
+
+// Closes a descriptor when it goes, so that no error path leaves one open.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
     }
-    bytes = contents.str();
-    return true;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes it now, for the caller that needs to know whether the close went well.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+[[noreturn]] void FailSave(int error, const std::string& file) {
+    throw RunTimeError(CodeOfErrno(error, WriteError), "write", file);
 }
 
-static bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAllAt(int fd, const char* bytes, std::size_t size, off_t at) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = pwrite(fd, bytes + done, size - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -80,22 +103,147 @@ static bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-void ReplaceFileContents(const std::string& name, const std::string& bytes) {
-    const std::string target = ResolveName(name);
-    std::string temporary = "." + target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        throw RunTimeError(CodeOfErrno(errno, WriteError), "write", target);
+// The old file's bytes from `start` to `end`, copied to the same places: holes stay holes, so a
+// sparse file is neither loaded nor written back dense.
+bool CopyTail(int from, int to, off_t start, off_t end) {
+    std::string buffer(64 * 1024, '\0');
+    for (off_t at = start; at < end;) {
+        off_t data = lseek(from, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            break; // only a hole is left
+        }
+        if (data < 0) {
+            data = at; // no holes known here: every byte is copied
+        }
+        off_t hole = lseek(from, data, SEEK_HOLE);
+        if (hole < 0 || hole > end) {
+            hole = end;
+        }
+        for (at = data; at < hole;) {
+            const auto want = static_cast<std::size_t>(
+                std::min<off_t>(static_cast<off_t>(buffer.size()), hole - at));
+            const ssize_t n = pread(from, buffer.data(), want, at);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n == 0) {
+                errno = EIO; // the file was shortened meanwhile
+            }
+            if (n <= 0 || !WriteAllAt(to, buffer.data(), static_cast<std::size_t>(n), at)) {
+                return false;
+            }
+            at += n;
+        }
     }
-    // The new contents keep the permissions the old file had.
+    return ftruncate(to, end) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The hidden files of earlier saves that a kill left behind: ".NAME." and six characters.
+void RemoveLeftTemporaries(const std::string& folder, const std::string& base) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string prefix = "." + base + ".";
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            unlinkat(dirfd(dir), name.c_str(), 0);
+        }
+    }
+    closedir(dir);
+}
+
+// Where the bytes go: the file itself, or a link's target. Anything but a regular file is
+// refused; a missing file is made.
+std::string SaveTarget(const std::string& name) {
     struct stat info;
-    const mode_t mode = stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
-    const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+    if (lstat(name.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return name;
+        }
+        FailSave(errno, name);
+    }
+    std::string path = name;
+    if (S_ISLNK(info.st_mode)) {
+        char* real = realpath(name.c_str(), nullptr);
+        if (real == nullptr || stat(real, &info) != 0) {
+            std::free(real);
+            FailSave(EACCES, name);
+        }
+        path = real;
+        std::free(real);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        FailSave(EACCES, name);
+    }
+    return path;
+}
+
+// Where no file can be made beside the old one, or the new one could not keep the old one's
+// owner, the new bytes go over the old ones from the start. A kept tail is never shortened.
+void SaveInPlace(int fd, const std::string& bytes, bool keepTail, const std::string& name) {
+    if (!WriteAllAt(fd, bytes.data(), bytes.size(), 0) ||
+        (!keepTail && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) || fsync(fd) != 0) {
+        FailSave(errno, name);
+    }
+}
+
+} // namespace
+
+void SaveWholeFile(const std::string& name, const std::string& bytes, bool keepTail) {
+    const std::string shown = ResolveName(name);
+    const std::string path = SaveTarget(shown);
+    // The old file must be one this process may write: a read-only file, or one that only
+    // another user may write, keeps its bytes, its owner and its group.
+    Descriptor old(open(path.c_str(), (keepTail ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_CLOEXEC));
+    if (old.get() < 0 && errno != ENOENT) {
+        FailSave(errno, shown);
+    }
+    struct stat info {};
+    const bool existed = old.get() >= 0;
+    if (existed && (fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        FailSave(EACCES, shown);
+    }
+    const std::string folder = FolderOf(path);
+    RemoveLeftTemporaries(folder, BaseOf(path));
+    std::string temporary = folder + "/." + BaseOf(path) + ".XXXXXX";
+    Descriptor fresh(mkstemp(temporary.data()));
+    if (fresh.get() < 0 && existed && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        SaveInPlace(old.get(), bytes, keepTail, shown);
+        return;
+    }
+    if (fresh.get() < 0) {
+        FailSave(errno, shown);
+    }
+    if (existed && (info.st_uid != geteuid() || info.st_gid != getegid()) &&
+        fchown(fresh.get(), info.st_uid, info.st_gid) != 0) {
+        unlink(temporary.c_str());
+        SaveInPlace(old.get(), bytes, keepTail, shown);
+        return;
+    }
+    const off_t oldSize = existed ? info.st_size : 0;
+    const bool written =
+        fchmod(fresh.get(), existed ? info.st_mode & 07777 : 0644) == 0 &&
+        WriteAllAt(fresh.get(), bytes.data(), bytes.size(), 0) &&
+        (!keepTail || oldSize <= static_cast<off_t>(bytes.size()) ||
+         CopyTail(old.get(), fresh.get(), static_cast<off_t>(bytes.size()), oldSize)) &&
+        fsync(fresh.get()) == 0;
     const int writeErrno = errno;
-    if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!fresh.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = written ? errno : writeErrno;
         unlink(temporary.c_str());
-        throw RunTimeError(CodeOfErrno(error, WriteError), "write", target);
+        FailSave(error, shown);
     }
 }
 
@@ -109,30 +257,25 @@ void RecordFile::Fail(int code, const char* operation) const {
     throw RunTimeError(code, operation, name_);
 }
 
-void RecordFile::Create(const std::string& name, std::size_t recordSize) {
-    Close();
-    name_ = ResolveName(name);
-    recordSize_ = recordSize;
-    file_ = std::fopen(name_.c_str(), "w+b");
-    if (file_ == nullptr) {
-        Fail(CodeOfErrno(errno, WriteError), "create");
-    }
-}
-
+// Opening without waiting: a named pipe would otherwise hold the game until someone writes to it.
 bool RecordFile::TryOpen(const std::string& name, std::size_t recordSize) {
     Close();
     name_ = ResolveName(name);
     recordSize_ = recordSize;
-    file_ = std::fopen(name_.c_str(), "r+b");
-    if (file_ == nullptr && (errno == EACCES || errno == EROFS)) {
-        // A read-only file can still be read; writing it then fails with its own error.
-        file_ = std::fopen(name_.c_str(), "rb");
+    const int fd = open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
     }
     struct stat info;
-    if (file_ != nullptr && (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode))) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
         errno = EISDIR;
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        close(fd);
     }
     return file_ != nullptr;
 }
@@ -158,17 +301,6 @@ void RecordFile::Read(void* record) {
     }
     if (std::fread(record, 1, recordSize_, file_) != recordSize_) {
         Fail(ReadError, "read");
-    }
-}
-
-void RecordFile::Write(const void* record) {
-    if (file_ == nullptr) {
-        Fail(FileNotOpen, "write");
-    }
-    // A switch from reading to writing needs a positioning call in between.
-    std::fseek(file_, 0, SEEK_CUR);
-    if (std::fwrite(record, 1, recordSize_, file_) != recordSize_ || std::fflush(file_) != 0) {
-        Fail(CodeOfErrno(errno, WriteError), "write");
     }
 }
 

@@ -1,4 +1,4 @@
-// Files of fixed-size records in the current directory, and the file search.
+// Files of fixed-size records in the current directory, whole-file saves, and the file search.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -7,11 +7,12 @@
 // Whether an entry of that name (any letter case, files and directories alike) exists here.
 bool FindFile(const std::string& name);
 
-// The whole contents of a file; false, and bytes empty, when it cannot be read.
-bool ReadWholeFile(const std::string& name, std::string& bytes);
-// Replaces a file's contents at once: they are written beside it and renamed over it, so a
-// failure part-way leaves the old contents whole. A RunTimeError names the file.
-void ReplaceFileContents(const std::string& name, const std::string& bytes);
+// Writes a file whole: the bytes go into a hidden file beside it (beside a link's target), which
+// is then renamed over it, so a full disk or a kill part-way leaves the old contents as they were.
+// With keepTail, what the old file holds past the new bytes follows them. Only a regular file, or
+// a link to one, is written; anything else, or a file this process may not write, is refused
+// with AccessDenied and left alone. A RunTimeError names the file.
+void SaveWholeFile(const std::string& name, const std::string& bytes, bool keepTail);
 
 // A file of records of one size. Every failed operation is a RunTimeError naming the file;
 // the file is closed when the object goes, so an error never leaves it open.
@@ -22,16 +23,14 @@ class RecordFile {
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile();
 
-    // Creates the file, emptying one that exists.
-    void Create(const std::string& name, std::size_t recordSize);
-    // Opens an existing file for reading and writing from its start, without shortening it.
+    // Opens an existing regular file (or a link to one) for reading from its start; anything
+    // else is refused with AccessDenied without waiting on it.
     void Open(const std::string& name, std::size_t recordSize);
     // Open for a caller that takes the error itself: false, and nothing open, when it fails.
     bool TryOpen(const std::string& name, std::size_t recordSize);
     void Seek(long record);
     // Reads one whole record; a record cut short by the end of the file is a ReadError.
     void Read(void* record);
-    void Write(const void* record);
     void Close();
 
   private:

@@ -71,17 +71,18 @@ std::string ReadEntryName() {
 
 } // namespace
 
+// Written whole, so a full disk or a kill never leaves a short table that would stop every
+// later start.
 void CreateDefaultTopTen() {
     if (FindFile("topten.dat")) {
         return;
     }
-    RecordFile file;
-    file.Create(TopTenFile, sizeof(TopTenRecord));
+    std::string table;
     for (int k = 1; k <= 10; ++k) {
         PutRecord("Tavik", static_cast<std::uint16_t>(200 * k));
-        file.Write(&Record);
+        table.append(reinterpret_cast<const char*>(&Record), sizeof Record);
     }
-    file.Close();
+    SaveWholeFile(TopTenFile, table, false);
 }
 
 // A stored name length above 10 would reach past the name field; only the field is read.
@@ -142,17 +143,12 @@ void EnterTopTen(std::uint16_t score) {
 // saving never leaves a half-written table behind. Bytes the file holds past the ten records
 // are kept, and a file removed during the run is written anew: a new entry is never lost.
 void SaveTopTen() {
-    std::string old;
-    ReadWholeFile(TopTenFile, old);
     std::string table;
     for (int k = 10; k >= 1; --k) {
         PutRecord(topTen.TopTenNames[k], topTen.TopTenScores[k]);
         table.append(reinterpret_cast<const char*>(&Record), sizeof Record);
     }
-    if (old.size() > table.size()) {
-        table += old.substr(table.size());
-    }
-    ReplaceFileContents(TopTenFile, table);
+    SaveWholeFile(TopTenFile, table, true);
 }
 
 void SaveTopTenIfChanged() {

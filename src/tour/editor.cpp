@@ -222,8 +222,8 @@ void SaveTour(int currentLevel) {
     OpenDialogBox("Enter file name", "without any extension");
     const std::string name = ReadFileName(false).text;
     CloseDialogBox();
-    RecordFile file;
-    file.Create(name + ".qtl", sizeof(TourRecord));
+    // Written whole and renamed over the old tour, so a full disk or a kill never costs it.
+    std::string tourBytes;
     for (int s = 1; s <= currentLevel; ++s) {
         std::memcpy(tour.TourBuffer.Blocks, editor.EditorBoards[s], sizeof tour.TourBuffer.Blocks);
         tour.TourBuffer.Easy = editor.EditorParams[s].Easy;
@@ -231,9 +231,9 @@ void SaveTour(int currentLevel) {
         tour.TourBuffer.Difficult = editor.EditorParams[s].Difficult;
         tour.TourBuffer.MinLines = editor.EditorParams[s].MinLines;
         tour.TourBuffer.LastLevel = s == currentLevel ? 1 : 0;
-        file.Write(&tour.TourBuffer);
+        tourBytes.append(reinterpret_cast<const char*>(&tour.TourBuffer), sizeof tour.TourBuffer);
     }
-    file.Close();
+    SaveWholeFile(name + ".qtl", tourBytes, false);
 }
 
 // One pass of the level loop; returns false when the editor is left with Esc.
