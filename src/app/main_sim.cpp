@@ -7,9 +7,10 @@
 #include "platform/errors.h"
 #include "platform/screenshot.h"
 #include "shell/entry.h"
+#include "topten/topten.h"
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 constexpr int UsageStatus = 2;
 
@@ -18,16 +19,29 @@ static int Complain(const std::string& message) {
     return UsageStatus;
 }
 
+// Only a regular file of a bounded size is read: a device or a pipe would be read forever.
 static bool ReadScript(const std::string& path, std::vector<ScriptEvent>& script,
                        std::string& error) {
+    std::error_code failed;
+    const auto status = std::filesystem::status(path, failed);
+    if (failed || !std::filesystem::is_regular_file(status)) {
+        error = "cannot read the key script " + path + " (not a regular file)";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    if (failed || size > MaxKeyScriptBytes) {
+        error = "the key script " + path + " is larger than " +
+                std::to_string(MaxKeyScriptBytes / 1024) + " KiB";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) {
+    std::string text(size, '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
         error = "cannot read the key script " + path;
         return false;
     }
     try {
-        script = ParseKeyScript(text.str());
+        script = ParseKeyScript(text);
     } catch (const ScriptError& e) {
         error = path + ": " + e.what();
         return false;
@@ -77,6 +91,15 @@ int main(int argc, char** argv) {
     } catch (const RunTimeError& e) {
         std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
         status = e.code;
+    }
+    // A run that ends waiting for a key ends as a closed window does: a new entry is kept.
+    if (end == "idle") {
+        try {
+            SaveTopTenIfChanged();
+        } catch (const RunTimeError& e) {
+            std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
+            status = e.code;
+        }
     }
     try {
         WriteOutputs(options, end, status);

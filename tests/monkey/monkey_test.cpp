@@ -547,7 +547,7 @@ TEST_P(MonkeyRun, LeavesTheGameAndItsTableWhole) {
             problems << "TopTen.dat is " << table.size() << " bytes long\n";
         } else if (!result.dump.is_null()) {
             // Unchanged, the file is the table the game showed; changed, it is the new table,
-            // written at Exit and only then.
+            // written at Exit or when the run ends waiting for a key, and only then.
             const std::vector<Entry> shown = DumpedTable(result.dump);
             if (table == before) {
                 if (result.dump["top_ten_changed"] == 0 && ReadTable(table) != shown) {

@@ -1,8 +1,10 @@
 // quarri-sim as a whole: how runs end, their statuses, snapshots, the dump and determinism.
+#include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/backend/sim/sim_options.h"
 #include "platform/keyboard.h"
 #include "test_support.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,7 +159,44 @@ INSTANTIATE_TEST_SUITE_P(Table, SimUsageTest,
                                            UsageCase{{"--time", "12:00:00"}, "--time"},
                                            UsageCase{{"--max-time", "-1"}, "--max-time"},
                                            UsageCase{{"--max-time", "soon"}, "--max-time"},
-                                           UsageCase{{"--keys", "missing.txt"}, "missing.txt"}));
+                                           UsageCase{{"--keys", "missing.txt"}, "missing.txt"},
+                                           UsageCase{{"--keys", "/dev/zero"}, "not a regular file"},
+                                           UsageCase{{"--keys", "."}, "not a regular file"}));
+
+TEST(SimRun, AKeyScriptPastItsLargestSizeIsRefusedInOneLine) {
+    TempDir dir;
+    // One text: token a mebibyte long, just past the bound.
+    const SimRun run = RunSim(dir.path(), "text:" + std::string(MaxKeyScriptBytes, 'a'), {});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("larger than 1024 KiB"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST(SimRun, AnEmptyKeyScriptIsAScriptOfNoKeys) {
+    TempDir dir;
+    const SimRun run = RunSim(dir.path(), " # nothing but a comment\n", {"/nointro"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump["end"], "idle");
+    WriteBytes(dir / "empty.txt", "");
+    const SimRun empty =
+        RunCommand(dir.path(), {QUARRI_SIM_PATH, "--keys", "empty.txt", "--", "/nointro"});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+}
+
+// Unlimited Time at Easy, one piece dropped for a point, the name typed; then no key is left.
+TEST(SimRun, AnEntryIsSavedWhenTheRunEndsIdle) {
+    TempDir dir;
+    std::string zeros;
+    for (int k = 1; k <= 10; ++k) {
+        zeros += TopTenRecordBytes("Nobody", 0);
+    }
+    WriteBytes(dir / "TopTen.dat", zeros);
+    const SimRun run =
+        RunSim(dir.path(), "Down Enter Enter +100 PgDn +100 q +500 text:ZED Enter", {"/nointro"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump["end"], "idle");
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat").substr(117, 4), std::string("\x03ZED", 4));
+}
 
 TEST(SimRun, AScriptErrorNamesFileAndLine) {
     TempDir dir;

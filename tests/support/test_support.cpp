@@ -16,12 +16,14 @@
 #include "tour/tour_file.h"
 #include "ui/screen_layout.h"
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,7 +146,22 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     out << bytes;
 }
 
-SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> args) {
+// Past the limit a write fails with EFBIG when SIGXFSZ is ignored, as on a full disk; otherwise
+// the signal kills the process in the middle of that write.
+static void LimitFileSize(const FileSizeLimit& limit) {
+    if (limit.bytes == 0) {
+        return;
+    }
+    const rlimit size{limit.bytes, limit.bytes};
+    const rlimit noCore{0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
+        _exit(127);
+    }
+    std::signal(SIGXFSZ, limit.killed ? SIG_DFL : SIG_IGN);
+}
+
+SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> args,
+                  const FileSizeLimit& limit) {
     std::filesystem::remove(dir / "dump.json");
     pid_t child = fork();
     if (child == 0) {
@@ -158,6 +175,7 @@ SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> arg
         if (chdir(dir.c_str()) != 0 || out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
             _exit(127);
         }
+        LimitFileSize(limit);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -64,8 +64,16 @@ struct SimRun {
     nlohmann::json dump; // null when the run wrote none
 };
 
+// How large the files of a run may grow: past `bytes` (0 for no limit) a write fails as on a full
+// disk, or, when `killed`, the process is killed in the middle of that write.
+struct FileSizeLimit {
+    std::uint64_t bytes = 0;
+    bool killed = false;
+};
+
 // Runs a command in dir, capturing its output and reading dump.json if it wrote one.
-SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> argv);
+SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> argv,
+                  const FileSizeLimit& limit = {});
 
 // Runs quarri-sim in dir with the key script (when not empty), writing dump.json there, then
 // the given sim options, then "--" and the game arguments.

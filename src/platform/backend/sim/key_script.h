@@ -19,5 +19,8 @@ class ScriptError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The largest key script read, which keeps a run's memory bounded whatever the file holds.
+constexpr std::uintmax_t MaxKeyScriptBytes = 1024 * 1024;
+
 // Throws ScriptError naming the line and the token that cannot be read.
 std::vector<ScriptEvent> ParseKeyScript(const std::string& text);
