@@ -2,6 +2,7 @@
 #include "test_support.h"
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -73,10 +74,14 @@ TEST(DamagedTour, AMissingFileOrAFolderIsNotFoundAndAskedAgain) {
     }
 }
 
-// Runs quarri-sim as an ordinary user, for whom permissions hold.
+// Runs quarri-sim as an ordinary user, for whom permissions hold, with keys.txt if there is one.
 SimRun RunSimAsNobody(const fs::path& dir, const std::vector<std::string>& gameArguments) {
     std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                     "--clear-groups",   QUARRI_SIM_PATH, "--"};
+                                     "--clear-groups", QUARRI_SIM_PATH};
+    if (fs::exists(dir / "keys.txt")) {
+        argv.insert(argv.end(), {"--keys", "keys.txt"});
+    }
+    argv.push_back("--");
     argv.insert(argv.end(), gameArguments.begin(), gameArguments.end());
     return RunCommand(dir, argv);
 }
@@ -116,5 +121,91 @@ TEST(Unwritable, AnUnreadableTopTenStopsWithAccessDeniedAndStaysAsItWas) {
     ExpectOneLineNaming(run, "TopTen.dat");
     EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), DefaultTopTenBytes());
 }
+
+// A table of zeros, so that the one point of a dropped piece makes an entry.
+std::string TableOfZeros() {
+    std::string bytes;
+    for (int k = 1; k <= 10; ++k) {
+        bytes += TopTenRecordBytes("Nobody", 0);
+    }
+    return bytes;
+}
+
+// Unlimited Time at Easy, one piece dropped for a point, the name typed, Exit, a key in the
+// credits.
+const char* const EntryThenExit =
+    "Down Enter Enter +100 PgDn +100 q +500 text:ZED Enter +100 Up Enter +300 x";
+
+struct OwnerCase {
+    const char* what;
+    bool folderWritable;
+    bool fileOurs; // TopTen.dat belongs to the player, not to root
+    fs::perms fileMode;
+    int status;
+    bool saved;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class TableOwnerTest : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(TableOwnerTest, IsSavedOnlyWhereThePlayerMayWriteItAndKeepsItsOwner) {
+    if (!CanRunAsNobody()) {
+        GTEST_SKIP() << "needs root to run the program as another user";
+    }
+    const OwnerCase& c = GetParam();
+    TempDir dir;
+    const std::string before = TableOfZeros() + "kept tail";
+    WriteBytes(dir / "TopTen.dat", before);
+    WriteBytes(dir / "keys.txt", EntryThenExit);
+    WriteBytes(dir / "stdout.txt", "");
+    WriteBytes(dir / "stderr.txt", "");
+    for (const char* name : {"stdout.txt", "stderr.txt"}) {
+        ASSERT_EQ(chown((dir / name).c_str(), 65534, 65534), 0);
+    }
+    if (c.fileOurs) {
+        ASSERT_EQ(chown((dir / "TopTen.dat").c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(dir / "TopTen.dat", c.fileMode);
+    fs::permissions(dir.path(), c.folderWritable
+                                    ? fs::perms::all
+                                    : fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
+    struct stat owner;
+    ASSERT_EQ(stat((dir / "TopTen.dat").c_str(), &owner), 0);
+    const SimRun run = RunSimAsNobody(dir.path(), {"/nointro"});
+    fs::permissions(dir.path(), fs::perms::all);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::string after = ReadBytes(dir / "TopTen.dat");
+    if (c.saved) {
+        EXPECT_EQ(after.substr(117, 4), std::string("\x03ZED", 4));
+        EXPECT_EQ(after.substr(130), "kept tail");
+    } else {
+        EXPECT_EQ(after, before);
+        ExpectOneLineNaming(run, "TopTen.dat");
+    }
+    struct stat now;
+    ASSERT_EQ(stat((dir / "TopTen.dat").c_str(), &now), 0);
+    EXPECT_EQ(now.st_uid, owner.st_uid);
+    EXPECT_EQ(now.st_gid, owner.st_gid);
+    EXPECT_EQ(now.st_mode, owner.st_mode);
+}
+
+constexpr fs::perms ReadWrite =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms ReadOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TableOwnerTest,
+    ::testing::Values(OwnerCase{"the player's, in a folder of the player's", true, true, ReadWrite,
+                                0, true},
+                      OwnerCase{"the player's, in a folder that cannot be written", false, true,
+                                ReadWrite, 0, true},
+                      OwnerCase{"another user's", true, false, ReadWrite, 5, false},
+                      OwnerCase{"read-only", true, true, ReadOnly, 5, false}));
 
 } // namespace
