@@ -1,10 +1,12 @@
-// Fuzz target: the command line, as the game reads its options and as quarri-sim reads its own.
+// Fuzz target: the command line, as the game reads its options and as quarri and quarri-sim read
+// their own.
 //
 // Input: the arguments, one per line. Whatever they say, the settings stay in their ranges and
 // the screen furniture can be drawn with them; the help options end the program in order.
 #include "core/settings.h"
 #include "core/tables.h"
 #include "fuzz_support.h"
+#include "platform/backend/sdl/sdl_window.h"
 #include "platform/backend/sim/sim_options.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
@@ -49,6 +51,16 @@ void CheckSimOptions(const std::vector<std::string>& arguments) {
             Finding("--max-time gave more than ten days");
         }
     } catch (const UsageError&) {
+    }
+}
+
+void CheckWindowOptions(const std::vector<std::string>& arguments) {
+    try {
+        const WindowCommandLine line = ParseWindowCommandLine(arguments);
+        if (line.start.scale < 0 || line.start.scale > LargestScale) {
+            Finding("--scale gave " + std::to_string(line.start.scale));
+        }
+    } catch (const WindowOptionError&) {
     }
 }
 
@@ -97,6 +109,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> arguments = SplitLines(data, size);
     CheckSimOptions(arguments);
+    CheckWindowOptions(arguments);
     StartGameScreen("");
     SetArguments(arguments);
     ResetSettings();

@@ -51,7 +51,10 @@ void WritePicturePng(const std::string& path, int left, int top, int width, int 
     const bool written =
         info != nullptr && EncodeRgbRows(png, info, file.get(), outWidth, outHeight, rows);
     png_destroy_write_struct(&png, &info);
-    if (!written || std::fflush(file.get()) != 0) {
+    const bool flushed = written && std::fflush(file.get()) == 0;
+    if (std::fclose(file.release()) != 0 || !flushed) {
+        // A picture that could not be written whole is no picture: nothing is left of it.
+        std::remove(path.c_str());
         throw RunTimeError(WriteError, "write the picture", path);
     }
 }

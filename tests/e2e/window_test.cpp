@@ -589,6 +589,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"ScaleNotANumber", {"--scale", "two"}, 2, "two"},
                     CommandCase{"ScaleWithoutANumber", {"--scale"}, 2, "--scale"},
                     CommandCase{"ScaleWithTrailingText", {"--scale=3x"}, 2, "3x"},
+                    CommandCase{"ScalePastAnInt", {"--scale", "2147483648"}, 2, "2147483648"},
+                    CommandCase{"ScaleOfElevenDigits", {"--scale=99999999999"}, 2, "99999999999"},
                     CommandCase{"UnknownOption", {"--fullscreen", "--bogus"}, 2, "--bogus"}),
     CaseName<CommandCase>);
 

@@ -220,4 +220,15 @@ TEST(SimOptions, TimeOfDayFormat) {
     EXPECT_FALSE(ParseTimeOfDay("12:00:00.0x"));
 }
 
+// F12 in the window writes its pictures the same way.
+TEST(SimRun, AScreenshotThatCannotBeWrittenWholeLeavesNothing) {
+    TempDir dir;
+    const SimRun run =
+        RunCommand(dir.path(), {QUARRI_SIM_PATH, "--screenshot", "shot.png", "--", "/nointro"},
+                   {.bytes = 1000});
+    EXPECT_EQ(run.status, 101) << run.err;
+    EXPECT_NE(run.err.find("shot.png"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
 } // namespace

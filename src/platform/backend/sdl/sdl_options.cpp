@@ -3,8 +3,7 @@
 #include <string_view>
 
 const char* const WindowOptionsHelp[4] = {
-    "  --scale n    :opens the window at n times 640*480 (1..16, the largest that fits if not "
-    "given)",
+    "  --scale n    :opens the window at n times 640*480 (1..16; else the largest that fits)",
     "  --fullscreen :starts in full screen; Alt+Enter or F11 switches, F12 writes a screenshot",
     "  --help       :prints this help",
     "  --version    :prints the version",
@@ -17,7 +16,9 @@ int ScaleValue(std::string_view text) {
     bool digits = !text.empty() && text.size() <= 2;
     for (char c : text) {
         digits = digits && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
+        if (digits) {
+            value = value * 10 + (c - '0');
+        }
     }
     if (!digits || value < 1 || value > LargestScale) {
         throw WindowOptionError("--scale needs a whole number from 1 to " +
