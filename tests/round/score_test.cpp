@@ -258,6 +258,20 @@ TEST_P(LoneBarColumn, IsPaintedBackOnlyWhenASeedFallsOnIt) {
     }
 }
 
+// In a game an O bar's fourth column never stands alone: its first column carries a seed, and the
+// fill runs from there through the black base line into every column, the fourth one too.
+TEST(ResetStatistics, AnOBarsFourthColumnGoesWithTheRestThroughTheBaseLine) {
+    StartGame();
+    ResetStatistics();
+    for (int i = 0; i < 180; ++i) {
+        CountPiece(7);
+    }
+    ASSERT_EQ(game.StatBars[7].X, 608);
+    ASSERT_EQ(Screen[470][608], Colors[7]);
+    ResetStatistics();
+    EXPECT_TRUE(BarPixels().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Columns, LoneBarColumn,
                          ::testing::Values(std::pair{590, true}, std::pair{602, true},
                                            std::pair{608, false}));
