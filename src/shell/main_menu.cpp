@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/tables.h"
 #include "core/tones.h"
+#include "platform/errors.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"
@@ -70,6 +71,25 @@ void EditTour() {
     }
 }
 
+// A score above the tenth entry of the table goes into it.
+void OfferScore() {
+    if (game.Score > topTen.TopTenScores[10]) {
+        EnterTopTen(game.Score);
+    }
+}
+
+// A mode that stops with a run-time error (a tour file damaged after a won level) still offers
+// the score made so far; the error then ends the program, which saves the table first.
+void PlayMode(void (*mode)()) {
+    try {
+        mode();
+    } catch (const RunTimeError&) {
+        ClearWell();
+        OfferScore();
+        throw;
+    }
+}
+
 // The answer of the first follow-up menu of the main choice.
 std::uint8_t FollowUpAnswer() {
     switch (answers.MainChoice) {
@@ -89,13 +109,13 @@ void MainMenuLoop() {
         answers.MainChoice = Ask(MenuId::Main, 4, false);
         switch (answers.MainChoice) {
         case 1:
-            ManyLevels();
+            PlayMode(ManyLevels);
             break;
         case 2:
-            UnlimitedTime();
+            PlayMode(UnlimitedTime);
             break;
         case 3:
-            EditTour();
+            PlayMode(EditTour);
             break;
         default:
             break;
@@ -107,9 +127,7 @@ void MainMenuLoop() {
         if (answers.MainChoice < 4) {
             ClearWell();
         }
-        if (game.Score > topTen.TopTenScores[10]) {
-            EnterTopTen(game.Score);
-        }
+        OfferScore();
         ClearScore();
         if (answers.MainChoice == 4) {
             return;

@@ -60,6 +60,33 @@ TEST(DamagedTour, AFileShorterThanItsFirstLevelStopsWithAReadError) {
     EXPECT_EQ(ReadBytes(dir / "tour.qtl"), bytes);
 }
 
+// Level 1 of this tour is four rows of blocks with a gap in column 4, where the upright I of
+// "/only 1" drops for four rows at once and the goal; the file ends there, without its last
+// level mark, so level 2 cannot be read.
+TEST(DamagedTour, TheScoreOfAWonLevelIsOfferedBeforeTheReadErrorEndsTheProgram) {
+    TempDir dir;
+    std::vector<std::pair<int, int>> blocks;
+    for (int row = 18; row <= 21; ++row) {
+        for (int column = 0; column <= 9; ++column) {
+            if (column != 4) {
+                blocks.push_back({column, row});
+            }
+        }
+    }
+    WriteBytes(dir / "tour.qtl", TourRecordBytes(blocks, 1, 90, 90, 90, 1, 0));
+    const SimRun run = RunSim(dir.path(),
+                              "+10 Enter +20 Down Enter +20 text:tour Enter +20 Enter +50 PgDn "
+                              "+600 text:ZED Enter",
+                              {"/nointro", "/only", "1"});
+    EXPECT_EQ(run.status, 100);
+    ExpectOneLineNaming(run, "tour.qtl");
+    // 500 for the four rows: between 600 and 400, at place 9.
+    EXPECT_EQ(run.dump["top_ten"][8]["name"], "ZED");
+    EXPECT_EQ(run.dump["top_ten"][8]["score"], 500);
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat").substr(13, 4), std::string("\x03ZED", 4))
+        << "the table is saved before the error is reported";
+}
+
 TEST(DamagedTour, AMissingFileOrAFolderIsNotFoundAndAskedAgain) {
     for (bool folder : {false, true}) {
         TempDir dir;
