@@ -2,6 +2,7 @@
 #include "platform/process.h"
 #include "platform/errors.h"
 #include <cstdio>
+#include <unistd.h>
 
 static std::vector<std::string> Arguments;
 
@@ -28,4 +29,25 @@ void WriteLine(const std::string& text) {
 
 void Halt(int status) {
     throw ProgramEnd{status};
+}
+
+static void (*UrgentSave)() = nullptr;
+
+void SetUrgentSave(void (*save)()) {
+    UrgentSave = save;
+}
+
+void EndAtOnce(const RunTimeError& error) {
+    void (*save)() = UrgentSave;
+    UrgentSave = nullptr;
+    if (save != nullptr) {
+        try {
+            save();
+        } catch (const RunTimeError& failed) {
+            std::fprintf(stderr, "%s\n", DescribeRunTimeError(failed).c_str());
+        }
+    }
+    std::fprintf(stderr, "%s\n", DescribeRunTimeError(error).c_str());
+    std::fflush(stderr);
+    _exit(error.code);
 }

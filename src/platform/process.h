@@ -1,5 +1,6 @@
 // Command-line arguments, standard output and the end of the program.
 #pragma once
+#include "platform/errors.h"
 #include <string>
 #include <vector>
 
@@ -11,3 +12,11 @@ std::string ParamStr(int i);
 void WriteLine(const std::string& text);
 // Ends the program with this exit status.
 [[noreturn]] void Halt(int status);
+
+// Where the program must end at once, with no way back to main (the window system's library ends
+// the process when the display is lost), this is done first: the program registers the saving
+// of what must not be lost. It may throw RunTimeError, whose line is then written.
+void SetUrgentSave(void (*save)());
+// Runs the registered save, at most once, writes the line of the error that ends the program,
+// and ends it with the error's code.
+[[noreturn]] void EndAtOnce(const RunTimeError& error);

@@ -46,6 +46,7 @@ static bool IsTopTenFile(const std::string& file) {
 
 int RunAndReport(std::vector<std::string> arguments) {
     SetArguments(std::move(arguments));
+    SetUrgentSave(SaveTopTenIfChanged);
     int status = 0;
     std::vector<std::string> failures;
     bool tableUnwritable = false;

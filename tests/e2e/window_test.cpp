@@ -308,16 +308,20 @@ TEST_F(WindowTest, ATourFileIsLost) {
 
 enum class Moment { Round, NameDialog, MenuAfterEntry };
 
+enum class Ending { CloseWindow, Signal, ServerGone, WindowKilled };
+
 struct EndCase {
     const char* name;
-    int signal; // 0: the window is closed
+    Ending ending;
+    int signal; // for Ending::Signal
     Moment moment;
 };
 
 class WindowEnd : public WindowTest, public testing::WithParamInterface<EndCase> {};
 
 // Every way of ending is orderly and at once, also while a piece falls and a sound device
-// thread runs; a top-ten entry already made is saved.
+// thread runs; a top-ten entry already made is saved. A display that goes away ends the run with
+// the graphics error, in one line.
 TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
     const EndCase& end = GetParam();
     const std::vector<std::string> args = {"/nointro", "/only", "7"};
@@ -355,24 +359,44 @@ TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
         game.Keys({"Return"});
         ExpectPicture(game, expected["entered"], "the menu after the entry");
     }
-    if (end.signal == 0) {
+    switch (end.ending) {
+    case Ending::CloseWindow:
         game.CloseWindow();
-    } else {
+        break;
+    case Ending::Signal:
         game.Signal(end.signal);
+        break;
+    case Ending::ServerGone:
+        x->Stop();
+        break;
+    case Ending::WindowKilled:
+        game.KillWindow();
+        break;
     }
-    EXPECT_EQ(game.Wait(2s), std::optional<int>(0)) << "the program did not end at once";
-    EXPECT_EQ(game.Errors(), "");
-    EXPECT_FALSE(QuarrifexWindowExists(*x));
+    const bool lost = end.ending == Ending::ServerGone || end.ending == Ending::WindowKilled;
+    EXPECT_EQ(game.Wait(2s), std::optional<int>(lost ? 210 : 0))
+        << "the program did not end at once";
+    if (lost) {
+        EXPECT_EQ(game.Errors(), "quarri: run-time error 210 (graphics not available) while trying "
+                                 "to keep the window open (the display went away)\n");
+    } else {
+        EXPECT_EQ(game.Errors(), "");
+        EXPECT_FALSE(QuarrifexWindowExists(*x));
+    }
     EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), savedTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, WindowEnd,
-    testing::Values(EndCase{"ClosingTheWindowAfterAnEntry", 0, Moment::MenuAfterEntry},
-                    EndCase{"SigtermAfterAnEntry", SIGTERM, Moment::MenuAfterEntry},
-                    EndCase{"SigintWhileAPieceFalls", SIGINT, Moment::Round},
-                    EndCase{"SighupInTheNameDialog", SIGHUP, Moment::NameDialog},
-                    EndCase{"ClosingTheWindowWhileAPieceFalls", 0, Moment::Round}),
+    testing::Values(
+        EndCase{"ClosingTheWindowAfterAnEntry", Ending::CloseWindow, 0, Moment::MenuAfterEntry},
+        EndCase{"SigtermAfterAnEntry", Ending::Signal, SIGTERM, Moment::MenuAfterEntry},
+        EndCase{"SigintWhileAPieceFalls", Ending::Signal, SIGINT, Moment::Round},
+        EndCase{"SighupInTheNameDialog", Ending::Signal, SIGHUP, Moment::NameDialog},
+        EndCase{"ClosingTheWindowWhileAPieceFalls", Ending::CloseWindow, 0, Moment::Round},
+        EndCase{"TheServerGoneAfterAnEntry", Ending::ServerGone, 0, Moment::MenuAfterEntry},
+        EndCase{"TheWindowKilledAfterAnEntry", Ending::WindowKilled, 0, Moment::MenuAfterEntry},
+        EndCase{"TheServerGoneWhileAPieceFalls", Ending::ServerGone, 0, Moment::Round}),
     CaseName<EndCase>);
 
 // A run-time error closes the window before the message is written: the game's standard error

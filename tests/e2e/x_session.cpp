@@ -240,9 +240,14 @@ XServer::XServer(const std::string& screen) {
 }
 
 XServer::~XServer() {
+    Stop();
+}
+
+void XServer::Stop() {
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
+        pid = -1;
     }
 }
 
@@ -376,6 +381,14 @@ void Game::CloseWindow() {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
+
+void Game::KillWindow() {
+    Display* display = XOpenDisplay(x.Display().c_str());
+    ASSERT_NE(display, nullptr);
+    XKillClient(display, static_cast<XID>(std::stoul(Window())));
+    XSync(display, False);
     XCloseDisplay(display);
 }
 

@@ -37,6 +37,8 @@ class XServer {
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::string& Display() const { return display; }
+    // Ends the server now, as a display that goes away does.
+    void Stop();
 
   private:
     pid_t pid = -1;
@@ -72,6 +74,8 @@ class Game {
                         std::chrono::milliseconds timeout = 15s);
     // Closes the window as a window manager would: WM_DELETE_WINDOW.
     void CloseWindow();
+    // Breaks the game's connection to the display, as xkill does.
+    void KillWindow();
     void Signal(int signal);
     // The exit status once the program ended, or nothing when it still runs after the timeout.
     std::optional<int> Wait(std::chrono::milliseconds timeout = 10s);

@@ -1,11 +1,20 @@
 // Watching the display connection that the window's events come by.
 #include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/errors.h"
+#include "platform/process.h"
 #include <SDL_syswm.h>
 
 namespace {
 
 int displayFd = -1;
 bool eventsMayWait = true;
+
+// Xlib ends the process when the connection breaks (the server gone, the window killed), from
+// inside whatever call noticed it, so the run cannot unwind to main: it ends here, the top ten
+// saved first.
+int DisplayLost(Display*) {
+    EndAtOnce(RunTimeError(GraphicsError, "keep the window open", "(the display went away)"));
+}
 
 } // namespace
 
@@ -15,6 +24,7 @@ void WatchDisplay(SDL_Window* window) {
     displayFd = -1;
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         displayFd = ConnectionNumber(info.info.x11.display);
+        XSetIOErrorHandler(DisplayLost);
     }
     eventsMayWait = true;
 }
