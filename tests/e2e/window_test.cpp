@@ -465,8 +465,38 @@ TEST_P(WindowScaling, KeepsWholePixelsCentredOnBlack) {
     ExpectPicture(game, Placed(expected["final"], 2, 60, 20, 1400, 1000), "a change drawn");
     RunCommand({"xdotool", "windowsize", game.Window(), "700", "500"}, x->Display());
     ExpectPicture(game, Placed(expected["final"], 1, 30, 10, 700, 500), "made small");
+    // Far larger than any whole scale: the game makes the window smaller and plays on.
+    RunCommand({"xdotool", "windowsize", game.Window(), "23171", "23171"}, x->Display());
+    std::string geometry;
+    for (int i = 0; i < 100; ++i) {
+        Pause(50ms);
+        geometry = RunCommand({"xdotool", "getwindowgeometry", game.Window()}, x->Display()).out;
+        if (geometry.find("Geometry: 10240x7680") != std::string::npos) {
+            break;
+        }
+    }
+    EXPECT_NE(geometry.find("Geometry: 10240x7680"), std::string::npos) << geometry;
+    EXPECT_TRUE(game.Running()) << game.Errors();
+    RunCommand({"xdotool", "windowsize", game.Window(), "700", "500"}, x->Display());
+    ExpectPicture(game, Placed(expected["final"], 1, 30, 10, 700, 500), "small again");
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+}
+
+// Without a window manager to answer, a full-screen switch can keep the game waiting; thousands
+// of them queued count as one, and an end signal among them ends the game at once.
+TEST_F(WindowTest, QueuedFullScreenSwitchesDoNotHoldUpTheEnd) {
+    fs::create_directories(gameDir());
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
+    game.Window();
+    // Stopped while they are typed, the game finds them all waiting when it goes on.
+    game.Signal(SIGSTOP);
+    game.Keys(std::vector<std::string>(4000, "F11"), 0);
+    game.Signal(SIGCONT);
+    Pause(50ms);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(1s), std::optional<int>(0)) << "the end waited for the switches";
+    EXPECT_EQ(game.Errors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaling,

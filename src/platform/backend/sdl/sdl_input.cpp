@@ -3,6 +3,7 @@
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
+#include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
@@ -22,6 +23,10 @@ constexpr auto AfterKeyPumping = 250ms;
 constexpr auto QuietStillFresh = 1ms;
 
 KeyTranslator translator;
+// Full screen switches asked for while events are taken in, applied once they all are: a switch
+// can wait long on a display without a window manager, so thousands of queued presses count
+// as one (or none), and a close or an end signal among them comes first.
+bool fullscreenDue = false;
 // When the display was last seen to have nothing for us: events taken in, or none there.
 WindowClock::time_point quietAt;
 WindowClock::time_point pumpUntil;
@@ -65,12 +70,20 @@ bool HandlePlatformKey(const SDL_KeyboardEvent& event) {
     }
     if (event.repeat == 0) {
         if (fullscreen) {
-            ToggleFullscreen();
+            fullscreenDue = !fullscreenDue;
         } else {
             WriteScreenshot();
         }
     }
     return true;
+}
+
+void SwitchFullscreenIfDue() {
+    if (fullscreenDue) {
+        fullscreenDue = false;
+        EndIfSignalled();
+        ToggleFullscreen();
+    }
 }
 
 bool DisplayReadable(int timeoutMs) {
@@ -119,6 +132,7 @@ bool PumpEvents() {
     while (SDL_PollEvent(&event) != 0) {
         pushed = HandleEvent(event) || pushed;
     }
+    SwitchFullscreenIfDue();
     if (pushed) {
         pumpUntil = quietAt + AfterKeyPumping;
     }

@@ -303,10 +303,40 @@ void ReportFirstFrame() {
     }
 }
 
+// The picture is never drawn larger than the largest whole scale: a window made far larger (by
+// hand, or by a window manager) would want a pixel buffer of gigabytes. It is made smaller
+// instead, and drawn whole once it is.
+bool ShrinkWindowPastLargestScale() {
+    int width = 0;
+    int height = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    const int largestWidth = ScreenWidth * LargestScale,
+              largestHeight = ScreenHeight * LargestScale;
+    if (pixelWidth <= largestWidth && pixelHeight <= largestHeight) {
+        return false;
+    }
+    const auto shrunk = [](int points, int pixels, int largest) {
+        return pixels <= largest
+                   ? points
+                   : static_cast<int>(static_cast<long long>(points) * largest / pixels);
+    };
+    SDL_SetWindowSize(window, shrunk(width, pixelWidth, largestWidth),
+                      shrunk(height, pixelHeight, largestHeight));
+    wholeWindowDue = true;
+    EventsMayHaveArrived();
+    return true;
+}
+
 void Present() {
+    lastPresent = WindowClock::now();
+    if (ShrinkWindowPastLargestScale()) {
+        return;
+    }
     const ChangedRects changes = TakeChangedRects();
     ScreenChanged = false;
-    lastPresent = WindowClock::now();
     if (renderer != nullptr) {
         PresentThroughRenderer(changes);
     } else {
@@ -371,6 +401,7 @@ void OpenWindow() {
         Fail("open the window");
     }
     SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
+    SDL_SetWindowMaximumSize(window, ScreenWidth * LargestScale, ScreenHeight * LargestScale);
     ChoosePresenter();
     SDL_StartTextInput();
     WatchDisplay(window);
@@ -417,6 +448,9 @@ WindowClock::time_point NextPresentDue() {
 
 void RepaintWindow() {
     EventsMayHaveArrived();
+    if (ShrinkWindowPastLargestScale()) {
+        return;
+    }
     if (renderer != nullptr) {
         ShowThroughRenderer();
         return;
