@@ -330,6 +330,15 @@ bool ShrinkWindowPastLargestScale() {
     return true;
 }
 
+// A renderer takes its pixels for the new size as soon as SDL hands the size on, so a size past
+// the largest scale is stopped before it gets there.
+int SDLCALL DropSizePastLargestScale(void*, SDL_Event* event) {
+    const bool resized =
+        event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                           event->window.event == SDL_WINDOWEVENT_RESIZED);
+    return resized && window != nullptr && ShrinkWindowPastLargestScale() ? 0 : 1;
+}
+
 void Present() {
     lastPresent = WindowClock::now();
     if (ShrinkWindowPastLargestScale()) {
@@ -402,6 +411,7 @@ void OpenWindow() {
     }
     SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window, ScreenWidth * LargestScale, ScreenHeight * LargestScale);
+    SDL_SetEventFilter(DropSizePastLargestScale, nullptr);
     ChoosePresenter();
     SDL_StartTextInput();
     WatchDisplay(window);
