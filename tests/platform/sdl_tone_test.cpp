@@ -1,6 +1,7 @@
 // Tests of the window's speaker stream: tone changes at their moments, whenever the device asks.
 #include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -174,5 +175,30 @@ TEST(ToneWave, AfterAStallTheLatencyIsTheSameAgain) {
     ASSERT_LT(silentFrom, sound.samples.size());
     EXPECT_NEAR(static_cast<double>(sound.moments[silentFrom] - at), 0, 1e9 / Rate);
 }
+
+// Whatever size of buffer the device asks for, odd ones included, every byte of it is written and
+// none past it (the sanitized build checks the bounds of each buffer made to the exact size).
+class DeviceBuffer : public ::testing::TestWithParam<int> {};
+
+TEST_P(DeviceBuffer, IsFilledExactly) {
+    const int bytes = GetParam();
+    ToneWave wave(Rate, Latency);
+    wave.Change(Start, 440);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes), 0x5A);
+        wave.RenderBytes(buffer.data(), bytes, Start + Latency + k * 10 * Ms);
+        for (int i = 0; i + 1 < bytes; i += 2) {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, &buffer[static_cast<std::size_t>(i)], 2);
+            ASSERT_TRUE(sample == ToneWave::Loudness || sample == -ToneWave::Loudness)
+                << "byte " << i << " of " << bytes;
+        }
+        if (bytes % 2 != 0) {
+            EXPECT_EQ(buffer.back(), 0) << "the odd last byte";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DeviceBuffer, ::testing::Values(1, 959, 961, 2048, 4096));
 
 } // namespace

@@ -32,7 +32,7 @@ std::int64_t NsOf(WindowClock::time_point time) {
 }
 
 void RenderSpeaker(void*, Uint8* stream, int bytes) {
-    wave->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2, NsOf(WindowClock::now()));
+    wave->RenderBytes(stream, bytes, NsOf(WindowClock::now()));
 }
 
 // The sound libraries tell standard error about every card they did not find; the player gets
@@ -78,8 +78,7 @@ SDL_AudioDeviceID OpenDeviceQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
         }
         audioStarted = true;
     }
-    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
-                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
 
 bool OpenDevice() {

@@ -58,6 +58,16 @@ void ToneWave::Render(std::int16_t* out, int frames, std::int64_t nowNs) {
     nextNs = start + std::int64_t{frames} * NsPerSecond / rate;
 }
 
+void ToneWave::RenderBytes(std::uint8_t* stream, int bytes, std::int64_t nowNs) {
+    if (bytes <= 0) {
+        return;
+    }
+    Render(reinterpret_cast<std::int16_t*>(stream), bytes / 2, nowNs);
+    if (bytes % 2 != 0) {
+        stream[bytes - 1] = 0;
+    }
+}
+
 void ToneWave::FillRun(std::int16_t* out, int frames) {
     if (hz == 0) {
         std::fill(out, out + frames, std::int16_t{0});

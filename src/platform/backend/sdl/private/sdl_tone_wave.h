@@ -15,6 +15,9 @@ class ToneWave {
     // The next frames of the stream, asked for at nowNs: the first of them belongs to the moment
     // nowNs - latency.
     void Render(std::int16_t* out, int frames, std::int64_t nowNs);
+    // The same for a device's buffer of `bytes` bytes of 16-bit mono, every byte written and
+    // none past it, whatever size the device asks for.
+    void RenderBytes(std::uint8_t* stream, int bytes, std::int64_t nowNs);
 
   private:
     struct ToneChange {
