@@ -303,16 +303,22 @@ void ReportFirstFrame() {
     }
 }
 
+// The window's size in points, and in pixels, which differ on a high-DPI display.
+struct WindowSizes {
+    int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+};
+WindowSizes SizesOfWindow() {
+    WindowSizes sizes;
+    SDL_GetWindowSize(window, &sizes.width, &sizes.height);
+    SDL_GetWindowSizeInPixels(window, &sizes.pixelWidth, &sizes.pixelHeight);
+    return sizes;
+}
+
 // The picture is never drawn larger than the largest whole scale: a window made far larger (by
 // hand, or by a window manager) would want a pixel buffer of gigabytes. It is made smaller
 // instead, and drawn whole once it is.
 bool ShrinkWindowPastLargestScale() {
-    int width = 0;
-    int height = 0;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    const auto [width, height, pixelWidth, pixelHeight] = SizesOfWindow();
     const int largestWidth = ScreenWidth * LargestScale,
               largestHeight = ScreenHeight * LargestScale;
     if (pixelWidth <= largestWidth && pixelHeight <= largestHeight) {
@@ -359,12 +365,7 @@ void Present() {
 // could be had, which shows the high-DPI way on any display.
 void ChoosePresenter() {
     const char* driver = std::getenv("QUARRI_RENDERER");
-    int width = 0;
-    int height = 0;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    const auto [width, height, pixelWidth, pixelHeight] = SizesOfWindow();
     if (driver == nullptr && pixelWidth == width && pixelHeight == height) {
         return;
     }
