@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     SetWindowStart(line.start);
+    SetSoundVolume(line.volumePercent);
     return RunAndReport(std::move(line.gameArguments));
 }

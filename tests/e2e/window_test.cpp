@@ -568,6 +568,43 @@ TEST_F(WindowTest, AMenuAnswerSoundsTheFallingTone) {
     EXPECT_EQ(game.Errors(), "");
 }
 
+// --volume sets how loud the tones are, and F9, which the game never sees, silences them and
+// brings them back while the game goes on.
+TEST_F(WindowTest, TheVolumeAndTheMuteKeySetHowLoudTheTonesAre) {
+    auto expected = SimPictures("+30 Down Enter +60", {"/nointro"}, {});
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1", "--volume", "50"}, DiskSound());
+    game.Window();
+    game.Keys({"Down", "Return"});
+    ExpectPicture(game, expected["final"], "the difficulty menu");
+    Pause(500ms);
+    const std::vector<std::int16_t> half = ReadSamples(dir.path() / "sound.raw");
+    ASSERT_FALSE(HalfWaves(half).empty()) << "no tone on the sound device";
+    EXPECT_EQ(*std::max_element(half.begin(), half.end()), 4000);
+
+    game.Keys({"F9"});
+    Pause(200ms);
+    const std::size_t mutedFrom = ReadSamples(dir.path() / "sound.raw").size();
+    game.Keys({"Escape"});
+    ExpectPicture(game, SimPictures("", {"/nointro"}, {})["final"], "back in the menu");
+    Pause(500ms);
+    const std::vector<std::int16_t> muted = ReadSamples(dir.path() / "sound.raw");
+    ASSERT_GT(muted.size(), mutedFrom + SoundRate / 5) << "the device stopped";
+    EXPECT_TRUE(std::all_of(muted.begin() + static_cast<std::ptrdiff_t>(mutedFrom), muted.end(),
+                            [](std::int16_t sample) { return sample == 0; }))
+        << "a tone sounded while muted";
+
+    game.Keys({"F9", "Down", "Return"});
+    Pause(500ms);
+    const std::vector<std::int16_t> back = ReadSamples(dir.path() / "sound.raw");
+    EXPECT_EQ(
+        *std::max_element(back.begin() + static_cast<std::ptrdiff_t>(muted.size()), back.end()),
+        4000)
+        << "the tone did not come back";
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+}
+
 struct SilentCase {
     const char* name;
     std::vector<std::string> args;
@@ -663,6 +700,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"ScaleWithoutANumber", {"--scale"}, 2, "--scale"},
                     CommandCase{"ScaleWithTrailingText", {"--scale=3x"}, 2, "3x"},
                     CommandCase{"ScalePastAnInt", {"--scale", "2147483648"}, 2, "2147483648"},
+                    CommandCase{"VolumeTooLoud", {"--volume", "101"}, 2, "101"},
+                    CommandCase{"VolumeNotANumber", {"--volume=half"}, 2, "half"},
                     CommandCase{"ScaleOfElevenDigits", {"--scale=99999999999"}, 2, "99999999999"},
                     CommandCase{"UnknownOption", {"--fullscreen", "--bogus"}, 2, "--bogus"}),
     CaseName<CommandCase>);
@@ -680,8 +719,9 @@ TEST(WindowCommandLineHelp, HelpIsTheGamesOwnFollowedByTheWindowOptions) {
     for (std::string line; std::getline(lines, line);) {
         options.push_back(line.substr(0, line.find(':')));
     }
-    EXPECT_EQ(options, (std::vector<std::string>{"  --scale n    ", "  --fullscreen ",
-                                                 "  --help       ", "  --version    "}));
+    EXPECT_EQ(options,
+              (std::vector<std::string>{"  --scale n    ", "  --volume n   ", "  --fullscreen ",
+                                        "  --help       ", "  --version    "}));
 
     Finished version = RunWithoutDisplay(dir.path() / "version", {"--version"});
     EXPECT_EQ(version.status, 0);

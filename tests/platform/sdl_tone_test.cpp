@@ -176,6 +176,19 @@ TEST(ToneWave, AfterAStallTheLatencyIsTheSameAgain) {
     EXPECT_NEAR(static_cast<double>(sound.moments[silentFrom] - at), 0, 1e9 / Rate);
 }
 
+// The volume and the mute key change how high the wave swings, from the next frames on.
+TEST(ToneWave, SwingsAtItsAmplitude) {
+    for (const std::int16_t amplitude : {std::int16_t{4000}, std::int16_t{0}}) {
+        ToneWave wave(Rate, Latency);
+        wave.SetAmplitude(amplitude);
+        wave.Change(Start, 440);
+        const Stream sound = Render(wave, Asks(Start + Latency, 2));
+        for (const std::int16_t sample : sound.samples) {
+            ASSERT_TRUE(sample == amplitude || sample == -amplitude) << sample;
+        }
+    }
+}
+
 // Whatever size of buffer the device asks for, odd ones included, every byte of it is written and
 // none past it (the sanitized build checks the bounds of each buffer made to the exact size).
 class DeviceBuffer : public ::testing::TestWithParam<int> {};

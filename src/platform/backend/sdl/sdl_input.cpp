@@ -4,6 +4,7 @@
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
@@ -58,19 +59,21 @@ bool HandleWindowEvent(const SDL_WindowEvent& event) {
     return false;
 }
 
-// Alt+Enter, F11 and F12 belong to the window; the game never sees them. Holding one down acts
+// Alt+Enter, F9, F11 and F12 belong to the window; the game never sees them. Holding one down acts
 // once.
 bool HandlePlatformKey(const SDL_KeyboardEvent& event) {
     const SDL_Keycode sym = event.keysym.sym;
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     const bool fullscreen =
         sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
-    if (!fullscreen && sym != SDLK_F12) {
+    if (!fullscreen && sym != SDLK_F12 && sym != SDLK_F9) {
         return false;
     }
     if (event.repeat == 0) {
         if (fullscreen) {
             fullscreenDue = !fullscreenDue;
+        } else if (sym == SDLK_F9) {
+            ToggleMute();
         } else {
             WriteScreenshot();
         }

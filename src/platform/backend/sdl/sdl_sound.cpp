@@ -4,7 +4,9 @@
 #include "platform/backend/sdl/private/sdl_clock.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_tone_wave.h"
+#include "platform/backend/sdl/sdl_window.h"
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -25,6 +27,22 @@ bool soundUnavailable = false;
 SDL_AudioDeviceID device = 0;
 std::optional<ToneWave> wave;
 unsigned soundingHz = 0;
+int volumePercent = LargestVolume;
+bool muted = false;
+
+std::int16_t Amplitude() {
+    return muted ? std::int16_t{0}
+                 : static_cast<std::int16_t>(ToneWave::Loudness * volumePercent / LargestVolume);
+}
+
+// The sound thread reads the amplitude as it renders, so it changes under the device's lock.
+void ApplyVolume() {
+    if (device != 0) {
+        SDL_LockAudioDevice(device);
+        wave->SetAmplitude(Amplitude());
+        SDL_UnlockAudioDevice(device);
+    }
+}
 WindowClock::time_point silentSince;
 
 std::int64_t NsOf(WindowClock::time_point time) {
@@ -98,6 +116,7 @@ bool OpenDevice() {
     const auto buffer =
         std::chrono::nanoseconds(std::int64_t{got.samples} * 1'000'000'000 / got.freq);
     wave.emplace(got.freq, (buffer + LatencyMargin).count());
+    wave->SetAmplitude(Amplitude());
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -137,6 +156,16 @@ void CloseIdleSound() {
         SDL_CloseAudioDevice(device);
         device = 0;
     }
+}
+
+void SetSoundVolume(int percent) {
+    volumePercent = std::clamp(percent, 0, LargestVolume);
+    ApplyVolume();
+}
+
+void ToggleMute() {
+    muted = !muted;
+    ApplyVolume();
 }
 
 void CloseSound() {

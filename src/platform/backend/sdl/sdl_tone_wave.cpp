@@ -18,6 +18,10 @@ void ToneWave::Change(std::int64_t atNs, unsigned hz_) {
     pending.push_back({atNs, hz_});
 }
 
+void ToneWave::SetAmplitude(std::int16_t amplitude_) {
+    amplitude = amplitude_;
+}
+
 // On from the last frames while a tone sounds, a latency back in silence (docs/backends.md).
 std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
     const std::int64_t due = nowNs - latencyNs;
@@ -76,7 +80,7 @@ void ToneWave::FillRun(std::int16_t* out, int frames) {
     const auto cycle = static_cast<std::uint32_t>(rate);
     const std::uint32_t step = hz % cycle;
     for (int i = 0; i < frames; ++i) {
-        out[i] = phase < cycle / 2 ? Loudness : static_cast<std::int16_t>(-Loudness);
+        out[i] = phase < cycle / 2 ? amplitude : static_cast<std::int16_t>(-amplitude);
         phase += step;
         if (phase >= cycle) {
             phase -= cycle;

@@ -17,8 +17,13 @@ struct WindowStart {
 };
 void SetWindowStart(const WindowStart& start);
 
+constexpr int LargestVolume = 100;
+// The speaker's loudness in percent; F9 in the window mutes and unmutes it on top.
+void SetSoundVolume(int percent);
+
 struct WindowCommandLine {
     WindowStart start;
+    int volumePercent = LargestVolume;
     bool help = false;
     bool version = false;
     // Everything that is not a window option, in its order; all after "--" as it is.
@@ -34,4 +39,4 @@ struct WindowOptionError : std::runtime_error {
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
 
 // Lines of the help text about the window's options, after the game's own.
-extern const char* const WindowOptionsHelp[4];
+extern const char* const WindowOptionsHelp[5];

@@ -7,3 +7,5 @@ void CloseIdleSound();
 // When CloseIdleSound will next have work; never while no device is open or a tone sounds.
 WindowClock::time_point IdleSoundCloseDue();
 void CloseSound();
+// F9: the speaker silenced, or back at its volume; the game goes on either way.
+void ToggleMute();

@@ -12,6 +12,8 @@ class ToneWave {
     ToneWave(int rate, std::int64_t latencyNs);
     // A square wave of hz, or silence for 0, from the moment atNs on.
     void Change(std::int64_t atNs, unsigned hz);
+    // How high the wave swings from now on, Loudness at full volume, 0 muted.
+    void SetAmplitude(std::int16_t amplitude);
     // The next frames of the stream, asked for at nowNs: the first of them belongs to the moment
     // nowNs - latency.
     void Render(std::int16_t* out, int frames, std::int64_t nowNs);
@@ -34,6 +36,7 @@ class ToneWave {
     unsigned hz = 0;
     // In 1/rate of a cycle, so that the wave is exact and stays continuous when the pitch changes.
     std::uint32_t phase = 0;
+    std::int16_t amplitude = Loudness;
     // The moment the frames after those last rendered belong to; 0 before the first.
     std::int64_t nextNs = 0;
 };
