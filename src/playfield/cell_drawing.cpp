@@ -68,9 +68,5 @@ void RedrawSettled() {
 void ClearWell() {
     SetFillStyle(SolidFill, Colour::Black);
     FloodFill(geometry.FieldLeft, 0, Colour::DarkGrey);
-    for (int row = 0; row <= 21; ++row) {
-        for (int column = 0; column <= 9; ++column) {
-            Cell(column, row) = CellState::Empty;
-        }
-    }
+    EmptyPlayfieldCells();
 }

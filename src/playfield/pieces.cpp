@@ -1,7 +1,6 @@
 // The seven pieces: their spawn cells, the falling piece, and the next-piece preview.
 #include "playfield/pieces.h"
 #include "core/colours.h"
-#include "core/settings.h"
 #include "core/tables.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"

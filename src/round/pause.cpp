@@ -2,7 +2,6 @@
 #include "round/pause.h"
 #include "core/colours.h"
 #include "core/settings.h"
-#include "core/tables.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

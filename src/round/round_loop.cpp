@@ -3,7 +3,6 @@
 #include "core/colours.h"
 #include "core/game_clock.h"
 #include "core/settings.h"
-#include "core/tables.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"

@@ -1,12 +1,9 @@
 // The main menu loop and its game modes.
 #include "shell/main_menu.h"
 #include "core/colours.h"
-#include "core/game_clock.h"
-#include "core/settings.h"
 #include "core/tables.h"
 #include "core/tones.h"
 #include "platform/errors.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 #include "playfield/cell_drawing.h"
 #include "round/round_loop.h"

@@ -278,21 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The top-ten table that an entry changed is written when Exit is chosen, before the credits:
 // a run stopped in the middle of the credits, without any orderly end, has it on disk.
-std::string TopTenOfZeros() {
-    std::string bytes;
-    for (int k = 10; k >= 1; --k) {
-        std::string record(13, '\0');
-        record[0] = 6;
-        record.replace(1, 6, "Nobody");
-        bytes += record;
-    }
-    return bytes;
-}
-
-// Unlimited Time at Easy, one piece dropped for a point, quit, the name typed after the lose
-// banner, then Exit at 8 s; the credits run from about 8.2 s.
-const std::string EntryThenExit = "Down Enter Enter +100 PgDn +100 q +500 text:ZED Enter +100 Up "
-                                  "Enter";
 
 struct SavedCase {
     const char* what;
@@ -311,7 +296,7 @@ TEST_P(CreditsTopTenTest, TheNewEntryIsOnDiskWhileTheCreditsRun) {
     const SavedCase& c = GetParam();
     TempDir dir;
     WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
-    SimRun run = RunSim(dir.path(), EntryThenExit + c.more, {"/nointro"}, c.simOptions);
+    SimRun run = RunSim(dir.path(), EntryThenExitScript() + c.more, {"/nointro"}, c.simOptions);
     EXPECT_EQ(run.status, c.status) << run.err;
     const std::string table = ReadBytes(dir / "TopTen.dat");
     ASSERT_EQ(table.size(), 130u);

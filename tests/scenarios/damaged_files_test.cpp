@@ -149,20 +149,6 @@ TEST(Unwritable, AnUnreadableTopTenStopsWithAccessDeniedAndStaysAsItWas) {
     EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), DefaultTopTenBytes());
 }
 
-// A table of zeros, so that the one point of a dropped piece makes an entry.
-std::string TableOfZeros() {
-    std::string bytes;
-    for (int k = 1; k <= 10; ++k) {
-        bytes += TopTenRecordBytes("Nobody", 0);
-    }
-    return bytes;
-}
-
-// Unlimited Time at Easy, one piece dropped for a point, the name typed, Exit, a key in the
-// credits.
-const char* const EntryThenExit =
-    "Down Enter Enter +100 PgDn +100 q +500 text:ZED Enter +100 Up Enter +300 x";
-
 struct OwnerCase {
     const char* what;
     bool folderWritable;
@@ -184,9 +170,9 @@ TEST_P(TableOwnerTest, IsSavedOnlyWhereThePlayerMayWriteItAndKeepsItsOwner) {
     }
     const OwnerCase& c = GetParam();
     TempDir dir;
-    const std::string before = TableOfZeros() + "kept tail";
+    const std::string before = TopTenOfZeros() + "kept tail";
     WriteBytes(dir / "TopTen.dat", before);
-    WriteBytes(dir / "keys.txt", EntryThenExit);
+    WriteBytes(dir / "keys.txt", EntryThenExitScript() + " +300 x");
     WriteBytes(dir / "stdout.txt", "");
     WriteBytes(dir / "stderr.txt", "");
     for (const char* name : {"stdout.txt", "stderr.txt"}) {

@@ -9,21 +9,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string TableOfZeros() {
-    std::string bytes;
-    for (int k = 1; k <= 10; ++k) {
-        bytes += TopTenRecordBytes("Nobody", 0);
-    }
-    return bytes;
-}
-
 // Bytes past the ten records, which a save keeps: large enough for the limits below.
 const std::string Tail(200'000, 't');
 
-// Unlimited Time at Easy, one piece dropped for a point, the name typed, Exit, a key in the
-// credits.
-const std::string EntryThenExit =
-    "Down Enter Enter +100 PgDn +100 q +500 text:ZED Enter +100 Up Enter +300 x";
 // A new tour of one empty level saved as TOUR.qtl.
 const std::string NewTourSaved = "Up Up Enter Enter Enter text:1 Enter text:50 Enter text:40 Enter "
                                  "text:30 Enter text:TOUR Enter";
@@ -88,7 +76,7 @@ TEST_P(InterruptedSave, LeavesTheOldFileWholeAndTheNextSaveWorks) {
 }
 
 std::string SavedTable() {
-    std::string table = TableOfZeros().substr(13);
+    std::string table = TopTenOfZeros().substr(13);
     // The one point of the dropped piece, at place 1, which is the last record.
     return table + TopTenRecordBytes("ZED", 1);
 }
@@ -96,11 +84,11 @@ std::string SavedTable() {
 const InterruptedCase InterruptedCases[] = {
     {"the first table", {}, "", 64, "TopTen.dat", "", DefaultTopTenBytes()},
     {"the table with a new entry",
-     {{"TopTen.dat", TableOfZeros() + Tail}},
-     EntryThenExit,
+     {{"TopTen.dat", TopTenOfZeros() + Tail}},
+     EntryThenExitScript() + " +300 x", // a key ends the credits
      100'000,
      "TopTen.dat",
-     TableOfZeros() + Tail,
+     TopTenOfZeros() + Tail,
      SavedTable() + Tail},
     {"a tour saved over an older one",
      {{"TOUR.qtl", TwoLevelTour()}},

@@ -186,13 +186,8 @@ TEST(SimRun, AnEmptyKeyScriptIsAScriptOfNoKeys) {
 // Unlimited Time at Easy, one piece dropped for a point, the name typed; then no key is left.
 TEST(SimRun, AnEntryIsSavedWhenTheRunEndsIdle) {
     TempDir dir;
-    std::string zeros;
-    for (int k = 1; k <= 10; ++k) {
-        zeros += TopTenRecordBytes("Nobody", 0);
-    }
-    WriteBytes(dir / "TopTen.dat", zeros);
-    const SimRun run =
-        RunSim(dir.path(), "Down Enter Enter +100 PgDn +100 q +500 text:ZED Enter", {"/nointro"});
+    WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
+    const SimRun run = RunSim(dir.path(), EntryScript(), {"/nointro"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.dump["end"], "idle");
     EXPECT_EQ(ReadBytes(dir / "TopTen.dat").substr(117, 4), std::string("\x03ZED", 4));

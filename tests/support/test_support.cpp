@@ -105,6 +105,22 @@ std::string DefaultTopTenBytes() {
     return bytes;
 }
 
+std::string TopTenOfZeros() {
+    std::string bytes;
+    for (int k = 1; k <= 10; ++k) {
+        bytes += TopTenRecordBytes("Nobody", 0);
+    }
+    return bytes;
+}
+
+std::string EntryScript() {
+    return "Down Enter Enter +100 PgDn +100 q +500 text:ZED Enter";
+}
+
+std::string EntryThenExitScript() {
+    return EntryScript() + " +100 Up Enter";
+}
+
 std::string TourRecordBytes(const std::function<std::uint8_t(int column, int row)>& board,
                             std::uint8_t easy, std::uint8_t normal, std::uint8_t difficult,
                             std::uint8_t lines, std::uint8_t last) {

@@ -44,6 +44,13 @@ std::string TopTenRecordBytes(const std::string& name, std::uint16_t score, char
                               int length = -1);
 // The 130 bytes of a new TopTen.dat: "Tavik" ten times, 200 at place 10 up to 2000 at place 1.
 std::string DefaultTopTenBytes();
+// Ten entries "Nobody" of 0 points, so that the one point of a single dropped piece enters it.
+std::string TopTenOfZeros();
+// Unlimited Time at Easy, one piece dropped for a point, quit, and the name ZED typed after the
+// lose banner; then, in the second, Exit at about 8 s, the credits running from about 8.2 s.
+// Functions, not constants, so that the tables of other files may use them as they start up.
+std::string EntryScript();
+std::string EntryThenExitScript();
 
 // One 225-byte tour record: the board column by column, 22 bytes a column from the top, then
 // the Easy, Normal and Difficult delays, the line goal and the last-level mark.
