@@ -1,4 +1,5 @@
 // quarri in a real X server: its pictures against the simulator's, its sound, keys and ends.
+#include "sound_stream.h"
 #include "test_support.h"
 #include "tour_plan.h"
 #include "x_session.h"
@@ -510,99 +511,59 @@ INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaling,
 
 // --- Sound ----------------------------------------------------------------------------------
 
-struct HalfWave {
-    std::size_t start, length;
-};
-
-// The half-waves of the sound in the samples, silence left out.
-std::vector<HalfWave> HalfWaves(const std::vector<std::int16_t>& samples) {
-    std::vector<HalfWave> waves;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (samples[i] == 0) {
-            continue;
-        }
-        if (!waves.empty() && waves.back().start + waves.back().length == i &&
-            samples[i] == samples[i - 1]) {
-            ++waves.back().length;
-        } else {
-            waves.push_back({i, 1});
-        }
-    }
-    return waves;
-}
-
 constexpr int SoundRate = 48000;
 
+// The disk driver's file is complete once the game has ended.
+std::vector<Tone> TonesPlayed(Game& game, const fs::path& file) {
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+    return Tones(ReadSamples(file), SoundRate / 100);
+}
+
 // A menu answer sounds the falling tone on the sound device: 170 ms of pitch falling from
-// 170 Hz to the lowest tone.
+// 170 Hz to the lowest tone, exact in samples however the machine's threads were woken.
 TEST_F(WindowTest, AMenuAnswerSoundsTheFallingTone) {
     auto expected = SimPictures("+30 Down Enter +60", {"/nointro"}, {});
     Game game(*x, gameDir(), {"/nointro", "--scale", "1"}, DiskSound());
     game.Window();
     game.Keys({"Down", "Return"});
     ExpectPicture(game, expected["final"], "the difficulty menu");
-    std::vector<HalfWave> waves;
-    for (int i = 0; i < 100; ++i) {
-        const std::vector<std::int16_t> samples = ReadSamples(dir.path() / "sound.raw");
-        waves = HalfWaves(samples);
-        // Done once 50 ms of silence follow the sound.
-        if (!waves.empty() &&
-            samples.size() > waves.back().start + waves.back().length + SoundRate / 20) {
-            break;
-        }
-        Pause(50ms);
+    Pause(300ms);
+    const std::vector<Tone> tones = TonesPlayed(game, dir.path() / "sound.raw");
+    ASSERT_EQ(tones.size(), 1u) << "not one tone on the sound device";
+    const Tone& tone = tones.front();
+    EXPECT_NEAR(static_cast<double>(tone.Length()), 170.0 * SoundRate / 1000, SoundRate / 1000);
+    EXPECT_NEAR(tone.Hz(0, SoundRate), 170, 2);
+    for (std::size_t i = 1; i + 1 < tone.waves.size(); ++i) {
+        EXPECT_GE(tone.waves[i].length + 1, tone.waves[i - 1].length) << "the pitch rose at " << i;
     }
-    ASSERT_GT(waves.size(), 10u) << "no tone on the sound device";
-    const std::size_t length = waves.back().start + waves.back().length - waves.front().start;
-    // A step can only come late, when the machine is busy, never early.
-    const double ms = static_cast<double>(length) * 1000 / SoundRate;
-    EXPECT_GE(ms, 166);
-    EXPECT_LE(ms, 180);
-    EXPECT_NEAR(SoundRate / 2.0 / static_cast<double>(waves.front().length), 170, 5);
-    for (std::size_t i = 1; i + 1 < waves.size(); ++i) {
-        EXPECT_GE(waves[i].length + 1, waves[i - 1].length) << "the pitch rose at " << i;
-    }
-    EXPECT_LT(SoundRate / 2.0 / static_cast<double>(waves[waves.size() - 2].length), 30);
-    game.CloseWindow();
-    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
-    EXPECT_EQ(game.Errors(), "");
+    EXPECT_LT(tone.Hz(-2, SoundRate), 30);
 }
 
 // --volume sets how loud the tones are, and F9, which the game never sees, silences them and
-// brings them back while the game goes on.
+// brings them back while the game goes on: of three answers, the muted middle one is 170 ms of
+// silence between two tones at half the loudness.
 TEST_F(WindowTest, TheVolumeAndTheMuteKeySetHowLoudTheTonesAre) {
-    auto expected = SimPictures("+30 Down Enter +60", {"/nointro"}, {});
+    auto difficulty = SimPictures("+30 Down Enter +60", {"/nointro"}, {});
+    auto menu = SimPictures("", {"/nointro"}, {});
     Game game(*x, gameDir(), {"/nointro", "--scale", "1", "--volume", "50"}, DiskSound());
     game.Window();
     game.Keys({"Down", "Return"});
-    ExpectPicture(game, expected["final"], "the difficulty menu");
-    Pause(500ms);
-    const std::vector<std::int16_t> half = ReadSamples(dir.path() / "sound.raw");
-    ASSERT_FALSE(HalfWaves(half).empty()) << "no tone on the sound device";
-    EXPECT_EQ(*std::max_element(half.begin(), half.end()), 4000);
-
-    game.Keys({"F9"});
-    Pause(200ms);
-    const std::size_t mutedFrom = ReadSamples(dir.path() / "sound.raw").size();
-    game.Keys({"Escape"});
-    ExpectPicture(game, SimPictures("", {"/nointro"}, {})["final"], "back in the menu");
-    Pause(500ms);
-    const std::vector<std::int16_t> muted = ReadSamples(dir.path() / "sound.raw");
-    ASSERT_GT(muted.size(), mutedFrom + SoundRate / 5) << "the device stopped";
-    EXPECT_TRUE(std::all_of(muted.begin() + static_cast<std::ptrdiff_t>(mutedFrom), muted.end(),
-                            [](std::int16_t sample) { return sample == 0; }))
-        << "a tone sounded while muted";
-
+    ExpectPicture(game, difficulty["final"], "the difficulty menu");
+    Pause(300ms);
+    game.Keys({"F9", "Escape"});
+    ExpectPicture(game, menu["final"], "back in the menu");
+    Pause(300ms);
     game.Keys({"F9", "Down", "Return"});
-    Pause(500ms);
-    const std::vector<std::int16_t> back = ReadSamples(dir.path() / "sound.raw");
-    EXPECT_EQ(
-        *std::max_element(back.begin() + static_cast<std::ptrdiff_t>(muted.size()), back.end()),
-        4000)
-        << "the tone did not come back";
-    game.CloseWindow();
-    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
-    EXPECT_EQ(game.Errors(), "");
+    ExpectPicture(game, difficulty["final"], "the difficulty menu again");
+    Pause(300ms);
+    const std::vector<Tone> tones = TonesPlayed(game, dir.path() / "sound.raw");
+    ASSERT_EQ(tones.size(), 2u) << "the muted answer sounded, or another did not";
+    EXPECT_EQ(tones[0].peak, 4000);
+    EXPECT_EQ(tones[1].peak, 4000);
+    EXPECT_GE(tones[1].Start() - (tones[0].Start() + tones[0].Length()), SoundRate * 170 / 1000)
+        << "the muted tone was not played as silence";
 }
 
 struct SilentCase {

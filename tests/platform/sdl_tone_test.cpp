@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr int Rate = 48000;
 constexpr int Frames = 480; // 10 ms
 constexpr std::int64_t Ms = 1'000'000;
-constexpr std::int64_t Latency = 15 * Ms;
+constexpr std::int64_t Latency = 25 * Ms;
 constexpr std::int64_t Start = 1000 * Ms; // an arbitrary moment of the steady clock
 
 // The device asks for buffers one after another; each sample belongs to a moment, which is
@@ -84,7 +85,7 @@ class ToneWaveSweep : public testing::TestWithParam<std::vector<int>> {};
 // However late the device thread wakes (within the latency), the landing sound comes out the
 // same: 170 ms of sound whose pitch only falls, from 170 Hz to 19 Hz.
 TEST_P(ToneWaveSweep, SoundsAsWrittenWheneverTheDeviceAsks) {
-    ToneWave wave(Rate, Latency);
+    ToneWave wave(Rate, Frames, Latency);
     Render(wave, Asks(Start, 3));
     Sweep(wave, Start + 35 * Ms);
     Stream sound = Render(wave, Asks(Start + 30 * Ms, 25, GetParam()));
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(DeviceTiming, ToneWaveSweep,
 // after its moment.
 TEST(ToneWave, ATonesFirstSampleBelongsToItsMomentWhateverThePhaseOfTheBuffers) {
     for (int phase : {0, 7, 25, 50, 99}) {
-        ToneWave wave(Rate, Latency);
+        ToneWave wave(Rate, Frames, Latency);
         const std::int64_t from = Start + phase * Ms / 10;
         Render(wave, Asks(from, 2));
         const std::int64_t at = Start + 40 * Ms;
@@ -126,7 +127,7 @@ TEST(ToneWave, ATonesFirstSampleBelongsToItsMomentWhateverThePhaseOfTheBuffers) 
 // The device opens when the first tone is asked for, so its first buffer comes after the moment
 // of a short tick; the tick is played late but whole.
 TEST(ToneWave, ATickWhoseMomentPassedBeforeTheFirstBufferIsPlayedWhole) {
-    ToneWave wave(Rate, Latency);
+    ToneWave wave(Rate, Frames, Latency);
     wave.Change(Start, 100);
     wave.Change(Start + 10 * Ms, 0);
     Stream sound = Render(wave, Asks(Start + 40 * Ms, 3));
@@ -139,7 +140,7 @@ TEST(ToneWave, ATickWhoseMomentPassedBeforeTheFirstBufferIsPlayedWhole) {
 // A steady tone across buffers asked for at uneven times keeps exact half-waves, and silence
 // is zero; the next tone starts its wave afresh.
 TEST(ToneWave, ASteadyToneHasNoSeamsAndSilenceIsZero) {
-    ToneWave wave(Rate, Latency);
+    ToneWave wave(Rate, Frames, Latency);
     wave.Change(Start + 20 * Ms, 100);
     wave.Change(Start + 90 * Ms, 0);
     wave.Change(Start + 120 * Ms, 200);
@@ -157,29 +158,97 @@ TEST(ToneWave, ASteadyToneHasNoSeamsAndSilenceIsZero) {
     EXPECT_EQ(runs[i + 1].length, static_cast<std::size_t>(Rate / 400));
 }
 
-// A device that stalled is followed afresh instead of lagging behind the game for good.
-TEST(ToneWave, AfterAStallTheLatencyIsTheSameAgain) {
-    ToneWave wave(Rate, Latency);
+// A device that stalled in the middle of a tone plays the rest of it late but whole; the silence
+// after it takes up the latency again.
+TEST(ToneWave, AfterAStallTheToneIsWholeAndTheLatencyTheSameAgain) {
+    ToneWave wave(Rate, Frames, Latency);
     wave.Change(Start, 300);
-    Render(wave, Asks(Start + 10 * Ms, 3));
+    wave.Change(Start + 100 * Ms, 0);
     const std::int64_t stalledUntil = Start + 500 * Ms;
-    const std::int64_t at = stalledUntil + 20 * Ms;
-    wave.Change(at, 0);
-    Stream sound = Render(wave, Asks(stalledUntil, 5));
-    std::size_t silentFrom = 0;
-    for (std::size_t i = 0; i < sound.samples.size(); ++i) {
-        if (sound.samples[i] != 0) {
-            silentFrom = i + 1;
-        }
+    const std::int64_t next = stalledUntil + 200 * Ms;
+    wave.Change(next, 300);
+    std::vector<std::int64_t> asks = Asks(Start + Latency, 3);
+    const std::vector<std::int64_t> after = Asks(stalledUntil, 25);
+    asks.insert(asks.end(), after.begin(), after.end());
+    const Stream sound = Render(wave, asks);
+    const std::vector<HalfWave> runs = SoundRuns(sound.samples);
+    std::size_t gap = 0;
+    while (gap < runs.size() && runs[gap].value != 0) {
+        ++gap;
     }
-    ASSERT_LT(silentFrom, sound.samples.size());
-    EXPECT_NEAR(static_cast<double>(sound.moments[silentFrom] - at), 0, 1e9 / Rate);
+    ASSERT_LT(gap, runs.size()) << "the two tones ran together";
+    EXPECT_EQ(runs[gap].start - runs.front().start, static_cast<std::size_t>(Rate / 10));
+    const std::size_t nextStart = runs[gap].start + runs[gap].length;
+    EXPECT_NEAR(static_cast<double>(sound.moments[nextStart] - next), 0, 1e9 / Rate);
+}
+
+// The game thread may bring a change after the frames of its moment were rendered; that step
+// is lengthened, never the ones after it, and nothing is cut short.
+TEST(ToneWave, AChangeThatComesLateLengthensOnlyTheStepItEnds) {
+    ToneWave wave(Rate, Frames, Latency);
+    std::int16_t buffer[Frames];
+    std::vector<std::int16_t> samples;
+    auto render = [&](std::int64_t now) {
+        wave.Render(buffer, Frames, now);
+        samples.insert(samples.end(), buffer, buffer + Frames);
+    };
+    wave.Change(Start, 400);
+    render(Start + Latency);
+    render(Start + Latency + 10 * Ms);
+    render(Start + Latency + 20 * Ms);
+    render(Start + Latency + 30 * Ms);
+    // Frames up to Start + 40 ms are out; the step due at Start + 20 ms comes only now.
+    wave.Change(Start + 20 * Ms, 200);
+    wave.Change(Start + 40 * Ms, 100);
+    wave.Change(Start + 60 * Ms, 0);
+    for (int k = 4; k < 12; ++k) {
+        render(Start + Latency + k * 10 * Ms);
+    }
+    const std::vector<HalfWave> runs = SoundRuns(samples);
+    std::map<std::size_t, std::size_t> framesAtHalfWave;
+    for (const HalfWave& run : runs) {
+        framesAtHalfWave[run.length] += run.length;
+    }
+    EXPECT_EQ(framesAtHalfWave[Rate / 800], static_cast<std::size_t>(40 * Rate / 1000))
+        << "the 400 Hz step runs on until the late change";
+    EXPECT_EQ(framesAtHalfWave[Rate / 400], static_cast<std::size_t>(20 * Rate / 1000));
+    EXPECT_EQ(framesAtHalfWave[Rate / 200], static_cast<std::size_t>(20 * Rate / 1000));
+}
+
+// Between tones the device may be left waiting: once silent with a buffer of silence given, and
+// again as soon as a tone comes, which then waits for its latency less a little lead of silence.
+TEST(ToneWave, RestsBetweenTonesAndWakesForTheNext) {
+    ToneWave wave(Rate, Frames, Latency);
+    wave.Change(Start, 440);
+    wave.Change(Start + 5 * Ms, 0);
+    EXPECT_FALSE(wave.Resting());
+    std::int16_t buffer[Frames];
+    wave.Render(buffer, Frames, Start + Latency);
+    EXPECT_FALSE(wave.Resting()) << "the tone's end is not yet followed by a buffer of silence";
+    wave.Render(buffer, Frames, Start + Latency + 10 * Ms);
+    EXPECT_TRUE(wave.Resting());
+    const std::int64_t at = Start + 2000 * Ms;
+    wave.Change(at, 440);
+    EXPECT_FALSE(wave.Resting());
+    EXPECT_EQ(wave.EarliestRenderNs(), at + Latency - 5 * Ms);
+}
+
+// A device that takes frames as fast as they come is held to the clock: one buffer ahead at most.
+TEST(ToneWave, ADeviceThatNeverWaitsIsHeldToTheClock) {
+    ToneWave wave(Rate, Frames, Latency);
+    wave.Change(Start, 440);
+    std::int16_t buffer[Frames];
+    const std::int64_t now = Start + Latency;
+    wave.Render(buffer, Frames, now);
+    EXPECT_LE(wave.EarliestRenderNs(), now);
+    wave.Render(buffer, Frames, now);
+    EXPECT_EQ(wave.EarliestRenderNs(), now + 10 * Ms);
 }
 
 // The volume and the mute key change how high the wave swings, from the next frames on.
 TEST(ToneWave, SwingsAtItsAmplitude) {
     for (const std::int16_t amplitude : {std::int16_t{4000}, std::int16_t{0}}) {
-        ToneWave wave(Rate, Latency);
+        ToneWave wave(Rate, Frames, Latency);
         wave.SetAmplitude(amplitude);
         wave.Change(Start, 440);
         const Stream sound = Render(wave, Asks(Start + Latency, 2));
@@ -195,7 +264,7 @@ class DeviceBuffer : public ::testing::TestWithParam<int> {};
 
 TEST_P(DeviceBuffer, IsFilledExactly) {
     const int bytes = GetParam();
-    ToneWave wave(Rate, Latency);
+    ToneWave wave(Rate, Frames, Latency);
     wave.Change(Start, 440);
     for (int k = 0; k < 3; ++k) {
         std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes), 0x5A);

@@ -11,6 +11,7 @@ using namespace std::chrono_literals;
 constexpr auto CallerSlack = 5ms;
 
 WindowClock::time_point waitDeadline;
+bool heldToTimeline = false;
 
 std::uint32_t LocalSecondsSinceMidnight(time_t second) {
     tm local{};
@@ -56,7 +57,7 @@ WindowClock::time_point WaitDeadline() {
 
 // Steps in a row end on the previous step's deadline plus their length, so they do not drift.
 WindowClock::time_point OweWait(WindowClock::time_point now, unsigned ms) {
-    if (now - waitDeadline > CallerSlack) {
+    if (!heldToTimeline && now - waitDeadline > CallerSlack) {
         waitDeadline = now;
     }
     waitDeadline += std::chrono::milliseconds(ms);
@@ -65,4 +66,13 @@ WindowClock::time_point OweWait(WindowClock::time_point now, unsigned ms) {
 
 WindowClock::time_point GameMoment() {
     return std::max(WindowClock::now(), waitDeadline);
+}
+
+WindowClock::time_point StartTimeline() {
+    waitDeadline = GameMoment();
+    return waitDeadline;
+}
+
+void HoldWaitsToTimeline(bool hold) {
+    heldToTimeline = hold;
 }

@@ -22,7 +22,7 @@ constexpr auto SignalCheckInterval = 500ms;
 void ServiceAllButEvents() {
     EndIfSignalled();
     PresentIfDue();
-    CloseIdleSound();
+    ServiceSound();
 }
 
 } // namespace
@@ -35,7 +35,7 @@ bool ServiceMachine() {
         pushed = PumpEvents();
     }
     PresentIfDue();
-    CloseIdleSound();
+    ServiceSound();
     return pushed;
 }
 

@@ -7,49 +7,74 @@
 #include "platform/backend/sdl/sdl_window.h"
 #include <SDL.h>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int WantedRate = 48000;
-// 20 ms (docs/backends.md): whole milliseconds, which SDL's disk driver (the tests') needs.
-constexpr int WantedFrames = 960;
-// The latency is one buffer and this margin (docs/backends.md).
-constexpr std::chrono::milliseconds LatencyMargin{5};
+// 10 ms (docs/backends.md): whole milliseconds, which SDL's disk driver (the tests') needs.
+constexpr int WantedFrames = 480;
+// The latency is one buffer and this margin, what a late game thread may take (docs/backends.md).
+constexpr std::chrono::milliseconds LatencyMargin{15};
 // Longer than the pause between the ticks of a falling piece, so a round keeps its device.
 constexpr std::chrono::seconds IdleTime{5};
+// A resting device still hands SDL a buffer this often, so it notices a server that went away.
+constexpr std::chrono::seconds RestingCheck{1};
+// How often a missing or lost device is tried again when a tone is asked for.
+constexpr std::chrono::seconds RetryTime{3};
 
 bool audioStarted = false;
-bool soundUnavailable = false;
 SDL_AudioDeviceID device = 0;
-std::optional<ToneWave> wave;
+// No tone opens a device before this moment, after one could not be opened or was lost.
+WindowClock::time_point nextOpenTry;
+// The player has been told the game plays silent; said again only after a device worked.
+bool toldSilent = false;
 unsigned soundingHz = 0;
 int volumePercent = LargestVolume;
 bool muted = false;
+WindowClock::time_point silentSince;
+
+// The wave is shared with the sound device's thread under this lock, not SDL's: that thread
+// sleeps while it holds SDL's, and the game thread must never wait for it (docs/backends.md).
+std::mutex waveLock;
+std::condition_variable waveChanged;
+std::optional<ToneWave> wave;
+bool closing = false;
 
 std::int16_t Amplitude() {
     return muted ? std::int16_t{0}
                  : static_cast<std::int16_t>(ToneWave::Loudness * volumePercent / LargestVolume);
 }
 
-// The sound thread reads the amplitude as it renders, so it changes under the device's lock.
+// The sound thread reads the amplitude as it renders, so it changes under the lock.
 void ApplyVolume() {
-    if (device != 0) {
-        SDL_LockAudioDevice(device);
+    const std::lock_guard lock(waveLock);
+    if (wave) {
         wave->SetAmplitude(Amplitude());
-        SDL_UnlockAudioDevice(device);
     }
 }
-WindowClock::time_point silentSince;
 
 std::int64_t NsOf(WindowClock::time_point time) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
+WindowClock::time_point MomentOf(std::int64_t ns) {
+    return WindowClock::time_point(std::chrono::nanoseconds(ns));
+}
+
+// Between tones the device is left waiting, so its thread sleeps through the silence instead of
+// waking for every buffer of it (docs/backends.md).
 void RenderSpeaker(void*, Uint8* stream, int bytes) {
+    std::unique_lock lock(waveLock);
+    waveChanged.wait_for(lock, RestingCheck, [] { return closing || !wave->Resting(); });
+    waveChanged.wait_until(lock, MomentOf(wave->EarliestRenderNs()), [] { return closing; });
     wave->RenderBytes(stream, bytes, NsOf(WindowClock::now()));
 }
 
@@ -81,10 +106,26 @@ class StandardErrorSilenced {
     int saved;
 };
 
-void GiveUpSound() {
-    std::fprintf(stderr, "quarri: no sound device could be opened, playing silent (%s)\n",
-                 SDL_GetError());
-    soundUnavailable = true;
+// A later open starts the sound system afresh, so it finds a sound server that came back.
+void StopAudio() {
+    if (audioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted = false;
+    }
+}
+
+void PlaySilent(const char* why) {
+    if (!toldSilent) {
+        const char* reason = SDL_GetError();
+        if (*reason != '\0') {
+            std::fprintf(stderr, "quarri: %s, playing silent (%s)\n", why, reason);
+        } else {
+            std::fprintf(stderr, "quarri: %s, playing silent\n", why);
+        }
+        toldSilent = true;
+    }
+    StopAudio();
+    nextOpenTry = WindowClock::now() + RetryTime;
 }
 
 // SDL and the sound server start threads of their own here (docs/backends.md).
@@ -100,6 +141,9 @@ SDL_AudioDeviceID OpenDeviceQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
 }
 
 bool OpenDevice() {
+    if (WindowClock::now() < nextOpenTry) {
+        return false;
+    }
     const EndSignalsHeld held;
     SDL_AudioSpec wanted{};
     wanted.freq = WantedRate;
@@ -110,37 +154,55 @@ bool OpenDevice() {
     SDL_AudioSpec got{};
     device = OpenDeviceQuietly(wanted, got);
     if (device == 0) {
-        GiveUpSound();
+        PlaySilent("no sound device could be opened");
         return false;
     }
+    toldSilent = false;
     const auto buffer =
         std::chrono::nanoseconds(std::int64_t{got.samples} * 1'000'000'000 / got.freq);
-    wave.emplace(got.freq, (buffer + LatencyMargin).count());
+    wave.emplace(got.freq, got.samples, (buffer + LatencyMargin).count());
     wave->SetAmplitude(Amplitude());
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
+// The device's thread is woken from its rest to end, and the wave goes with the device.
+void CloseDevice() {
+    {
+        const std::lock_guard lock(waveLock);
+        closing = true;
+    }
+    waveChanged.notify_all();
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    const std::lock_guard lock(waveLock);
+    closing = false;
+    wave.reset();
+}
+
 } // namespace
 
-// Only a tone opens the device; stamped after it, the steps keep their spacing (docs/backends.md).
+// Only a tone opens the device. A sweep's changes are stamped on the game's own timeline: its
+// first moment and the waits asked for since, however late the thread woke (docs/backends.md).
 void BackendTone(unsigned hz) {
     EndIfSignalled();
     if (hz == soundingHz) {
         return;
     }
+    const WindowClock::time_point at = soundingHz != 0 ? WaitDeadline() : StartTimeline();
     soundingHz = hz;
-    if (hz != 0 && device == 0 && (soundUnavailable || !OpenDevice())) {
+    HoldWaitsToTimeline(hz != 0);
+    if (hz == 0) {
+        silentSince = at;
+    } else if (device == 0 && !OpenDevice()) {
         return;
     }
-    const WindowClock::time_point now = GameMoment();
-    if (hz == 0) {
-        silentSince = now;
-    }
     if (device != 0) {
-        SDL_LockAudioDevice(device);
-        wave->Change(NsOf(now), hz);
-        SDL_UnlockAudioDevice(device);
+        {
+            const std::lock_guard lock(waveLock);
+            wave->Change(NsOf(at), hz);
+        }
+        waveChanged.notify_one();
     }
 }
 
@@ -151,10 +213,17 @@ WindowClock::time_point IdleSoundCloseDue() {
     return silentSince + IdleTime;
 }
 
-void CloseIdleSound() {
-    if (device != 0 && soundingHz == 0 && WindowClock::now() >= IdleSoundCloseDue()) {
-        SDL_CloseAudioDevice(device);
-        device = 0;
+// A device whose server went away is stopped by SDL; the game plays on silent and a later tone
+// tries again.
+void ServiceSound() {
+    if (device == 0) {
+        return;
+    }
+    if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
+        CloseDevice();
+        PlaySilent("the sound device was lost");
+    } else if (soundingHz == 0 && WindowClock::now() >= IdleSoundCloseDue()) {
+        CloseDevice();
     }
 }
 
@@ -170,12 +239,9 @@ void ToggleMute() {
 
 void CloseSound() {
     if (device != 0) {
-        SDL_CloseAudioDevice(device);
-        device = 0;
+        CloseDevice();
     }
-    if (audioStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioStarted = false;
-    }
+    StopAudio();
     soundingHz = 0;
+    HoldWaitsToTimeline(false);
 }

@@ -5,12 +5,20 @@
 namespace {
 
 constexpr std::int64_t NsPerSecond = 1'000'000'000;
-// A device that stalled this long, or a clock that jumped, is followed afresh.
-constexpr std::int64_t ResyncNs = 100'000'000;
+// A change older than this when its frames are due is not played from its moment: the clock
+// jumped or the machine slept, and the stream takes up the present.
+constexpr std::int64_t FollowAfreshNs = NsPerSecond;
+// A silence that is further than this from its latency takes it up afresh: the device thread woke
+// late or early, or the game was far behind.
+constexpr std::int64_t DriftNs = 10'000'000;
+// A device that was left waiting is given this much silence before the tone that wakes it: a
+// sound server starting a stream again may drop the first frames it gets.
+constexpr std::int64_t WakingSilenceNs = 5'000'000;
 
 } // namespace
 
-ToneWave::ToneWave(int rate_, std::int64_t latencyNs_) : rate(rate_), latencyNs(latencyNs_) {
+ToneWave::ToneWave(int rate_, int bufferFrames_, std::int64_t latencyNs_)
+    : rate(rate_), bufferFrames(bufferFrames_), latencyNs(latencyNs_), silentFrames(bufferFrames_) {
     pending.reserve(1024);
 }
 
@@ -22,16 +30,24 @@ void ToneWave::SetAmplitude(std::int16_t amplitude_) {
     amplitude = amplitude_;
 }
 
-// On from the last frames while a tone sounds, a latency back in silence (docs/backends.md).
+std::int64_t ToneWave::FramesNs(std::int64_t frames) const {
+    return frames * NsPerSecond / rate;
+}
+
+// A sounding tone runs on from the last frames without a seam, and so does silence unless the
+// stream has drifted from its latency, which it then takes up afresh; a change whose moment was
+// already passed over is played from that moment, late, so the steps after it keep their lengths
+// (docs/backends.md).
 std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
     const std::int64_t due = nowNs - latencyNs;
-    if (hz != 0 && nextNs != 0 && nextNs > due - ResyncNs && nextNs < due + ResyncNs) {
-        return nextNs;
+    const bool runsOn =
+        nextNs != 0 && (hz != 0 || (nextNs > due - DriftNs && nextNs < due + DriftNs));
+    const std::int64_t from = runsOn ? nextNs : due;
+    if (!pending.empty() && pending.front().atNs < from &&
+        pending.front().atNs > due - FollowAfreshNs) {
+        return pending.front().atNs;
     }
-    if (hz == 0 && !pending.empty() && pending.front().atNs < due) {
-        return std::max(pending.front().atNs, due - ResyncNs);
-    }
-    return due;
+    return from;
 }
 
 // The frames run from one tone change to the next, each run silent or a square wave: a round's
@@ -41,7 +57,7 @@ void ToneWave::Render(std::int16_t* out, int frames, std::int64_t nowNs) {
     std::size_t next = 0;
     int frame = 0;
     while (frame < frames) {
-        const std::int64_t at = start + std::int64_t{frame} * NsPerSecond / rate;
+        const std::int64_t at = start + FramesNs(frame);
         while (next < pending.size() && pending[next].atNs <= at) {
             hz = pending[next++].hz;
             if (hz == 0) {
@@ -59,7 +75,8 @@ void ToneWave::Render(std::int16_t* out, int frames, std::int64_t nowNs) {
         frame = runEnd;
     }
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(next));
-    nextNs = start + std::int64_t{frames} * NsPerSecond / rate;
+    nextNs = start + FramesNs(frames);
+    playedOutNs = std::max(playedOutNs, nowNs) + FramesNs(frames);
 }
 
 void ToneWave::RenderBytes(std::uint8_t* stream, int bytes, std::int64_t nowNs) {
@@ -72,11 +89,27 @@ void ToneWave::RenderBytes(std::uint8_t* stream, int bytes, std::int64_t nowNs) 
     }
 }
 
+bool ToneWave::Resting() const {
+    return hz == 0 && pending.empty() && silentFrames >= bufferFrames;
+}
+
+// One buffer ahead of the clock is what a device holds while it plays; more is a device that
+// swallows frames as fast as they come.
+std::int64_t ToneWave::EarliestRenderNs() const {
+    std::int64_t earliest = playedOutNs - FramesNs(bufferFrames);
+    if (hz == 0 && silentFrames >= bufferFrames && !pending.empty()) {
+        earliest = std::max(earliest, pending.front().atNs + latencyNs - WakingSilenceNs);
+    }
+    return earliest;
+}
+
 void ToneWave::FillRun(std::int16_t* out, int frames) {
     if (hz == 0) {
         std::fill(out, out + frames, std::int16_t{0});
+        silentFrames = std::min(bufferFrames, silentFrames + frames);
         return;
     }
+    silentFrames = 0;
     const auto cycle = static_cast<std::uint32_t>(rate);
     const std::uint32_t step = hz % cycle;
     for (int i = 0; i < frames; ++i) {

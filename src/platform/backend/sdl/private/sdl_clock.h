@@ -21,3 +21,8 @@ WindowClock::time_point WaitDeadline();
 WindowClock::time_point OweWait(WindowClock::time_point now, unsigned ms);
 // The moment the game has reached: ahead of the steady clock while short waits are owed.
 WindowClock::time_point GameMoment();
+// Begins a timeline at the moment the game has reached, for the waits to count on from.
+WindowClock::time_point StartTimeline();
+// While held, a late wait never starts afresh from the present: the waits add up from the
+// timeline's start, and the ones a late wake-up left owed return at once until it is caught up.
+void HoldWaitsToTimeline(bool hold);

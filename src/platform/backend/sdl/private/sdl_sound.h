@@ -2,9 +2,9 @@
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
 
-// Closes the device once it has been silent for a while (docs/backends.md).
-void CloseIdleSound();
-// When CloseIdleSound will next have work; never while no device is open or a tone sounds.
+// Closes the device once it has been silent for a while (docs/backends.md), or when it was lost.
+void ServiceSound();
+// When ServiceSound will next have work; never while no device is open or a tone sounds.
 WindowClock::time_point IdleSoundCloseDue();
 void CloseSound();
 // F9: the speaker silenced, or back at its volume; the game goes on either way.
