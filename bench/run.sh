@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks with optimisation and prints one table: the Google Benchmark timings,
-# then the window's processor, memory and start-up figures measured in Xvfb (window_bench.sh).
+# then the window's processor, memory, start-up and key-to-sound figures measured in Xvfb
+# (window_bench.sh).
 # Arguments go to Google Benchmark (--benchmark_filter=...); QUARRI_BENCH_WINDOW=0 leaves the
 # window out.
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARRI_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target quarri_bench quarri >/dev/null
+cmake --build build-bench -j "$(nproc)" --target quarri_bench quarri sound_latency >/dev/null
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
@@ -19,7 +20,7 @@ trap 'rm -f "$rows"' EXIT
         printf "%s%s\t%s\t%s of CPU\t\n", $1, counters, $4, $5
     }' >"$rows"
 if [ "${QUARRI_BENCH_WINDOW:-1}" != 0 ]; then
-    bash bench/window_bench.sh build-bench/quarri >>"$rows"
+    bash bench/window_bench.sh build-bench/quarri build-bench/bench/sound_latency >>"$rows"
 fi
 { printf 'benchmark\tvalue\tunit\ttarget\n'; cat "$rows"; } | awk -F'\t' '
     { for (i = 1; i <= NF; ++i) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } }

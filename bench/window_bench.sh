@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Measures quarri in a real X server (Xvfb): processor use idle in the menu and during a round,
-# peak memory, and the time from launch to the first picture. Prints tab-separated rows:
-# what, value, unit, target.
+# peak memory, the time from launch to the first picture, and the time from a key to its sound
+# on each sound device that can be started here. Prints tab-separated rows: what, value, unit,
+# target.
 set -euo pipefail
 export LC_ALL=C
 
-quarri=${1:?usage: window_bench.sh PATH/TO/quarri}
+quarri=${1:?usage: window_bench.sh PATH/TO/quarri [PATH/TO/sound_latency]}
 quarri=$(realpath "$quarri")
+sound_latency=${2:-}
 seconds=${QUARRI_BENCH_SECONDS:-20}
 launches=${QUARRI_BENCH_LAUNCHES:-10}
 
@@ -22,8 +24,11 @@ done
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
+# Sound servers and recorders started for the latency measures.
+helper_pids=()
 cleanup() {
     if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+    for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -147,3 +152,106 @@ done
 median=$(printf '%s\n' "${delays[@]}" | sort -g | awk '{ v[NR] = $1 } END {
     if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
 row "window: launch to first frame, /nointro (median of $launches)" "$median" "ms" "<= 50"
+
+# --- Key to sound -------------------------------------------------------------------------------
+# Each device is started here, its output recorded as it plays into a pipe that sound_latency
+# reads: the time from a key (Esc, then a menu answer, each with the falling tone) to the first
+# sound in the recording, the recorder's own delay included.
+presses=${QUARRI_BENCH_PRESSES:-100}
+
+stop_helpers() {
+    for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${helper_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    helper_pids=()
+}
+
+# A null sink's monitor, recorded in 1 ms pieces.
+record_monitor() {
+    parec --device=quarri_sink.monitor --raw --format=s16le --rate=48000 --channels=1 \
+        --latency-msec=1 >"$1" 2>/dev/null &
+    helper_pids+=($!)
+}
+
+wait_for_server() {
+    for _ in $(seq 100); do
+        pactl info >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+start_pulseaudio() {
+    local dir=$1
+    cat >"$dir/default.pa" <<PA
+load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/native
+load-module module-null-sink sink_name=quarri_sink rate=48000 channels=1
+set-default-sink quarri_sink
+PA
+    export PULSE_SERVER="unix:$dir/native"
+    pulseaudio -n -F "$dir/default.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        >"$dir/server.log" 2>&1 &
+    helper_pids+=($!)
+    wait_for_server
+}
+
+# PipeWire wants a session bus for its session manager, which links the game to the sink.
+start_pipewire() {
+    local dir=$1
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$dir/bus" 4>"$dir/bus.pid"
+    helper_pids+=("$(cat "$dir/bus.pid")")
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$dir/bus")
+    export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+    for program in pipewire wireplumber pipewire-pulse; do
+        "$program" >"$dir/$program.log" 2>&1 &
+        helper_pids+=($!)
+        sleep 0.3
+    done
+    wait_for_server &&
+        pactl load-module module-null-sink sink_name=quarri_sink rate=48000 channels=1 >/dev/null &&
+        pactl set-default-sink quarri_sink
+}
+
+# One device: what starts it, what records it, and the driver and device the game is given.
+latency_row() {
+    local name=$1 start=$2 driver=$3 device=$4 dir="$work/sound-${1// /-}"
+    mkdir -p "$dir/runtime" "$dir/home"
+    chmod 700 "$dir/runtime"
+    (
+        export XDG_RUNTIME_DIR="$dir/runtime" HOME="$dir/home"
+        mkfifo "$dir/stream"
+        if [ "$start" != none ] && ! "$start" "$dir"; then
+            row "window: key to sound, $name: not measured, the server did not start" "-" "" ""
+            exit 0
+        fi
+        if [ -z "$device" ]; then record_monitor "$dir/stream"; fi
+        SDL_AUDIODRIVER=$driver AUDIODEV=${device//STREAM/$dir/stream} start_game "$dir/game" /nointro
+        focus_game
+        xdotool key Down
+        local figures
+        if figures=$("$sound_latency" "$dir/stream" "$presses" Return Escape 2>"$dir/latency.err"); then
+            row "window: key to sound, $name (median of $presses)" "${figures%%$'\t'*}" "ms" "<= 30"
+            row "window: key to sound, $name (99th percentile)" "${figures##*$'\t'}" "ms" ""
+        else
+            row "window: key to sound, $name: $(head -1 "$dir/latency.err")" "-" "" ""
+        fi
+        stop_game
+        stop_helpers
+    )
+}
+
+if [ -n "$sound_latency" ]; then
+    unset SDL_DISKAUDIOFILE
+    if command -v pulseaudio >/dev/null && command -v parec >/dev/null; then
+        latency_row "PulseAudio" start_pulseaudio pulseaudio ""
+    else
+        row "window: key to sound, PulseAudio: not measured, pulseaudio is missing" "-" "" ""
+    fi
+    if command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null; then
+        latency_row "PipeWire" start_pipewire pipewire ""
+        latency_row "PipeWire through its PulseAudio server" start_pipewire pulseaudio ""
+    else
+        row "window: key to sound, PipeWire: not measured, pipewire is missing" "-" "" ""
+    fi
+    latency_row "ALSA file plugin" none alsa "file:'STREAM',raw"
+fi

@@ -21,8 +21,10 @@ using namespace std::chrono_literals;
 constexpr int WantedRate = 48000;
 // 10 ms (docs/backends.md): whole milliseconds, which SDL's disk driver (the tests') needs.
 constexpr int WantedFrames = 480;
-// The latency is one buffer and this margin, what a late game thread may take (docs/backends.md).
-constexpr std::chrono::milliseconds LatencyMargin{15};
+// The latency is one buffer and this margin: as the game's waits run up to 10 ms ahead, a game
+// thread that wakes up to 20 ms late still brings each change before its frames are rendered
+// (docs/backends.md).
+constexpr std::chrono::milliseconds LatencyMargin{10};
 // Longer than the pause between the ticks of a falling piece, so a round keeps its device.
 constexpr std::chrono::seconds IdleTime{5};
 // A resting device still hands SDL a buffer this often, so it notices a server that went away.
