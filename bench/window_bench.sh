@@ -115,7 +115,7 @@ start_game "$work/sound" /nointro /only 1
 focus_game
 sleep 1
 start_round
-cpu_rows "in a round with sound" "<= 0.5"
+cpu_rows "in a round with sound" "<= 0.1"
 peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game_pid/status")
 row "window: peak resident memory (VmHWM)" "$peak" "MB" "<= 25"
 stop_game
