@@ -241,9 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.what); });
 
 // The settings and geometry of a run with these cell sizes, in this process, to draw what the
-// run should show.
+// run should show; the well empty, whatever an earlier test left in it, as cells are drawn
+// against their neighbours.
 void UseGeometry(bool small) {
     ResetMachine();
+    ResetGameState();
     UseSettings(small ? Settings{.CellHeight = 15, .CellWidth = 15, .SmallMode = true}
                       : Settings{});
 }
