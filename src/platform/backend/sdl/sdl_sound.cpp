@@ -31,6 +31,9 @@ constexpr std::chrono::seconds IdleTime{5};
 constexpr std::chrono::seconds RestingCheck{1};
 // How often a missing or lost device is tried again when a tone is asked for.
 constexpr std::chrono::seconds RetryTime{3};
+// The longest a game that ends waits for its last tone to reach the device; many times what a
+// working device needs.
+constexpr std::chrono::milliseconds PlayOutTime{250};
 
 bool audioStarted = false;
 SDL_AudioDeviceID device = 0;
@@ -47,6 +50,7 @@ WindowClock::time_point silentSince;
 // sleeps while it holds SDL's, and the game thread must never wait for it (docs/backends.md).
 std::mutex waveLock;
 std::condition_variable waveChanged;
+std::condition_variable waveRendered;
 std::optional<ToneWave> wave;
 bool closing = false;
 
@@ -78,6 +82,9 @@ void RenderSpeaker(void*, Uint8* stream, int bytes) {
     waveChanged.wait_for(lock, RestingCheck, [] { return closing || !wave->Resting(); });
     waveChanged.wait_until(lock, MomentOf(wave->EarliestRenderNs()), [] { return closing; });
     wave->RenderBytes(stream, bytes, NsOf(WindowClock::now()));
+    if (wave->Resting()) {
+        waveRendered.notify_all();
+    }
 }
 
 // The sound libraries tell standard error about every card they did not find; the player gets
@@ -239,8 +246,18 @@ void ToggleMute() {
     ApplyVolume();
 }
 
+// The last tone was stamped a latency ahead of the device, so a game that ends right after it
+// would otherwise lose its end; one cut short by the end of the game stops at once.
+void PlayOut() {
+    std::unique_lock lock(waveLock);
+    waveRendered.wait_for(lock, PlayOutTime, [] { return wave->Resting(); });
+}
+
 void CloseSound() {
     if (device != 0) {
+        if (soundingHz == 0) {
+            PlayOut();
+        }
         CloseDevice();
     }
     StopAudio();
