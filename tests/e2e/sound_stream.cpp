@@ -1,7 +1,21 @@
 // What a recorded stream of 16-bit mono samples holds.
 #include "sound_stream.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    char pair[2];
+    while (in.read(pair, 2)) {
+        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(pair[0]) |
+                                                    static_cast<std::uint8_t>(pair[1]) << 8));
+    }
+    return samples;
+}
 
 std::vector<HalfWave> HalfWaves(const std::vector<std::int16_t>& samples) {
     std::vector<HalfWave> waves;
@@ -44,4 +58,29 @@ std::vector<Tone> Tones(const std::vector<std::int16_t>& samples, std::size_t ga
         tones.back().peak = std::max(tones.back().peak, value);
     }
     return tones;
+}
+
+std::string SweepFault(const Tone& tone, const Sweep& sweep) {
+    if (tone.waves.size() < 3) {
+        return "only " + std::to_string(tone.waves.size()) + " half-waves";
+    }
+    std::ostringstream fault;
+    const double length = static_cast<double>(tone.Length());
+    if (std::abs(length - sweep.ms * SoundRate / 1000) > SoundRate / 1000.0) {
+        fault << length * 1000 / SoundRate << " ms long, not " << sweep.ms << "; ";
+    }
+    if (std::abs(tone.Hz(0, SoundRate) - sweep.fromHz) > 2) {
+        fault << "starts at " << tone.Hz(0, SoundRate) << " Hz, not " << sweep.fromHz << "; ";
+    }
+    // The last half-wave is cut short by the end of the tone.
+    for (std::size_t i = 1; i + 1 < tone.waves.size(); ++i) {
+        if (tone.waves[i].length + 1 < tone.waves[i - 1].length) {
+            fault << "the pitch rose at half-wave " << i << "; ";
+            break;
+        }
+    }
+    if (tone.Hz(-2, SoundRate) >= sweep.endsBelowHz) {
+        fault << "ends at " << tone.Hz(-2, SoundRate) << " Hz; ";
+    }
+    return fault.str();
 }

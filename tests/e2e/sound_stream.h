@@ -3,7 +3,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+// What the game asks its sound device for: the samples of a second.
+constexpr int SoundRate = 48000;
+
+// A raw recording of 16-bit little-endian mono samples, as SDL's disk driver, ALSA's file device
+// and parec write them.
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file);
 
 struct HalfWave {
     std::size_t start, length;
@@ -24,3 +33,21 @@ struct Tone {
 
 // The tones in the samples: runs of half-waves with no silence of `gap` samples or more between.
 std::vector<Tone> Tones(const std::vector<std::int16_t>& samples, std::size_t gap);
+
+// One of the game's falling tones: `ms` long from about `fromHz`, each step of its pitch lower
+// than the one before, down to below `endsBelowHz` at its end.
+struct Sweep {
+    double ms;
+    double fromHz;
+    double endsBelowHz;
+};
+
+// A menu answer's and a landing's: 170 to 1 Hz, 1 ms a step, the pitches under the speaker's
+// lowest (19 Hz) held at it.
+constexpr Sweep FallingTone{170, 170, 30};
+// A four-row clear's: 110 to 1 Hz in half steps of 5 ms.
+constexpr Sweep FourRowTone{1095, 110, 20};
+
+// How the tone differs from the sweep at `SoundRate`: its length exact to a millisecond in
+// samples, its first pitch to 2 Hz; empty when it is the sweep.
+std::string SweepFault(const Tone& tone, const Sweep& sweep);

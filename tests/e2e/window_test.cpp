@@ -1,8 +1,7 @@
 // quarri in a real X server: its pictures against the simulator's, its sound, keys and ends.
 #include "sound_stream.h"
-#include "test_support.h"
 #include "tour_plan.h"
-#include "x_session.h"
+#include "window_fixture.h"
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -19,64 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string QuarriVersion = QUARRI_VERSION;
-
-// The tools come from scripts/setup.sh; where CI runs, missing ones are a failure.
-class WindowTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        const std::vector<std::string> missing = MissingXTools();
-        if (!missing.empty()) {
-            std::string names;
-            for (const std::string& tool : missing) {
-                names += " " + tool;
-            }
-            const char* ci = std::getenv("CI");
-            if (ci != nullptr && std::string(ci) == "true") {
-                FAIL() << "missing:" << names << " (scripts/setup.sh installs them)";
-            }
-            GTEST_SKIP() << "missing:" << names << " (scripts/setup.sh installs them)";
-        }
-        StartX("1024x768x24");
-    }
-
-    void StartX(const std::string& screen) {
-        x.reset();
-        x.emplace(screen);
-    }
-
-    // The simulator's pictures of the same keys, by the names of the script's shot: events.
-    std::map<std::string, Picture> SimPictures(const std::string& script,
-                                               const std::vector<std::string>& args,
-                                               const std::vector<std::string>& names) {
-        SimRun run = RunSim(simDir(), script, args, {"--screenshot", "final.png"});
-        EXPECT_EQ(run.status, 0) << run.err;
-        std::map<std::string, Picture> pictures;
-        for (const std::string& name : names) {
-            pictures[name] = ReadPng(simDir() / (name + ".png"));
-        }
-        pictures["final"] = ReadPng(simDir() / "final.png");
-        return pictures;
-    }
-
-    fs::path simDir() {
-        fs::create_directories(dir.path() / "sim");
-        return dir.path() / "sim";
-    }
-    fs::path gameDir() const { return dir.path() / "window"; }
-
-    std::map<std::string, std::string> DiskSound() const {
-        return {{"SDL_AUDIODRIVER", "disk"},
-                {"SDL_DISKAUDIOFILE", (dir.path() / "sound.raw").string()}};
-    }
-
-    void ExpectPicture(Game& game, const Picture& expected, const std::string& what) {
-        std::string why;
-        EXPECT_TRUE(game.WaitForPicture(expected, why)) << what << ": " << why;
-    }
-
-    TempDir dir;
-    std::optional<XServer> x;
-};
 
 std::string FileBytes(const fs::path& file) {
     return ReadBytes(file);
@@ -89,15 +29,6 @@ std::string ZeroTable() {
         table += std::string(1, '\4') + "Zero" + std::string(6, '\0') + std::string(2, '\0');
     }
     return table;
-}
-
-// Names each case of a table after its name field.
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& tested) {
-    return tested.param.name;
-}
-
-void Pause(std::chrono::milliseconds time) {
-    std::this_thread::sleep_for(time);
 }
 
 // "Exit" from the main menu, and a key that cuts the credits short: status 0, nothing on
@@ -511,8 +442,6 @@ INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaling,
 
 // --- Sound ----------------------------------------------------------------------------------
 
-constexpr int SoundRate = 48000;
-
 // The disk driver's file is complete once the game has ended.
 std::vector<Tone> TonesPlayed(Game& game, const fs::path& file) {
     game.CloseWindow();
@@ -532,13 +461,7 @@ TEST_F(WindowTest, AMenuAnswerSoundsTheFallingTone) {
     Pause(300ms);
     const std::vector<Tone> tones = TonesPlayed(game, dir.path() / "sound.raw");
     ASSERT_EQ(tones.size(), 1u) << "not one tone on the sound device";
-    const Tone& tone = tones.front();
-    EXPECT_NEAR(static_cast<double>(tone.Length()), 170.0 * SoundRate / 1000, SoundRate / 1000);
-    EXPECT_NEAR(tone.Hz(0, SoundRate), 170, 2);
-    for (std::size_t i = 1; i + 1 < tone.waves.size(); ++i) {
-        EXPECT_GE(tone.waves[i].length + 1, tone.waves[i - 1].length) << "the pitch rose at " << i;
-    }
-    EXPECT_LT(tone.Hz(-2, SoundRate), 30);
+    EXPECT_EQ(SweepFault(tones.front(), FallingTone), "");
 }
 
 // --volume sets how loud the tones are, and F9, which the game never sees, silences them and

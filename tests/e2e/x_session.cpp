@@ -21,40 +21,6 @@ extern char** environ;
 
 namespace {
 
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            return text;
-        }
-    }
-}
-
-std::vector<char*> ArgvOf(std::vector<std::string>& argv) {
-    std::vector<char*> pointers;
-    for (std::string& a : argv) {
-        pointers.push_back(a.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-int StatusOf(int wstatus) {
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-}
-
-void Redirect(int fd, const char* path, int flags) {
-    const int opened = open(path, flags, 0644);
-    if (opened >= 0) {
-        dup2(opened, fd);
-        close(opened);
-    }
-}
-
 std::uint32_t BigEndian(const std::string& data, std::size_t offset) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(data[offset + i]); };
     return std::uint32_t{byte(0)} << 24 | std::uint32_t{byte(1)} << 16 |
@@ -109,18 +75,6 @@ Picture ParseXwd(const std::string& data) {
         }
     }
     return picture;
-}
-
-bool OnPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (access((std::filesystem::path(folder) / tool).c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -194,16 +148,6 @@ std::string Difference(const Picture& expected, const Picture& actual) {
     return std::to_string(differing) + " pixels differ:" + why.str();
 }
 
-std::vector<std::string> MissingXTools() {
-    std::vector<std::string> missing;
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-        if (!OnPath(tool)) {
-            missing.push_back(tool);
-        }
-    }
-    return missing;
-}
-
 XServer::XServer(const std::string& screen) {
     int ready[2];
     if (pipe(ready) != 0) {
@@ -252,35 +196,11 @@ void XServer::Stop() {
 }
 
 CommandResult RunCommand(const std::vector<std::string>& command, const std::string& display) {
-    int out[2];
-    if (pipe(out) != 0) {
-        throw std::runtime_error("no pipe");
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        dup2(out[1], STDOUT_FILENO);
-        close(out[1]);
-        Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
-        if (!display.empty()) {
-            setenv("DISPLAY", display.c_str(), 1);
-        }
-        std::vector<std::string> argv = command;
-        execvp(argv[0].c_str(), ArgvOf(argv).data());
-        _exit(127);
-    }
-    close(out[1]);
-    CommandResult result{0, ReadAll(out[0])};
-    close(out[0]);
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    result.status = StatusOf(wstatus);
-    return result;
+    return RunCommand(command, display.empty() ? Environment{} : Environment{{"DISPLAY", display}});
 }
 
 Game::Game(const XServer& x_, const std::filesystem::path& dir,
-           const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-           int errorFd)
+           const std::vector<std::string>& args, const Environment& env, int errorFd)
     : x(x_), errorFile(dir.string() + ".stderr") {
     std::filesystem::create_directories(dir);
     pid = fork();
@@ -456,15 +376,4 @@ Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<s
 
 bool QuarrifexWindowExists(const XServer& x) {
     return !RunCommand({"xdotool", "search", "--name", "^Quarrifex$"}, x.Display()).out.empty();
-}
-
-std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    char pair[2];
-    while (in.read(pair, 2)) {
-        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(pair[0]) |
-                                                    static_cast<std::uint8_t>(pair[1]) << 8));
-    }
-    return samples;
 }

@@ -1,5 +1,6 @@
 // A private X server with quarri in it: starting both, keys, window pictures, sound and the end.
 #pragma once
+#include "child_process.h"
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -26,9 +27,6 @@ Picture Placed(const Picture& picture, int scale, int left, int top, int width, 
 // How two pictures differ, for a failure message; empty when they are the same.
 std::string Difference(const Picture& expected, const Picture& actual);
 
-// The tools the tests drive the window with; the names of those missing.
-std::vector<std::string> MissingXTools();
-
 // Xvfb on a display of its own choosing, ended with the object.
 class XServer {
   public:
@@ -45,10 +43,6 @@ class XServer {
     std::string display;
 };
 
-struct CommandResult {
-    int status;
-    std::string out;
-};
 // Runs a command with DISPLAY set (when display is not empty) and its standard output caught.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display = "");
 
@@ -57,7 +51,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 class Game {
   public:
     Game(const XServer& x, const std::filesystem::path& dir, const std::vector<std::string>& args,
-         const std::map<std::string, std::string>& env = {}, int errorFd = -1);
+         const Environment& env = {}, int errorFd = -1);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -100,6 +94,3 @@ Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<s
 
 // Whether a window named Quarrifex exists on the server now.
 bool QuarrifexWindowExists(const XServer& x);
-
-// The speaker as SDL's disk driver wrote it: 16-bit mono samples.
-std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file);

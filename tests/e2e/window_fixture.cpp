@@ -1,0 +1,62 @@
+// The fixture of the window's tests: a private X server, a folder, the simulator's pictures.
+#include "window_fixture.h"
+#include <thread>
+
+namespace fs = std::filesystem;
+
+void WindowTest::SetUp() {
+    std::vector<std::string> programs = {"Xvfb", "xdotool", "xwd"};
+    const std::vector<std::string> more = MorePrograms();
+    programs.insert(programs.end(), more.begin(), more.end());
+    const std::vector<std::string> missing = MissingPrograms(programs);
+    if (missing.empty()) {
+        StartX("1024x768x24");
+        return;
+    }
+    std::string names;
+    for (const std::string& program : missing) {
+        names += " " + program;
+    }
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") {
+        FAIL() << "missing:" << names << " (scripts/setup.sh installs them)";
+    }
+    GTEST_SKIP() << "missing:" << names << " (scripts/setup.sh installs them)";
+}
+
+void WindowTest::StartX(const std::string& screen) {
+    x.reset();
+    x.emplace(screen);
+}
+
+std::map<std::string, Picture> WindowTest::SimPictures(const std::string& script,
+                                                       const std::vector<std::string>& args,
+                                                       const std::vector<std::string>& names) {
+    SimRun run = RunSim(simDir(), script, args, {"--screenshot", "final.png"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::map<std::string, Picture> pictures;
+    for (const std::string& name : names) {
+        pictures[name] = ReadPng(simDir() / (name + ".png"));
+    }
+    pictures["final"] = ReadPng(simDir() / "final.png");
+    return pictures;
+}
+
+fs::path WindowTest::simDir() {
+    fs::create_directories(dir.path() / "sim");
+    return dir.path() / "sim";
+}
+
+Environment WindowTest::DiskSound() const {
+    return {{"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", (dir.path() / "sound.raw").string()}};
+}
+
+void WindowTest::ExpectPicture(Game& game, const Picture& expected, const std::string& what) {
+    std::string why;
+    EXPECT_TRUE(game.WaitForPicture(expected, why)) << what << ": " << why;
+}
+
+void Pause(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
+}

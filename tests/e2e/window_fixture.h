@@ -1,0 +1,38 @@
+// The fixture of the window's tests: a private X server, a folder, the simulator's pictures.
+#pragma once
+#include "test_support.h"
+#include "x_session.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class WindowTest : public testing::Test {
+  protected:
+    // Skips the test when a program it needs is missing, and fails it where CI runs, as
+    // scripts/setup.sh installs them all there.
+    void SetUp() override;
+    // What the test needs besides the X server and the tools that drive the window.
+    virtual std::vector<std::string> MorePrograms() const { return {}; }
+    void StartX(const std::string& screen);
+    // The simulator's pictures of the same keys, by the names of the script's shot: events.
+    std::map<std::string, Picture> SimPictures(const std::string& script,
+                                               const std::vector<std::string>& args,
+                                               const std::vector<std::string>& names);
+    std::filesystem::path simDir();
+    std::filesystem::path gameDir() const { return dir.path() / "window"; }
+    Environment DiskSound() const;
+    void ExpectPicture(Game& game, const Picture& expected, const std::string& what);
+
+    TempDir dir;
+    std::optional<XServer> x;
+};
+
+// Names each case of a table after its name field.
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& tested) {
+    return tested.param.name;
+}
+
+void Pause(std::chrono::milliseconds time);
