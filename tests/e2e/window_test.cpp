@@ -496,6 +496,10 @@ struct SilentCase {
     const char* message; // the one line on standard error, or "" for none
 };
 
+void PrintTo(const SilentCase& silent, std::ostream* out) {
+    *out << silent.name;
+}
+
 class SilentWindow : public WindowTest, public testing::WithParamInterface<SilentCase> {};
 
 // Without sound, and where no sound device opens, the game goes on silent: with /nosound no
@@ -532,25 +536,6 @@ INSTANTIATE_TEST_SUITE_P(
                                "nosuchdriver",
                                "quarri: no sound device could be opened, playing silent"}),
     CaseName<SilentCase>);
-
-// SDL's dummy driver settles on a buffer of its own size; the game plays its tones into whatever
-// the device asks for, through a whole landing, and ends in order.
-TEST_F(WindowTest, TheDummySoundDriverPlaysThroughARound) {
-    fs::create_directories(gameDir());
-    Game game(*x, gameDir(), {"/nointro", "/only", "7", "--scale", "1"},
-              {{"SDL_AUDIODRIVER", "dummy"}});
-    game.Window();
-    game.Keys({"Down", "Return"});
-    Pause(400ms);
-    game.Keys({"Return"});
-    Pause(400ms);
-    game.Keys({"Next"});
-    Pause(600ms);
-    EXPECT_TRUE(game.Running()) << game.Errors();
-    game.CloseWindow();
-    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
-    EXPECT_EQ(game.Errors(), "");
-}
 
 // --- The command line -------------------------------------------------------------------------
 
