@@ -1,5 +1,9 @@
-// main() of quarri: the window's own options, then the game in the window.
+// main() of quarri: the window's own options and config file, the data folder, then the game in
+// the window.
+#include "platform/backend/sdl/sdl_config_file.h"
+#include "platform/backend/sdl/sdl_folders.h"
 #include "platform/backend/sdl/sdl_window.h"
+#include "platform/errors.h"
 #include "shell/entry.h"
 #include "shell/options.h"
 #include <cstdio>
@@ -9,6 +13,47 @@ constexpr int UsageStatus = 2;
 static void PrintLine(const char* text) {
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
+}
+
+static void PrintHelp() {
+    for (const std::string& text : SyntaxHelp) {
+        PrintLine(text.c_str());
+    }
+    for (const char* text : WindowOptionsHelp) {
+        PrintLine(text);
+    }
+}
+
+static std::filesystem::path ConfigFile(const WindowCommandLine& line) {
+    if (!line.configFile.empty()) {
+        return line.configFile;
+    }
+    return UserXdgFolder("XDG_CONFIG_HOME", ".config") / "quarrifex" / "quarri.cfg";
+}
+
+static std::filesystem::path DataFolder(const WindowCommandLine& line) {
+    if (!line.dataFolder.empty()) {
+        return line.dataFolder;
+    }
+    return UserXdgFolder("XDG_DATA_HOME", ".local/share") / "quarrifex";
+}
+
+// The config's settings where the command line gives none; its "/" options before the
+// player's, so that the player's come later and win.
+static ConfigSettings ReadConfig(WindowCommandLine& line) {
+    LoadedConfig config;
+    try {
+        config = LoadConfig(ConfigFile(line));
+    } catch (const FolderError& error) {
+        config.messages.push_back(std::string("no config file: ") + error.what());
+    }
+    for (const std::string& message : config.messages) {
+        std::fprintf(stderr, "quarri: %s\n", message.c_str());
+    }
+    std::vector<std::string> arguments = GameOptionsOf(config.settings);
+    arguments.insert(arguments.end(), line.gameArguments.begin(), line.gameArguments.end());
+    line.gameArguments = std::move(arguments);
+    return config.settings;
 }
 
 int main(int argc, char** argv) {
@@ -22,19 +67,24 @@ int main(int argc, char** argv) {
         return UsageStatus;
     }
     if (line.help) {
-        for (const std::string& text : SyntaxHelp) {
-            PrintLine(text.c_str());
-        }
-        for (const char* text : WindowOptionsHelp) {
-            PrintLine(text);
-        }
+        PrintHelp();
         return 0;
     }
     if (line.version) {
         PrintLine("quarri " QUARRI_VERSION);
         return 0;
     }
-    SetWindowStart(line.start);
-    SetSoundVolume(line.volumePercent);
+    const ConfigSettings config = ReadConfig(line);
+    try {
+        EnterDataFolder(DataFolder(line));
+    } catch (const FolderError& error) {
+        std::fprintf(stderr, "quarri: %s\n", error.what());
+        return AccessDenied;
+    }
+    WindowStart start = line.start;
+    start.scale = start.scale != 0 ? start.scale : config.scale;
+    start.fullscreen = start.fullscreen || config.fullscreen;
+    SetWindowStart(start);
+    SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
     return RunAndReport(std::move(line.gameArguments));
 }

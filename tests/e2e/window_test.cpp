@@ -586,11 +586,15 @@ TEST(WindowCommandLineHelp, HelpIsTheGamesOwnFollowedByTheWindowOptions) {
     std::istringstream lines(help.out.substr(gameHelp.out.size()));
     std::vector<std::string> options;
     for (std::string line; std::getline(lines, line);) {
-        options.push_back(line.substr(0, line.find(':')));
+        // A line that goes on from the one before starts with blanks only.
+        if (line.starts_with("  --")) {
+            options.push_back(line.substr(0, line.find(':')));
+        }
     }
     EXPECT_EQ(options,
               (std::vector<std::string>{"  --scale n    ", "  --volume n   ", "  --fullscreen ",
-                                        "  --help       ", "  --version    "}));
+                                        "  --data-dir d ", "  --config f   ", "  --help       ",
+                                        "  --version    "}));
 
     Finished version = RunWithoutDisplay(dir.path() / "version", {"--version"});
     EXPECT_EQ(version.status, 0);

@@ -77,6 +77,24 @@ Picture ParseXwd(const std::string& data) {
     return picture;
 }
 
+// Unless the test sets XDG_DATA_HOME, the game plays in the folder it starts in, as it did before
+// it had a data folder; its config file lies beside that folder unless XDG_CONFIG_HOME is set.
+// So no test reads or writes the user's own.
+std::vector<std::string> QuarriInTestFolders(const std::filesystem::path& dir,
+                                             const std::vector<std::string>& args,
+                                             const Environment& env) {
+    setenv("XDG_CONFIG_HOME", (dir.string() + ".config").c_str(), 1);
+    std::vector<std::string> argv = {QUARRI_PATH};
+    if (env.count("XDG_DATA_HOME") == 0) {
+        argv.insert(argv.end(), {"--data-dir", "."});
+    }
+    for (const auto& [name, value] : env) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
 } // namespace
 
 Picture ReadPng(const std::filesystem::path& file) {
@@ -211,9 +229,7 @@ Game::Game(const XServer& x_, const std::filesystem::path& dir,
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("SDL_AUDIODRIVER");
         setenv("DISPLAY", x.Display().c_str(), 1);
-        for (const auto& [name, value] : env) {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
+        std::vector<std::string> argv = QuarriInTestFolders(dir, args, env);
         Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
         if (errorFd >= 0) {
@@ -221,8 +237,6 @@ Game::Game(const XServer& x_, const std::filesystem::path& dir,
         } else {
             Redirect(STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         }
-        std::vector<std::string> argv = {QUARRI_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
         execv(QUARRI_PATH, ArgvOf(argv).data());
         _exit(127);
     }
@@ -344,7 +358,8 @@ std::string Game::Errors() const {
     return text.str();
 }
 
-Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                           const Environment& env) {
     const std::filesystem::path out = dir.string() + ".stdout";
     const std::filesystem::path err = dir.string() + ".stderr";
     std::filesystem::create_directories(dir);
@@ -355,11 +370,10 @@ Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<s
         }
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        std::vector<std::string> argv = QuarriInTestFolders(dir, args, env);
         Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         Redirect(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         Redirect(STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-        std::vector<std::string> argv = {QUARRI_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
         execv(QUARRI_PATH, ArgvOf(argv).data());
         _exit(127);
     }

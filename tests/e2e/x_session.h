@@ -46,8 +46,9 @@ class XServer {
 // Runs a command with DISPLAY set (when display is not empty) and its standard output caught.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display = "");
 
-// quarri running in a folder of its own on the X server. Its standard error goes to a file
-// beside the folder, or to the descriptor given.
+// quarri running in a folder of its own on the X server, which is also its data folder unless env
+// sets XDG_DATA_HOME; its config file lies beside the folder unless env sets XDG_CONFIG_HOME. Its
+// standard error goes to a file beside the folder, or to the descriptor given.
 class Game {
   public:
     Game(const XServer& x, const std::filesystem::path& dir, const std::vector<std::string>& args,
@@ -89,8 +90,10 @@ struct Finished {
     std::string out;
     std::string err;
 };
-// Runs quarri in dir with no display at all, for what it does before it opens a window.
-Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<std::string>& args);
+// Runs quarri in dir with no display at all, for what it does before it opens a window; its
+// folders as for Game.
+Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                           const Environment& env = {});
 
 // Whether a window named Quarrifex exists on the server now.
 bool QuarrifexWindowExists(const XServer& x);

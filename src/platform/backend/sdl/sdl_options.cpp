@@ -1,59 +1,74 @@
 // The window's own options on the command line of quarri; the game's "/" options pass through.
+#include "platform/backend/sdl/private/sdl_whole_number.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include <string_view>
 
-const char* const WindowOptionsHelp[5] = {
+const char* const WindowOptionsHelp[9] = {
     "  --scale n    :opens the window at n times 640*480 (1..16; else the largest that fits)",
     "  --volume n   :sound at n percent (0..100, default 100); F9 mutes and unmutes",
     "  --fullscreen :starts in full screen; Alt+Enter or F11 switches, F12 writes a screenshot",
+    "  --data-dir d :plays in folder d (default $XDG_DATA_HOME/quarrifex, else",
+    "                ~/.local/share/quarrifex): TopTen.dat, tours, screenshots",
+    "  --config f   :reads settings from f (default $XDG_CONFIG_HOME/quarrifex/quarri.cfg, else",
+    "                ~/.config/quarrifex/quarri.cfg); the options here win over it",
     "  --help       :prints this help",
     "  --version    :prints the version",
 };
 
 namespace {
 
-// Digits only, and no more of them than the largest value has, so the sum cannot overflow.
-int WholeNumber(std::string_view option, std::string_view text, int low, int high) {
-    int value = 0;
-    bool digits = !text.empty() && text.size() <= std::to_string(high).size();
-    for (char c : text) {
-        digits = digits && c >= '0' && c <= '9';
-        if (digits) {
-            value = value * 10 + (c - '0');
-        }
-    }
-    if (!digits || value < low || value > high) {
-        throw WindowOptionError(std::string(option) + " needs a whole number from " +
-                                std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
-                                std::string(text) + "\"");
-    }
-    return value;
-}
-
-// "--name value" or "--name=value"; false when the argument is another option.
-bool NumberOption(const std::vector<std::string>& arguments, std::size_t& i, const char* name,
-                  int low, int high, int& value) {
+// The value of "--name value" or "--name=value"; nothing when the argument is another option.
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
+                                       std::string_view option) {
     const std::string_view argument = arguments[i];
-    const std::string_view option = name;
     if (argument == option) {
         if (i + 1 == arguments.size()) {
-            throw WindowOptionError(std::string(option) + " needs a number after it");
+            throw WindowOptionError(std::string(option) + " needs a value after it");
         }
-        value = WholeNumber(option, arguments[++i], low, high);
-        return true;
+        return arguments[++i];
     }
     if (argument.starts_with(option) && argument.size() > option.size() &&
         argument[option.size()] == '=') {
-        value = WholeNumber(option, argument.substr(option.size() + 1), low, high);
-        return true;
+        return std::string(argument.substr(option.size() + 1));
     }
-    return false;
+    return std::nullopt;
+}
+
+bool NumberOption(const std::vector<std::string>& arguments, std::size_t& i, const char* name,
+                  int low, int high, int& value) {
+    const std::optional<std::string> text = OptionValue(arguments, i, name);
+    if (!text) {
+        return false;
+    }
+    const std::optional<int> number = WholeNumberIn(*text, low, high);
+    if (!number) {
+        throw WindowOptionError(std::string(name) + " needs a whole number from " +
+                                std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
+                                *text + "\"");
+    }
+    value = *number;
+    return true;
+}
+
+// An empty path would silently mean the default, so it is refused.
+bool PathOption(const std::vector<std::string>& arguments, std::size_t& i, const char* name,
+                std::string& path) {
+    const std::optional<std::string> text = OptionValue(arguments, i, name);
+    if (!text) {
+        return false;
+    }
+    if (text->empty()) {
+        throw WindowOptionError(std::string(name) + " needs a path, not an empty one");
+    }
+    path = *text;
+    return true;
 }
 
 } // namespace
 
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments) {
     WindowCommandLine line;
+    int volume = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (!argument.starts_with("--")) {
@@ -70,8 +85,11 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& argumen
             break;
         } else if (argument == "--fullscreen") {
             line.start.fullscreen = true;
+        } else if (NumberOption(arguments, i, "--volume", 0, LargestVolume, volume)) {
+            line.volumePercent = volume;
         } else if (!NumberOption(arguments, i, "--scale", 1, LargestScale, line.start.scale) &&
-                   !NumberOption(arguments, i, "--volume", 0, LargestVolume, line.volumePercent)) {
+                   !PathOption(arguments, i, "--data-dir", line.dataFolder) &&
+                   !PathOption(arguments, i, "--config", line.configFile)) {
             throw WindowOptionError("unknown option " + std::string(argument) +
                                     " (quarri --help lists the options)");
         }

@@ -1,6 +1,7 @@
 // What quarri's main() asks of the window: its own command line options, how it first appears,
 // and ending in order on an end signal.
 #pragma once
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,9 +22,12 @@ constexpr int LargestVolume = 100;
 // The speaker's loudness in percent; F9 in the window mutes and unmutes it on top.
 void SetSoundVolume(int percent);
 
+// Only what the command line gives; the config file fills in the rest.
 struct WindowCommandLine {
     WindowStart start;
-    int volumePercent = LargestVolume;
+    std::optional<int> volumePercent;
+    std::string dataFolder; // empty: the XDG one
+    std::string configFile; // empty: the XDG one
     bool help = false;
     bool version = false;
     // Everything that is not a window option, in its order; all after "--" as it is.
@@ -39,4 +43,4 @@ struct WindowOptionError : std::runtime_error {
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
 
 // Lines of the help text about the window's options, after the game's own.
-extern const char* const WindowOptionsHelp[5];
+extern const char* const WindowOptionsHelp[9];

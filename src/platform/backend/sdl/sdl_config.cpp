@@ -1,0 +1,225 @@
+// The settings of quarri's config file: what each means, its default, and the reading of the
+// file's text.
+#include "platform/backend/sdl/sdl_config.h"
+#include "platform/backend/sdl/private/sdl_whole_number.h"
+#include <cstdio>
+
+namespace {
+
+constexpr int LargestColour = 63;
+
+bool ReadYesOrNo(std::string_view value, bool& setting) {
+    if (value != "yes" && value != "no") {
+        return false;
+    }
+    setting = value == "yes";
+    return true;
+}
+
+bool ReadScale(std::string_view value, ConfigSettings& settings) {
+    const std::optional<int> scale = WholeNumberIn(value, 1, LargestScale);
+    if (value == "fit" || scale) {
+        settings.scale = scale.value_or(0);
+        return true;
+    }
+    return false;
+}
+
+bool ReadVolume(std::string_view value, ConfigSettings& settings) {
+    const std::optional<int> volume = WholeNumberIn(value, 0, LargestVolume);
+    if (volume) {
+        settings.volumePercent = *volume;
+    }
+    return volume.has_value();
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Three numbers apart by blanks.
+bool ReadPanelColour(std::string_view value, ConfigSettings& settings) {
+    if (value == "default") {
+        settings.panelColour.reset();
+        return true;
+    }
+    std::array<int, 3> colour{};
+    for (int& component : colour) {
+        std::size_t end = 0;
+        while (end < value.size() && !IsBlank(value[end])) {
+            ++end;
+        }
+        const std::optional<int> number = WholeNumberIn(value.substr(0, end), 0, LargestColour);
+        if (!number) {
+            return false;
+        }
+        component = *number;
+        value = Trimmed(value.substr(end));
+    }
+    if (!value.empty()) {
+        return false;
+    }
+    settings.panelColour = colour;
+    return true;
+}
+
+struct Setting {
+    const char* name;
+    const char* comment; // lines of the written file, each after "# "
+    const char* byDefault;
+    const char* expected;
+    // A yes or no setting is only its field; any other reads its value.
+    bool (*read)(std::string_view value, ConfigSettings& settings);
+    bool ConfigSettings::*flag = nullptr;
+};
+
+const Setting Known[] = {
+    {"scale",
+     "The window's picture enlarged this many times, 1 to 16, or fit: the largest whole\n"
+     "scale that fits the desktop (like --scale). Default: fit.",
+     "fit", "fit or a whole number from 1 to 16", ReadScale},
+    {"fullscreen", "yes starts in full screen (like --fullscreen). Default: no.", "no", "yes or no",
+     nullptr, &ConfigSettings::fullscreen},
+    {"volume", "The sound in percent, 0 to 100 (like --volume). Default: 100.", "100",
+     "a whole number from 0 to 100", ReadVolume},
+    {"intro", "no skips the title presentation (like /nointro). Default: yes.", "yes", "yes or no",
+     nullptr, &ConfigSettings::intro},
+    {"sound", "no plays without sound effects (like /nosound). Default: yes.", "yes", "yes or no",
+     nullptr, &ConfigSettings::sound},
+    {"slow_machine",
+     "yes makes the game lighter for a slow machine: 15 x 15 cells and faster\n"
+     "animations (like /386). Default: no.",
+     "no", "yes or no", nullptr, &ConfigSettings::slowMachine},
+    {"panel_colour",
+     "The panel's colour as red green blue, 0 to 63 each, e.g. 0 30 30 (like /sr /sg /sb),\n"
+     "or default: the game's own. Default: default.",
+     "default", "default or three whole numbers from 0 to 63 (red green blue)", ReadPanelColour},
+};
+
+const Setting* Find(std::string_view name) {
+    for (const Setting& setting : Known) {
+        if (name == setting.name) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+
+std::string KnownNames() {
+    std::string names;
+    for (const Setting& setting : Known) {
+        names += names.empty() ? "" : ", ";
+        names += setting.name;
+    }
+    return names;
+}
+
+// The text as it can be shown in one line of a message: at most 40 characters of it, and any
+// byte that is not printable ASCII as \xNN.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t Shown = 40;
+    std::string quoted = "\"";
+    for (char c : text.substr(0, Shown)) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += text.size() > Shown ? "...\"" : "\"";
+    return quoted;
+}
+
+// Why the line does not read; empty when it does (or holds no setting).
+std::string ReadLine(std::string_view line, ConfigSettings& settings) {
+    line = Trimmed(line);
+    if (line.empty() || line.front() == '#') {
+        return "";
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return "expected name = value, not " + Quoted(line);
+    }
+    const std::string_view name = Trimmed(line.substr(0, equals));
+    const std::string_view value = Trimmed(line.substr(equals + 1));
+    const Setting* setting = Find(name);
+    if (setting == nullptr) {
+        return "unknown setting " + Quoted(name) + " (the settings are " + KnownNames() + ")";
+    }
+    const bool read = setting->flag != nullptr ? ReadYesOrNo(value, settings.*setting->flag)
+                                               : setting->read(value, settings);
+    if (!read) {
+        return std::string(setting->name) + " must be " + setting->expected + ", not " +
+               Quoted(value);
+    }
+    return "";
+}
+
+} // namespace
+
+ConfigReading ParseConfig(std::string_view text) {
+    ConfigReading reading;
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        std::string why = ReadLine(line, reading.settings);
+        if (!why.empty()) {
+            reading.problems.push_back({number, std::move(why)});
+        }
+    }
+    return reading;
+}
+
+std::string DefaultConfigText() {
+    std::string text = "# Settings of quarri, the window of Quarrifex (man quarri). One \"name = "
+                       "value\" a line;\n# a line that starts with # is a comment. The options "
+                       "of the command line win over\n# these.\n";
+    for (const Setting& setting : Known) {
+        text += "\n# ";
+        for (const char* c = setting.comment; *c != '\0'; ++c) {
+            text += *c == '\n' ? std::string("\n# ") : std::string(1, *c);
+        }
+        text += std::string("\n") + setting.name + " = " + setting.byDefault + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> GameOptionsOf(const ConfigSettings& settings) {
+    std::vector<std::string> options;
+    if (!settings.intro) {
+        options.push_back("/nointro");
+    }
+    if (!settings.sound) {
+        options.push_back("/nosound");
+    }
+    if (settings.slowMachine) {
+        options.push_back("/386");
+    }
+    if (settings.panelColour) {
+        const char* const names[3] = {"/sr", "/sg", "/sb"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            options.push_back(names[i]);
+            options.push_back(std::to_string((*settings.panelColour)[i]));
+        }
+    }
+    return options;
+}

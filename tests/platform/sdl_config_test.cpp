@@ -1,0 +1,346 @@
+// Tests of quarri's config file and folders: the reading of the text, the file on disk, the XDG
+// folders and the data folder.
+#include "platform/backend/sdl/sdl_config.h"
+#include "platform/backend/sdl/sdl_config_file.h"
+#include "platform/backend/sdl/sdl_folders.h"
+#include "platform/process.h"
+#include "shell/options.h"
+#include "test_support.h"
+#include <cerrno>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+
+void PrintTo(const ConfigProblem& problem, std::ostream* out) {
+    *out << problem.line << ": " << problem.what;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& tested) {
+    return tested.param.name;
+}
+
+ConfigSettings With(void (*change)(ConfigSettings&)) {
+    ConfigSettings settings;
+    change(settings);
+    return settings;
+}
+
+const char* const Names = "(the settings are scale, fullscreen, volume, intro, sound, "
+                          "slow_machine, panel_colour)";
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    ConfigSettings settings;
+    std::vector<ConfigProblem> problems;
+};
+
+class ConfigText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ConfigText, GivesTheSettingsAndOneProblemForEachLineThatDoesNotRead) {
+    const TextCase& c = GetParam();
+    const ConfigReading reading = ParseConfig(c.text);
+    EXPECT_EQ(reading.problems, c.problems);
+    EXPECT_TRUE(reading.settings == c.settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ConfigText,
+    testing::Values(
+        TextCase{"Empty", "", {}, {}},
+        TextCase{"CommentsAndBlankLines", "# a comment\n\n   # indented = 5\n\t \n#\n", {}, {}},
+        TextCase{"EveryValueThatIsNotTheDefault",
+                 "scale = 3\nfullscreen = yes\nvolume = 0\nintro = no\nsound = no\n"
+                 "slow_machine = yes\npanel_colour = 0 30 30\n",
+                 With([](ConfigSettings& s) {
+                     s = {3, true, 0, false, false, true, std::array<int, 3>{0, 30, 30}};
+                 }),
+                 {}},
+        TextCase{"TheDefaultsWrittenOut",
+                 "scale = fit\nfullscreen = no\nvolume = 100\nintro = yes\nsound = yes\n"
+                 "slow_machine = no\npanel_colour = default\n",
+                 {},
+                 {}},
+        TextCase{"BlanksAroundOrNone",
+                 "volume=55\n\t intro \t=\t no  \npanel_colour = 1 \t2  3",
+                 With([](ConfigSettings& s) {
+                     s.volumePercent = 55;
+                     s.intro = false;
+                     s.panelColour = {1, 2, 3};
+                 }),
+                 {}},
+        TextCase{"CrlfLineEnds",
+                 "intro = no\r\n\r\n# c\r\nvolume = x\r\nsound = no\r\n",
+                 With([](ConfigSettings& s) {
+                     s.intro = false;
+                     s.sound = false;
+                 }),
+                 {{4, "volume must be a whole number from 0 to 100, not \"x\""}}},
+        TextCase{"TheLastLineHasNoEnd",
+                 "sound = no",
+                 With([](ConfigSettings& s) { s.sound = false; }),
+                 {}},
+        TextCase{"TheLaterLineWins",
+                 "scale = 4\nscale = fit\nvolume = 5\nvolume = 6\n",
+                 With([](ConfigSettings& s) { s.volumePercent = 6; }),
+                 {}},
+        TextCase{"TheLargestValues",
+                 "scale = 16\nvolume = 100\npanel_colour = 63 63 63\n",
+                 With([](ConfigSettings& s) {
+                     s.scale = 16;
+                     s.panelColour = {63, 63, 63};
+                 }),
+                 {}},
+        TextCase{"NumbersOutOfRange",
+                 "scale = 0\nscale = 17\nvolume = 101\nvolume = -1\nvolume = +5\n"
+                 "volume = 99999999999\npanel_colour = 0 64 0\n",
+                 {},
+                 {{1, "scale must be fit or a whole number from 1 to 16, not \"0\""},
+                  {2, "scale must be fit or a whole number from 1 to 16, not \"17\""},
+                  {3, "volume must be a whole number from 0 to 100, not \"101\""},
+                  {4, "volume must be a whole number from 0 to 100, not \"-1\""},
+                  {5, "volume must be a whole number from 0 to 100, not \"+5\""},
+                  {6, "volume must be a whole number from 0 to 100, not \"99999999999\""},
+                  {7, "panel_colour must be default or three whole numbers from 0 to 63 (red "
+                      "green blue), not \"0 64 0\""}}},
+        TextCase{"PanelColoursOfTooFewOrManyNumbers",
+                 "panel_colour = 1 2\npanel_colour = 1 2 3 4\npanel_colour = 1,2,3\n",
+                 {},
+                 {{1, "panel_colour must be default or three whole numbers from 0 to 63 (red "
+                      "green blue), not \"1 2\""},
+                  {2, "panel_colour must be default or three whole numbers from 0 to 63 (red "
+                      "green blue), not \"1 2 3 4\""},
+                  {3, "panel_colour must be default or three whole numbers from 0 to 63 (red "
+                      "green blue), not \"1,2,3\""}}},
+        TextCase{"YesAndNoAreExactAndNotEmpty",
+                 "fullscreen = Yes\nsound =\nintro = no # off\n",
+                 {},
+                 {{1, "fullscreen must be yes or no, not \"Yes\""},
+                  {2, "sound must be yes or no, not \"\""},
+                  {3, "intro must be yes or no, not \"no # off\""}}},
+        TextCase{"UnknownNames",
+                 "colour = red\n= 5\nVolume = 5\n",
+                 {},
+                 {{1, std::string("unknown setting \"colour\" ") + Names},
+                  {2, std::string("unknown setting \"\" ") + Names},
+                  {3, std::string("unknown setting \"Volume\" ") + Names}}},
+        TextCase{"ALineWithoutEquals",
+                 "volume = 5\nfullscreen\n[window]\n",
+                 With([](ConfigSettings& s) { s.volumePercent = 5; }),
+                 {{2, "expected name = value, not \"fullscreen\""},
+                  {3, "expected name = value, not \"[window]\""}}},
+        TextCase{"AVeryLongLineIsShownCut",
+                 "volume = " + std::string(100000, '9') + "\nsound = no",
+                 With([](ConfigSettings& s) { s.sound = false; }),
+                 {{1, "volume must be a whole number from 0 to 100, not \"" + std::string(40, '9') +
+                          "...\""}}},
+        TextCase{"NulAndOtherBytesAreShownEscaped",
+                 std::string("volume = 5\0\nsound\0 = no\nintro = \"\\\xE9\"\n", 37),
+                 {},
+                 {{1, "volume must be a whole number from 0 to 100, not \"5\\x00\""},
+                  {2, std::string("unknown setting \"sound\\x00\" ") + Names},
+                  {3, "intro must be yes or no, not \"\\x22\\x5C\\xE9\\x22\""}}}),
+    CaseName<TextCase>);
+
+TEST(DefaultConfigText, ReadsBackAsTheDefaultsWithACommentBeforeEachSetting) {
+    const std::string text = DefaultConfigText();
+    const ConfigReading reading = ParseConfig(text);
+    EXPECT_TRUE(reading.problems.empty());
+    EXPECT_TRUE(reading.settings == ConfigSettings{});
+    for (const char* name :
+         {"scale", "fullscreen", "volume", "intro", "sound", "slow_machine", "panel_colour"}) {
+        const std::size_t at = text.find(std::string("\n") + name + " = ");
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(text.rfind("# ", at), text.rfind('\n', at - 1) + 1) << name;
+        EXPECT_NE(text.find(".", text.rfind("Default: ", at)), std::string::npos) << name;
+    }
+}
+
+// The game's own reading of the options that the config stands for gives what the config says.
+TEST(GameOptionsOfTheConfig, AreReadByTheGameAsTheSettingsSay) {
+    EXPECT_EQ(GameOptionsOf({}), std::vector<std::string>{});
+    ConfigSettings config;
+    config.intro = false;
+    config.sound = false;
+    config.slowMachine = true;
+    config.panelColour = {0, 30, 31};
+    SetArguments(GameOptionsOf(config));
+    const Settings read = ReadOptions();
+    EXPECT_TRUE(read.SkipIntro);
+    EXPECT_FALSE(read.SoundOn);
+    EXPECT_TRUE(read.SmallMode);
+    EXPECT_EQ(read.CellWidth, 15);
+    EXPECT_EQ((std::array<int, 3>{read.PanelRGB[0], read.PanelRGB[1], read.PanelRGB[2]}),
+              (std::array<int, 3>{0, 30, 31}));
+
+    // The player's options come after and win where the game's rules let them.
+    std::vector<std::string> arguments = GameOptionsOf(config);
+    arguments.insert(arguments.end(), {"/sg", "5", "/hq", "9"});
+    SetArguments(arguments);
+    const Settings later = ReadOptions();
+    EXPECT_EQ(later.PanelRGB[1], 5);
+    EXPECT_EQ(later.CellHeight, 9);
+    SetArguments({});
+}
+
+struct XdgCase {
+    const char* name;
+    const char* value;
+    const char* home;
+    const char* folder;
+};
+
+class XdgFolders : public testing::TestWithParam<XdgCase> {};
+
+TEST_P(XdgFolders, AreTheVariableWhenAbsoluteElseBelowTheHome) {
+    const XdgCase& c = GetParam();
+    EXPECT_EQ(XdgFolder(c.value, c.home, ".local/share"), fs::path(c.folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, XdgFolders,
+    testing::Values(XdgCase{"Absolute", "/data/x", "/home/u", "/data/x"},
+                    XdgCase{"Unset", "", "/home/u", "/home/u/.local/share"},
+                    XdgCase{"Relative", "data/x", "/home/u", "/home/u/.local/share"},
+                    XdgCase{"DotRelative", "./x", "/home/u", "/home/u/.local/share"},
+                    XdgCase{"NoHome", "", "", ""}, XdgCase{"RelativeHome", "x", "home/u", ""}),
+    CaseName<XdgCase>);
+
+// Sets an environment variable for the test, or unsets it, and puts it back after.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name_, const char* value) : name(name_) {
+        if (const char* old = std::getenv(name)) {
+            before = old;
+        }
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { before ? setenv(name, before->c_str(), 1) : unsetenv(name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name;
+    std::optional<std::string> before;
+};
+
+TEST(UserXdgFolder, FallsBackToTheUsersOwnHomeWithoutAnAbsoluteHome) {
+    ScopedVariable xdg("XDG_DATA_HOME", "relative");
+    ScopedVariable home("HOME", "/home/someone");
+    EXPECT_EQ(UserXdgFolder("XDG_DATA_HOME", ".local/share"),
+              fs::path("/home/someone/.local/share"));
+    const fs::path own = [] {
+        ScopedVariable unset("HOME", nullptr);
+        return UserXdgFolder("XDG_DATA_HOME", ".local/share");
+    }();
+    ScopedVariable relative("HOME", "someone");
+    EXPECT_EQ(UserXdgFolder("XDG_DATA_HOME", ".local/share"), own);
+    EXPECT_EQ(own.filename(), "share");
+    EXPECT_TRUE(own.is_absolute());
+}
+
+TEST(MakeFolders, MakesEveryMissingOneForTheUserAloneOrSaysWhyNot) {
+    TempDir dir;
+    EXPECT_EQ(MakeFolders(dir / "a/b/c"), 0);
+    struct stat made {};
+    ASSERT_EQ(stat((dir / "a/b").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    EXPECT_EQ(MakeFolders(dir / "a/b/c"), 0);
+    EXPECT_EQ(MakeFolders("a/b"), 0); // relative to the current directory
+    WriteBytes(dir / "file", "x");
+    EXPECT_EQ(MakeFolders(dir / "file"), ENOTDIR);
+    EXPECT_EQ(MakeFolders(dir / "file/sub"), ENOTDIR);
+}
+
+TEST(EnterDataFolder, MakesTheFolderTheCurrentDirectoryOrNamesItAndWhyNot) {
+    TempDir dir;
+    EnterDataFolder(dir / "data/quarrifex");
+    EXPECT_EQ(fs::current_path(), dir / "data/quarrifex");
+    WriteBytes(dir / "file", "x");
+    try {
+        EnterDataFolder(dir / "file/quarrifex");
+        ADD_FAILURE() << "a folder below a file was entered";
+    } catch (const FolderError& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot use the data folder " +
+                                                 (dir / "file/quarrifex").string() +
+                                                 ": Not a directory");
+    }
+    EXPECT_EQ(fs::current_path(), dir / "data/quarrifex");
+}
+
+TEST(LoadConfig, AFirstStartWritesTheDefaultsWholeAndALaterOneOnlyReads) {
+    TempDir dir;
+    const fs::path file = dir / "config/quarrifex/quarri.cfg";
+    const LoadedConfig first = LoadConfig(file);
+    EXPECT_TRUE(first.messages.empty());
+    EXPECT_TRUE(first.settings == ConfigSettings{});
+    EXPECT_EQ(ReadBytes(file), DefaultConfigText());
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+
+    const std::string edited = "# mine\nvolume = 40\nscale = huge\n";
+    WriteBytes(file, edited);
+    const LoadedConfig later = LoadConfig(file);
+    EXPECT_EQ(later.settings.volumePercent, 40);
+    EXPECT_EQ(later.messages,
+              std::vector<std::string>{file.string() +
+                                       ":3: scale must be fit or a whole number from 1 to 16, "
+                                       "not \"huge\""});
+    EXPECT_EQ(ReadBytes(file), edited);
+}
+
+struct UnreadableCase {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* message; // after the file's name
+};
+
+class UnreadableConfig : public testing::TestWithParam<UnreadableCase> {};
+
+// One line, the defaults, and nothing written where the file is.
+TEST_P(UnreadableConfig, IsOneLineAndTheDefaults) {
+    TempDir dir;
+    const fs::path file = dir / "quarri.cfg";
+    GetParam().make(file);
+    const LoadedConfig loaded = LoadConfig(file);
+    EXPECT_TRUE(loaded.settings == ConfigSettings{});
+    EXPECT_EQ(loaded.messages,
+              std::vector<std::string>{std::string("cannot read the config file ") + file.string() +
+                                       ": " + GetParam().message});
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableConfig,
+    testing::Values(UnreadableCase{"AFolder", [](const fs::path& f) { fs::create_directory(f); },
+                                   "Is a directory"},
+                    UnreadableCase{"ANamedPipe", [](const fs::path& f) { mkfifo(f.c_str(), 0600); },
+                                   "not a regular file"},
+                    UnreadableCase{"ADanglingLink",
+                                   [](const fs::path& f) {
+                                       fs::create_symlink(f.parent_path() / "elsewhere", f);
+                                   },
+                                   "No such file or directory"},
+                    UnreadableCase{
+                        "TooLarge",
+                        [](const fs::path& f) { WriteBytes(f, std::string((1 << 20) + 1, '#')); },
+                        "larger than 1 MiB"}),
+    CaseName<UnreadableCase>);
+
+TEST(LoadConfig, AFolderThatCannotBeMadeIsOneLineAndTheDefaults) {
+    TempDir dir;
+    WriteBytes(dir / "file", "x");
+    const fs::path file = dir / "file/quarrifex/quarri.cfg";
+    const LoadedConfig loaded = LoadConfig(file);
+    EXPECT_TRUE(loaded.settings == ConfigSettings{});
+    EXPECT_EQ(loaded.messages, std::vector<std::string>{"cannot write the config file " +
+                                                        file.string() + ": Not a directory"});
+}
+
+} // namespace
