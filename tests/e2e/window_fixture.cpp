@@ -10,7 +10,7 @@ void WindowTest::SetUp() {
     programs.insert(programs.end(), more.begin(), more.end());
     const std::vector<std::string> missing = MissingPrograms(programs);
     if (missing.empty()) {
-        StartX("1024x768x24");
+        StartX(Screen());
         return;
     }
     std::string names;

@@ -16,6 +16,8 @@ class WindowTest : public testing::Test {
     void SetUp() override;
     // What the test needs besides the X server and the tools that drive the window.
     virtual std::vector<std::string> MorePrograms() const { return {}; }
+    // The X server's screen the test starts with.
+    virtual std::string Screen() const { return "1024x768x24"; }
     void StartX(const std::string& screen);
     // The simulator's pictures of the same keys, by the names of the script's shot: events.
     std::map<std::string, Picture> SimPictures(const std::string& script,

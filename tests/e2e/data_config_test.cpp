@@ -1,0 +1,247 @@
+// quarri's data folder and config file, with the real window under Xvfb: where the game keeps its
+// files, how a folder that cannot be used ends the start, and what the config file sets.
+#include "window_fixture.h"
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A screen larger than the window at its largest default scale, so the scale the game chooses
+// is one a test can name.
+class DataConfigTest : public WindowTest {
+  protected:
+    std::string Screen() const override { return "1600x1200x24"; }
+
+    Picture SimMenu() {
+        fs::create_directories(dir / "sim");
+        const SimRun run = RunSim(dir / "sim", "", {"/nointro"}, {"--screenshot", "menu.png"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return ReadPng(dir / "sim" / "menu.png");
+    }
+
+    void CloseAndExpectAnOrderlyEnd(Game& game) {
+        game.CloseWindow();
+        EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    }
+};
+
+// Started from a folder it may not write, with a table copied into its data folder as the
+// README says, the game enters a score into that table, saves a screenshot beside it and
+// leaves the folder it started in as it was.
+TEST_F(DataConfigTest, PlaysFromAReadOnlyFolderAndKeepsItsFilesInTheDataFolder) {
+    const std::vector<std::string> args = {"/nointro", "/nosound", "/only", "7"};
+    const std::string keys =
+        "+30 Down Enter +60 Enter +60 PgDn +60 q +400 shot:dialog.png text:Ann Enter +60 ";
+    fs::create_directories(dir / "sim");
+    WriteBytes(dir / "sim" / "TopTen.dat", TopTenOfZeros());
+    const SimRun sim = RunSim(dir / "sim", keys + "Up Enter +100 Esc", args);
+    ASSERT_EQ(sim.status, 0) << sim.err;
+
+    const fs::path start = dir / "start";
+    const fs::path data = dir / "xdg data" / "quarrifex";
+    fs::create_directories(start);
+    fs::create_directories(data);
+    WriteBytes(data / "TopTen.dat", TopTenOfZeros());
+    fs::permissions(start, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        std::vector<std::string> gameArgs = args;
+        gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+        Game game(*x, start, gameArgs, {{"XDG_DATA_HOME", (dir / "xdg data").string()}});
+        game.Window();
+        game.Keys({"Down", "Return"});
+        Pause(500ms);
+        game.Keys({"Return"});
+        Pause(500ms);
+        game.Keys({"Next"});
+        Pause(600ms);
+        game.Keys({"q"});
+        ExpectPicture(game, ReadPng(dir / "sim" / "dialog.png"), "the top-ten dialog");
+        game.Type("Ann");
+        game.Keys({"Return"});
+        Pause(500ms);
+        game.Keys({"F12"});
+        for (int i = 0; i < 100 && !fs::exists(data / "quarri-0001.png"); ++i) {
+            Pause(50ms);
+        }
+        CloseAndExpectAnOrderlyEnd(game);
+        EXPECT_EQ(game.Errors(), "");
+    }
+    fs::permissions(start, fs::perms::owner_all);
+    EXPECT_EQ(ReadBytes(data / "TopTen.dat"), ReadBytes(dir / "sim" / "TopTen.dat"));
+    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"TopTen.dat", "quarri-0001.png"}));
+    EXPECT_EQ(FilesIn(start), std::vector<std::string>{});
+}
+
+// The folder the game would play in when nothing says otherwise is made with its parents.
+TEST_F(DataConfigTest, TheDefaultDataFolderIsMadeBelowXdgDataHome) {
+    const fs::path xdg = dir / "a" / "b";
+    Game game(*x, dir / "start", {"/nointro", "--scale", "1"}, {{"XDG_DATA_HOME", xdg.string()}});
+    ExpectPicture(game, SimMenu(), "the main menu");
+    CloseAndExpectAnOrderlyEnd(game);
+    EXPECT_EQ(FilesIn(xdg), (std::vector<std::string>{"quarrifex", "quarrifex/TopTen.dat"}));
+    EXPECT_EQ(ReadBytes(xdg / "quarrifex" / "TopTen.dat"), DefaultTopTenBytes());
+    EXPECT_EQ(FilesIn(dir / "start"), std::vector<std::string>{});
+}
+
+// On the first start the config file is written with every setting at its default; read
+// again on the next, it says nothing and is left byte for byte as it was.
+TEST_F(DataConfigTest, TheFirstStartWritesTheConfigAndTheNextLeavesItAlone) {
+    const fs::path file = dir / "config home" / "quarrifex" / "quarri.cfg";
+    const std::map<std::string, std::string> env = {
+        {"XDG_CONFIG_HOME", (dir / "config home").string()}};
+    std::string written;
+    for (int run = 0; run < 2; ++run) {
+        Game game(*x, dir / "game", {"--scale", "1"}, env);
+        game.Window();
+        if (run == 1) {
+            EXPECT_EQ(ReadBytes(file), written);
+        }
+        written = ReadBytes(file);
+        CloseAndExpectAnOrderlyEnd(game);
+        EXPECT_EQ(game.Errors(), "");
+    }
+    for (const char* setting :
+         {"\nscale = fit\n", "\nfullscreen = no\n", "\nvolume = 100\n", "\nintro = yes\n",
+          "\nsound = yes\n", "\nslow_machine = no\n", "\npanel_colour = default\n"}) {
+        const std::size_t at = written.find(setting);
+        ASSERT_NE(at, std::string::npos) << setting << " in " << written;
+        EXPECT_EQ(written.rfind("\n# ", at), written.rfind('\n', at - 1)) << setting;
+    }
+    EXPECT_EQ(FilesIn(file.parent_path()), std::vector<std::string>{"quarri.cfg"});
+}
+
+// A setting of the file takes effect, the command line wins over it, and a line that does
+// not read is one line on standard error with the default in its place, the file untouched.
+TEST_F(DataConfigTest, TheConfigSetsTheStartAndTheCommandLineWins) {
+    const fs::path file = dir / "mine.cfg";
+    const std::string text = "# my own settings\nscale = 2\r\nintro = no\nvolume = loud\n";
+    WriteBytes(file, text);
+    const Picture menu = SimMenu();
+    {
+        Game game(*x, dir / "game", {"--config", file.string()});
+        ExpectPicture(game, Placed(menu, 2, 0, 0, 1280, 960), "the menu at scale 2, no title");
+        CloseAndExpectAnOrderlyEnd(game);
+        EXPECT_EQ(game.Errors(), "quarri: " + file.string() +
+                                     ":4: volume must be a whole number from 0 to 100, not "
+                                     "\"loud\"\n");
+    }
+    {
+        Game game(*x, dir / "game", {"--config=" + file.string(), "--scale=1"});
+        ExpectPicture(game, menu, "the menu at scale 1");
+        CloseAndExpectAnOrderlyEnd(game);
+    }
+    EXPECT_EQ(ReadBytes(file), text);
+}
+
+// Runs quarri without a display as a user who may not write the folders the test made (as
+// nobody when the test runs as root, which may write anywhere).
+Finished RunAsAnotherUser(const fs::path& dir, const std::vector<std::string>& args) {
+    // Opened here, as the other user may not make files beside the folder.
+    const fs::path err = dir.string() + ".other.stderr";
+    const int errorFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(126);
+        }
+        if (chdir(dir.c_str()) != 0) {
+            _exit(127);
+        }
+        dup2(errorFd, STDERR_FILENO);
+        unsetenv("DISPLAY");
+        std::vector<std::string> argv = {QUARRI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& a : argv) {
+            pointers.push_back(a.data());
+        }
+        pointers.push_back(nullptr);
+        execv(QUARRI_PATH, pointers.data());
+        _exit(127);
+    }
+    close(errorFd);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus), "",
+            ReadBytes(err)};
+}
+
+// A data folder that cannot be made or written stops the start with status 5 and one line
+// naming it, before any window.
+TEST(DataFolder, ThatCannotBeUsedIsOneLineAndStatusFive) {
+    TempDir dir;
+    WriteBytes(dir / "file", "x");
+    const Finished belowAFile =
+        RunWithoutDisplay(dir / "game", {"/nointro", "--data-dir", (dir / "file/sub").string()});
+    EXPECT_EQ(belowAFile.status, 5);
+    EXPECT_EQ(belowAFile.err, "quarri: cannot use the data folder " + (dir / "file/sub").string() +
+                                  ": Not a directory\n");
+    const Finished xdgBelowAFile =
+        RunWithoutDisplay(dir / "game", {"/nointro"}, {{"XDG_DATA_HOME", (dir / "file").string()}});
+    EXPECT_EQ(xdgBelowAFile.status, 5);
+    EXPECT_EQ(xdgBelowAFile.err, "quarri: cannot use the data folder " +
+                                     (dir / "file/quarrifex").string() + ": Not a directory\n");
+
+    fs::create_directories(dir / "game");
+    fs::create_directories(dir / "locked");
+    WriteBytes(dir / "empty.cfg", "");
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    fs::permissions(dir / "empty.cfg",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::permissions(dir / "game", fs::perms::all);
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    const Finished locked =
+        RunAsAnotherUser(dir / "game", {"--config", (dir / "empty.cfg").string(), "--data-dir",
+                                        (dir / "locked").string()});
+    EXPECT_EQ(locked.status, 5);
+    EXPECT_EQ(locked.err, "quarri: cannot use the data folder " + (dir / "locked").string() +
+                              ": Permission denied\n");
+    EXPECT_EQ(FilesIn(dir / "locked"), std::vector<std::string>{});
+    EXPECT_EQ(FilesIn(dir / "game"), std::vector<std::string>{});
+}
+
+struct PathOptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class PathOptions : public testing::TestWithParam<PathOptionCase> {};
+
+TEST_P(PathOptions, WithoutAPathAreRefusedInOneLine) {
+    TempDir dir;
+    const Finished run = RunWithoutDisplay(dir / "game", GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("quarri: ") + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, PathOptions,
+    testing::Values(
+        PathOptionCase{
+            "DataDirAtTheEnd", {"/nointro", "--data-dir"}, "--data-dir needs a value after it"},
+        PathOptionCase{
+            "EmptyDataDir", {"--data-dir="}, "--data-dir needs a path, not an empty one"},
+        PathOptionCase{"EmptyConfig", {"--config", ""}, "--config needs a path, not an empty one"}),
+    CaseName<PathOptionCase>);
+
+} // namespace
