@@ -4,6 +4,7 @@
 #include "sound_stream.h"
 #include "test_support.h"
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,20 @@ std::string LogsOf(const fs::path& dir) {
     return logs;
 }
 
+// A desktop's sound server and its clients play at real-time priority, which RealtimeKit grants
+// them; without it a machine busy with other work starves the server's graph of a cycle now and
+// then, a gap in the sound of every client. Where the test may (as root), the servers and the
+// games it starts get that priority the same way, by the limit they inherit.
+void AllowRealtimePriority() {
+    constexpr rlim_t DesktopLimit = 95;
+    const rlimit limit{DesktopLimit, DesktopLimit};
+    setrlimit(RLIMIT_RTPRIO, &limit);
+}
+
 } // namespace
 
 SoundServer::SoundServer(const fs::path& dir_) : dir(dir_) {
+    AllowRealtimePriority();
     // Clients and servers find each other through these folders, so with its own ones the server
     // meets no other on the machine, nor a user's settings.
     fs::create_directories(dir / "home");
@@ -121,9 +133,11 @@ PipeWireServer::PipeWireServer(const fs::path& dir_) : SoundServer(dir_) {
         "the null sink becoming the default");
 }
 
+// The recorder asks for a latency of its own that sets no pace: a server runs its graph at the
+// shortest latency any client asks for, and the game's, not the test's, is the one to keep.
 SinkRecording::SinkRecording(const SoundServer& server, const fs::path& file_)
     : file(file_), parec({"parec", "--device=" + Sink + ".monitor", "--raw", "--format=s16le",
-                          "--rate=48000", "--channels=1", "--latency-msec=5"},
+                          "--rate=48000", "--channels=1", "--latency-msec=40"},
                          server.Clients(), file, file.string() + ".log") {
     // 10 ms recorded: the monitor is connected, and what the sink plays from now on is heard.
     if (!WaitUntil([this] { return fs::exists(file) && fs::file_size(file) >= 960; }, StartTime)) {

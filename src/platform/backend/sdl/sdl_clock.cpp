@@ -76,3 +76,7 @@ WindowClock::time_point StartTimeline() {
 void HoldWaitsToTimeline(bool hold) {
     heldToTimeline = hold;
 }
+
+bool WaitsHeldToTimeline() {
+    return heldToTimeline;
+}

@@ -9,9 +9,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sched.h>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +34,8 @@ constexpr std::chrono::milliseconds LatencyMargin{10};
 constexpr std::chrono::seconds IdleTime{5};
 // A resting device still hands SDL a buffer this often, so it notices a server that went away.
 constexpr std::chrono::seconds RestingCheck{1};
+// Below the priority of a sound server's own threads, which must come first.
+constexpr int RealtimePriority = 20;
 // How often a missing or lost device is tried again when a tone is asked for.
 constexpr std::chrono::seconds RetryTime{3};
 // The longest a game that ends waits for its last tone to reach the device; many times what a
@@ -137,9 +144,7 @@ void PlaySilent(const char* why) {
     nextOpenTry = WindowClock::now() + RetryTime;
 }
 
-// SDL and the sound server start threads of their own here (docs/backends.md).
-SDL_AudioDeviceID OpenDeviceQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
-    const StandardErrorSilenced silenced;
+SDL_AudioDeviceID OpenAudio(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
     if (!audioStarted) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return 0;
@@ -147,6 +152,49 @@ SDL_AudioDeviceID OpenDeviceQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
         audioStarted = true;
     }
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
+bool PlaysThroughASoundServer() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr &&
+           (std::strcmp(driver, "pulseaudio") == 0 || std::strcmp(driver, "pipewire") == 0);
+}
+
+std::set<pid_t> ThreadsOfProcess() {
+    std::set<pid_t> threads;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        threads.insert(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
+    }
+    return threads;
+}
+
+// A sound server takes each buffer in a cycle of a few milliseconds, and on a machine busy with
+// other work the device's threads at normal priority miss some, each a gap in the tone. Where the
+// system grants it (as it does a sound server's clients), the threads that opening the device
+// started run at real-time priority (those that have one already keep theirs), the threads they
+// start at none. A device that takes frames as fast as they come (ALSA's null and file devices)
+// is left as it is: the few waits of its threads there are no cycle to keep, and at that
+// priority they would starve the game.
+void RaiseThreadsSince(const std::set<pid_t>& before) {
+    sched_param param{};
+    param.sched_priority = RealtimePriority;
+    for (const pid_t thread : ThreadsOfProcess()) {
+        if (before.count(thread) == 0 && sched_getscheduler(thread) == SCHED_OTHER) {
+            sched_setscheduler(thread, SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
+        }
+    }
+}
+
+// SDL and the sound server start threads of their own here (docs/backends.md).
+SDL_AudioDeviceID OpenDeviceQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
+    const StandardErrorSilenced silenced;
+    const std::set<pid_t> before = ThreadsOfProcess();
+    const SDL_AudioDeviceID opened = OpenAudio(wanted, got);
+    if (opened != 0 && PlaysThroughASoundServer()) {
+        RaiseThreadsSince(before);
+    }
+    return opened;
 }
 
 bool OpenDevice() {

@@ -96,11 +96,14 @@ void BackendIdle(unsigned hundredths) {
     }
 }
 
-// The time owed is slept in batches; the clock is read only after it has passed.
+// The time owed is slept in batches; the clock is read only after it has passed. While a tone
+// sounds the game keeps a batch further ahead, so that a thread that wakes late still brings
+// each change to the wave before its frames are made (docs/backends.md).
 void BackendWait(unsigned ms) {
     const auto now = WindowClock::now();
     const auto deadline = OweWait(now, ms);
-    if (deadline - now >= SleepBatch) {
-        SleepUntil(deadline);
+    const auto lead = WaitsHeldToTimeline() ? SleepBatch : 0ms;
+    if (deadline - now >= SleepBatch + lead) {
+        SleepUntil(deadline - lead);
     }
 }

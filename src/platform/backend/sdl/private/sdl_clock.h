@@ -26,3 +26,4 @@ WindowClock::time_point StartTimeline();
 // While held, a late wait never starts afresh from the present: the waits add up from the
 // timeline's start, and the ones a late wake-up left owed return at once until it is caught up.
 void HoldWaitsToTimeline(bool hold);
+bool WaitsHeldToTimeline();
