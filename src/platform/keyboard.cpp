@@ -4,6 +4,19 @@
 #include <deque>
 
 static std::deque<std::uint8_t> KeyBuffer;
+static KeyUse Use = KeyUse::Menus;
+
+KeyUse CurrentKeyUse() {
+    return Use;
+}
+
+KeysUsedFor::KeysUsedFor(KeyUse use) : before(Use) {
+    Use = use;
+}
+
+KeysUsedFor::~KeysUsedFor() {
+    Use = before;
+}
 
 bool KeyPressed() {
     BackendPollKeys();

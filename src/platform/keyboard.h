@@ -29,6 +29,25 @@ std::uint8_t ReadKey();
 // Reads codes until none is waiting.
 void DiscardWaitingKeys();
 
+// What the game reads keys for. The codes it gets are the same whatever it says; a keyboard
+// that offers more than the codes' own keys (keys of the player's choice, a gamepad) gives them
+// only where they are meant: never while a text is typed, and the pad's directions as the arrows
+// of a menu outside a round.
+enum class KeyUse { Menus, Round, Typing };
+KeyUse CurrentKeyUse();
+
+// Says what the keys are for while it lives, and gives back the use before it.
+class KeysUsedFor {
+  public:
+    explicit KeysUsedFor(KeyUse use);
+    ~KeysUsedFor();
+    KeysUsedFor(const KeysUsedFor&) = delete;
+    KeysUsedFor& operator=(const KeysUsedFor&) = delete;
+
+  private:
+    KeyUse before;
+};
+
 // The backends put what the keyboard gives into the buffer, one code at a time.
 void PushKeyCode(std::uint8_t code);
 void PushExtendedKey(std::uint8_t scan);

@@ -147,6 +147,7 @@ FallSpeed SpeedUp(FallSpeed speed) {
 }
 
 void RunRound(std::uint16_t rallenty, std::uint16_t goal, const ScoringRules& rules) {
+    const KeysUsedFor round(KeyUse::Round);
     StartRound(goal);
     FallSpeed speed = {static_cast<std::uint8_t>(rallenty & 0xFF), 0};
     for (;;) {

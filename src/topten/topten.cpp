@@ -43,6 +43,7 @@ void DrawEntry(int place, const std::string& name, std::uint16_t score) {
 }
 
 std::string ReadEntryName() {
+    const KeysUsedFor typing(KeyUse::Typing);
     std::string name;
     SetTextStyle(SmallFont, HorizDir, 6);
     for (;;) {

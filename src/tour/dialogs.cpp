@@ -69,6 +69,7 @@ void LevelParamsDialog(int level) {
     const std::string linesQuestion = forLevel + " ? [1-255]";
     const std::string delayQuestion = forLevel + " ? [0-100]";
     EditorLevelParams& params = editor.EditorParams[level];
+    const KeysUsedFor typing(KeyUse::Typing);
     OpenDialogBox("Min. number of lines", linesQuestion);
     NumberEntry entry;
     SetTextStyle(SmallFont, HorizDir, 6);

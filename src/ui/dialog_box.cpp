@@ -49,6 +49,7 @@ void CloseDialogBox() {
 // Each code is judged alone, so an extended key's 0 is ignored and its scan code typed: the
 // arrows give H, P, K and M.
 TypedName ReadFileName(bool escCancels) {
+    const KeysUsedFor typing(KeyUse::Typing);
     std::string text;
     bool cancelled = false;
     SetTextStyle(SmallFont, HorizDir, 6);
