@@ -32,7 +32,7 @@ ConfigSettings With(void (*change)(ConfigSettings&)) {
 }
 
 const char* const Names = "(the settings are scale, fullscreen, volume, intro, sound, "
-                          "slow_machine, panel_colour)";
+                          "slow_machine, panel_colour and those of the keys and the gamepad)";
 
 struct TextCase {
     const char* name;
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "scale = 3\nfullscreen = yes\nvolume = 0\nintro = no\nsound = no\n"
                  "slow_machine = yes\npanel_colour = 0 30 30\n",
                  With([](ConfigSettings& s) {
-                     s = {3, true, 0, false, false, true, std::array<int, 3>{0, 30, 30}};
+                     s = {3, true, 0, false, false, true, std::array<int, 3>{0, 30, 30}, {}};
                  }),
                  {}},
         TextCase{"TheDefaultsWrittenOut",

@@ -47,7 +47,7 @@ class KeyDownCodes : public testing::TestWithParam<KeyDownCase> {};
 
 TEST_P(KeyDownCodes, GiveTheBiosCodes) {
     KeyTranslator translator;
-    EXPECT_EQ(translator.KeyDown(GetParam().key), GetParam().codes);
+    EXPECT_EQ(translator.KeyDown(GetParam().key, KeyUse::Menus), GetParam().codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,9 +168,10 @@ TEST_P(KeyPresses, ArriveOnceEach) {
     KeyTranslator translator;
     std::vector<KeyEntry> codes;
     for (const Event& event : GetParam().events) {
-        const std::vector<KeyEntry> given = std::holds_alternative<SDL_Keysym>(event)
-                                                ? translator.KeyDown(std::get<SDL_Keysym>(event))
-                                                : translator.Text(std::get<std::string>(event));
+        const std::vector<KeyEntry> given =
+            std::holds_alternative<SDL_Keysym>(event)
+                ? translator.KeyDown(std::get<SDL_Keysym>(event), KeyUse::Menus)
+                : translator.Text(std::get<std::string>(event));
         codes.insert(codes.end(), given.begin(), given.end());
     }
     EXPECT_EQ(codes, GetParam().codes);

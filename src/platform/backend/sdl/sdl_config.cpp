@@ -2,6 +2,7 @@
 // file's text.
 #include "platform/backend/sdl/sdl_config.h"
 #include "platform/backend/sdl/private/sdl_whole_number.h"
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -143,8 +144,10 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// Why the line does not read; empty when it does (or holds no setting).
-std::string ReadLine(std::string_view line, ConfigSettings& settings) {
+// Why the line does not read; empty when it does, holds no setting or holds a key or pad setting,
+// which is put aside in `input` for later.
+std::string ReadLine(std::string_view line, int number, ConfigSettings& settings,
+                     std::vector<InputLine>& input) {
     line = Trimmed(line);
     if (line.empty() || line.front() == '#') {
         return "";
@@ -155,9 +158,14 @@ std::string ReadLine(std::string_view line, ConfigSettings& settings) {
     }
     const std::string_view name = Trimmed(line.substr(0, equals));
     const std::string_view value = Trimmed(line.substr(equals + 1));
+    if (IsInputSetting(name)) {
+        input.push_back({number, std::string(name), std::string(value)});
+        return "";
+    }
     const Setting* setting = Find(name);
     if (setting == nullptr) {
-        return "unknown setting " + Quoted(name) + " (the settings are " + KnownNames() + ")";
+        return "unknown setting " + Quoted(name) + " (the settings are " + KnownNames() +
+               " and those of the keys and the gamepad)";
     }
     const bool read = setting->flag != nullptr ? ReadYesOrNo(value, settings.*setting->flag)
                                                : setting->read(value, settings);
@@ -172,6 +180,7 @@ std::string ReadLine(std::string_view line, ConfigSettings& settings) {
 
 ConfigReading ParseConfig(std::string_view text) {
     ConfigReading reading;
+    std::vector<InputLine> input;
     int number = 0;
     while (!text.empty()) {
         ++number;
@@ -181,11 +190,19 @@ ConfigReading ParseConfig(std::string_view text) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        std::string why = ReadLine(line, reading.settings);
+        std::string why = ReadLine(line, number, reading.settings, input);
         if (!why.empty()) {
             reading.problems.push_back({number, std::move(why)});
         }
     }
+    InputReading keysAndPad = ReadInputSettings(input);
+    reading.settings.input = std::move(keysAndPad.settings);
+    for (BindingProblem& problem : keysAndPad.problems) {
+        reading.problems.push_back({problem.line, std::move(problem.what)});
+    }
+    std::stable_sort(
+        reading.problems.begin(), reading.problems.end(),
+        [](const ConfigProblem& a, const ConfigProblem& b) { return a.line < b.line; });
     return reading;
 }
 
@@ -200,7 +217,7 @@ std::string DefaultConfigText() {
         }
         text += std::string("\n") + setting.name + " = " + setting.byDefault + "\n";
     }
-    return text;
+    return text + InputDefaultText();
 }
 
 std::vector<std::string> GameOptionsOf(const ConfigSettings& settings) {

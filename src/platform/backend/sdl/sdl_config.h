@@ -1,6 +1,7 @@
 // The settings of quarri's config file: what each means, its default, and the reading of the
 // file's text. The file itself is read and written elsewhere, so that this part is pure.
 #pragma once
+#include "platform/backend/sdl/sdl_input_settings.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include <array>
 #include <optional>
@@ -18,6 +19,7 @@ struct ConfigSettings {
     bool slowMachine = false;
     // Red, green and blue, 0..63 each; nothing for the game's own colour.
     std::optional<std::array<int, 3>> panelColour;
+    InputSettings input;
     bool operator==(const ConfigSettings&) const = default;
 };
 

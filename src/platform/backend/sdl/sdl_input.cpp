@@ -3,9 +3,11 @@
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
+#include "platform/backend/sdl/private/sdl_pad.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
+#include "platform/backend/sdl/sdl_input_settings.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include <ctime>
@@ -108,12 +110,18 @@ bool HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         return HandleWindowEvent(event.window);
     case SDL_KEYDOWN:
-        return !HandlePlatformKey(event.key) && Push(translator.KeyDown(event.key.keysym));
+        return !HandlePlatformKey(event.key) &&
+               Push(translator.KeyDown(event.key.keysym, CurrentKeyUse()));
     case SDL_TEXTINPUT:
         return Push(translator.Text(event.text.text));
     default:
-        return false;
+        return HandlePadEvent(event);
     }
+}
+
+void SetInputSettings(const InputSettings& settings) {
+    translator.Bind(settings.keys);
+    SetPadSettings(settings.pad, settings.padRepeat);
 }
 
 bool EventsMayBeWaiting(WindowClock::time_point now) {

@@ -125,8 +125,20 @@ std::vector<KeyEntry> TextEntries(std::string_view utf8) {
 
 } // namespace
 
-std::vector<KeyEntry> KeyTranslator::KeyDown(const SDL_Keysym& key) {
-    std::vector<KeyEntry> entries = MapKeyDown(key);
+KeyEntry EntryOf(GameKeyId gameKey) {
+    return {GameKeys[gameKey].extended, GameKeys[gameKey].code};
+}
+
+void KeyTranslator::Bind(std::vector<KeyBinding> keys) {
+    bindings = std::move(keys);
+}
+
+std::vector<KeyEntry> KeyTranslator::KeyDown(const SDL_Keysym& key, KeyUse use) {
+    const bool modified = (key.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+    const std::optional<GameKeyId> bound =
+        use == KeyUse::Typing || modified ? std::nullopt : BoundGameKey(bindings, key.sym);
+    std::vector<KeyEntry> entries =
+        bound ? std::vector<KeyEntry>{EntryOf(*bound)} : MapKeyDown(key);
     keyDownGaveCodes = !entries.empty();
     return entries;
 }

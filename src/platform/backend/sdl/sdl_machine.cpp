@@ -4,6 +4,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_pad.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
@@ -19,10 +20,12 @@ using namespace std::chrono_literals;
 // (docs/backends.md).
 constexpr auto SignalCheckInterval = 500ms;
 
-void ServiceAllButEvents() {
+// The pads are read on their own, as reading them never needs the display (docs/backends.md).
+bool ServiceAllButEvents(WindowClock::time_point now) {
     EndIfSignalled();
     PresentIfDue();
     ServiceSound();
+    return ServicePads(now);
 }
 
 } // namespace
@@ -34,9 +37,7 @@ bool ServiceMachine() {
     if (WindowIsOpen() && EventsMayBeWaiting(now)) {
         pushed = PumpEvents();
     }
-    PresentIfDue();
-    ServiceSound();
-    return pushed;
+    return ServiceAllButEvents(now) || pushed;
 }
 
 void ServiceMachineAtPace(WindowClock::time_point now) {
@@ -44,12 +45,12 @@ void ServiceMachineAtPace(WindowClock::time_point now) {
         ServiceMachine();
         return;
     }
-    ServiceAllButEvents();
+    ServiceAllButEvents(now);
 }
 
 WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::time_point deadline,
                                    Sleep sleep) {
-    auto wake = std::min({deadline, NextPresentDue(), IdleSoundCloseDue()});
+    auto wake = std::min({deadline, NextPresentDue(), IdleSoundCloseDue(), NextPadDue(now)});
     if (sleep == Sleep::ForEvents) {
         wake = std::min(wake, now + SignalCheckInterval);
         if (DisplayWatched() && PumpingAfterKey(now)) {
@@ -77,8 +78,7 @@ bool WaitForEvents(WindowClock::time_point until) {
             pushed = PumpEvents() || pushed;
         }
     }
-    ServiceAllButEvents();
-    return pushed;
+    return ServiceAllButEvents(WindowClock::now()) || pushed;
 }
 
 void BackendPollKeys() {
@@ -96,6 +96,7 @@ void BackendWaitForKey() {
 }
 
 void BackendCloseScreen() {
+    ClosePads();
     CloseSound();
     DestroyWindow();
     SDL_Quit();

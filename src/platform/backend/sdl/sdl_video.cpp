@@ -2,6 +2,7 @@
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/backend/sdl/private/sdl_pad.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
@@ -416,6 +417,7 @@ void OpenWindow() {
     ChoosePresenter();
     SDL_StartTextInput();
     WatchDisplay(window);
+    OpenPads();
 }
 
 } // namespace

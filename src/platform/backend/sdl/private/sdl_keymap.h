@@ -1,5 +1,7 @@
 // Turns SDL's key-down and text-input events into the key codes of the BIOS.
 #pragma once
+#include "platform/backend/sdl/sdl_key_bindings.h"
+#include "platform/keyboard.h"
 #include <SDL_keyboard.h>
 #include <cstdint>
 #include <string_view>
@@ -19,9 +21,15 @@ struct KeyEntry {
 // press is dropped, so a key never arrives twice.
 class KeyTranslator {
   public:
-    std::vector<KeyEntry> KeyDown(const SDL_Keysym& key);
+    // The player's own keys, which give their game key's code unless text is typed.
+    void Bind(std::vector<KeyBinding> keys);
+    std::vector<KeyEntry> KeyDown(const SDL_Keysym& key, KeyUse use);
     std::vector<KeyEntry> Text(std::string_view utf8);
 
   private:
+    std::vector<KeyBinding> bindings;
     bool keyDownGaveCodes = false;
 };
+
+// The code a game key stands for.
+KeyEntry EntryOf(GameKeyId gameKey);
