@@ -82,9 +82,9 @@ Picture ParseXwd(const std::string& data) {
 // So no test reads or writes the user's own.
 std::vector<std::string> QuarriInTestFolders(const std::filesystem::path& dir,
                                              const std::vector<std::string>& args,
-                                             const Environment& env) {
+                                             const Environment& env, const std::string& program) {
     setenv("XDG_CONFIG_HOME", (dir.string() + ".config").c_str(), 1);
-    std::vector<std::string> argv = {QUARRI_PATH};
+    std::vector<std::string> argv = {program};
     if (env.count("XDG_DATA_HOME") == 0) {
         argv.insert(argv.end(), {"--data-dir", "."});
     }
@@ -218,7 +218,8 @@ CommandResult RunCommand(const std::vector<std::string>& command, const std::str
 }
 
 Game::Game(const XServer& x_, const std::filesystem::path& dir,
-           const std::vector<std::string>& args, const Environment& env, int errorFd)
+           const std::vector<std::string>& args, const Environment& env, int errorFd,
+           const std::string& program)
     : x(x_), errorFile(dir.string() + ".stderr") {
     std::filesystem::create_directories(dir);
     pid = fork();
@@ -229,7 +230,7 @@ Game::Game(const XServer& x_, const std::filesystem::path& dir,
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("SDL_AUDIODRIVER");
         setenv("DISPLAY", x.Display().c_str(), 1);
-        std::vector<std::string> argv = QuarriInTestFolders(dir, args, env);
+        std::vector<std::string> argv = QuarriInTestFolders(dir, args, env, program);
         Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
         if (errorFd >= 0) {
@@ -237,7 +238,7 @@ Game::Game(const XServer& x_, const std::filesystem::path& dir,
         } else {
             Redirect(STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         }
-        execv(QUARRI_PATH, ArgvOf(argv).data());
+        execv(program.c_str(), ArgvOf(argv).data());
         _exit(127);
     }
 }
@@ -270,6 +271,10 @@ void Game::Keys(const std::vector<std::string>& keys, int delayMs) {
     std::vector<std::string> command = {"xdotool", "key", "--delay", std::to_string(delayMs)};
     command.insert(command.end(), keys.begin(), keys.end());
     RunCommand(command, x.Display());
+}
+
+void Game::Focus() {
+    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
 }
 
 void Game::Type(const std::string& text) {
@@ -370,7 +375,7 @@ Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<s
         }
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        std::vector<std::string> argv = QuarriInTestFolders(dir, args, env);
+        std::vector<std::string> argv = QuarriInTestFolders(dir, args, env, QUARRI_PATH);
         Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         Redirect(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         Redirect(STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC);

@@ -51,8 +51,9 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 // standard error goes to a file beside the folder, or to the descriptor given.
 class Game {
   public:
+    // `program` is quarri or a test's build of it.
     Game(const XServer& x, const std::filesystem::path& dir, const std::vector<std::string>& args,
-         const Environment& env = {}, int errorFd = -1);
+         const Environment& env = {}, int errorFd = -1, const std::string& program = QUARRI_PATH);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -63,6 +64,8 @@ class Game {
     // Focuses the window and types the xdotool key names one after another, `delayMs` apart.
     void Keys(const std::vector<std::string>& keys, int delayMs = 40);
     void Type(const std::string& text);
+    // Gives the window the keyboard, which a gamepad's events also need.
+    void Focus();
     Picture Shot();
     // Waits until the window shows the picture; false (and the difference in `why`) otherwise.
     bool WaitForPicture(const Picture& expected, std::string& why,

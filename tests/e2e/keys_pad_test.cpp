@@ -1,0 +1,197 @@
+// The player's own keys and a gamepad in the real window: keys bound in the config file, and a
+// virtual pad that a test's build of quarri plugs in, each against the simulator's pictures of
+// the keys they stand for.
+#include "window_fixture.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pad of the test's quarri, pressed through its named pipe.
+class VirtualPad {
+  public:
+    explicit VirtualPad(const fs::path& pipe_) : pipe(pipe_) {
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    }
+    ~VirtualPad() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    Environment Env() const { return {{"QUARRI_VIRTUAL_PAD", pipe.string()}}; }
+
+    void Send(const std::string& line) {
+        // The game opens the pipe as it starts; until then there is no reader.
+        for (int i = 0; i < 200 && fd < 0; ++i) {
+            fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                Pause(50ms);
+            }
+        }
+        ASSERT_GE(fd, 0) << "the game never opened " << pipe;
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void Hold(const std::string& button) { Send("button " + button + " 1"); }
+    void Release(const std::string& button) { Send("button " + button + " 0"); }
+    // Pressed and let go as a player taps it.
+    void Tap(const std::string& button) {
+        Hold(button);
+        Pause(60ms);
+        Release(button);
+        Pause(60ms);
+    }
+
+  private:
+    fs::path pipe;
+    int fd = -1;
+};
+
+class PadTest : public WindowTest {
+  protected:
+    // The pad is plugged in once the window is there, as SDL starts its controllers with it. A
+    // pad's events reach only the window that has the keyboard.
+    std::unique_ptr<Game> StartWithPad(VirtualPad& pad, const std::vector<std::string>& args) {
+        Environment env = DiskSound();
+        env.merge(pad.Env());
+        auto game = std::make_unique<Game>(*x, gameDir(), args, env, -1, QUARRI_VIRTUAL_PAD_PATH);
+        game->Focus();
+        pad.Send("attach");
+        // An idle game looks for new pads twice a second.
+        Pause(1s);
+        return game;
+    }
+};
+
+// Nineteen Ctrl+PgUp make the fall 2.51 s a row from 99 hundredths, time enough for the moves of a
+// piece before it falls by itself. The key names are xdotool's.
+const std::vector<std::string> SlowTheFall(19, "ctrl+Prior");
+
+std::string SlowTheFallScript() {
+    std::string script;
+    for (std::size_t i = 0; i < SlowTheFall.size(); ++i) {
+        script += "CtrlPgUp ";
+    }
+    return script;
+}
+
+// The menus answered with the D-pad and A; in the round A turns, the D-pad moves, B drops, the
+// stick held to the left repeats to the wall and Start pauses (a pad press goes on). Back ends
+// the credits.
+TEST_F(PadTest, MenusAndARoundArePlayedWithThePad) {
+    const std::vector<std::string> args = {"/nointro", "/only", "1", "--scale", "1"};
+    const std::string script = "+5 Down +10 shot:down.png Enter +60 Enter " + SlowTheFallScript() +
+                               "+20 Up Left Left PgDn +60 shot:dropped.png "
+                               "Left Left Left Left Left Left +20 shot:held.png "
+                               "p +300 Up +200 shot:resumed.png q +400 Up Enter +100 Esc";
+    auto expected =
+        SimPictures(script, {"/nointro", "/only", "1"}, {"down", "dropped", "held", "resumed"});
+    ASSERT_FALSE(HasFailure());
+
+    VirtualPad pad(dir.path() / "pad");
+    auto game = StartWithPad(pad, args);
+    pad.Tap("dpdown");
+    ExpectPicture(*game, expected["down"], "Unlimited Time chosen with the D-pad");
+    pad.Tap("a");
+    Pause(500ms);
+    std::vector<std::string> keys = {"Return"};
+    keys.insert(keys.end(), SlowTheFall.begin(), SlowTheFall.end());
+    game->Keys(keys, 20);
+    pad.Tap("a");
+    pad.Tap("dpleft");
+    pad.Tap("dpleft");
+    pad.Tap("b");
+    ExpectPicture(*game, expected["dropped"], "turned, moved two columns and dropped");
+
+    pad.Send("axis leftx -32768");
+    Pause(1200ms);
+    pad.Send("axis leftx 0");
+    ExpectPicture(*game, expected["held"], "the stick held to the left");
+
+    pad.Tap("start");
+    Pause(3s);
+    pad.Tap("a");
+    ExpectPicture(*game, expected["resumed"], "after the pause, the piece a row down at once");
+
+    game->Keys({"q"});
+    Pause(4s);
+    pad.Tap("dpup");
+    pad.Tap("a");
+    Pause(1s);
+    pad.Tap("back");
+    EXPECT_EQ(game->Wait(), std::optional<int>(0)) << game->Errors();
+    EXPECT_EQ(game->Errors(), "");
+}
+
+// A pad unplugged and plugged in again works as before, and one held when it goes is let go.
+TEST_F(PadTest, APadPluggedInAgainWorksAsBefore) {
+    const std::string script = "+5 Down +10 shot:once.png Down +10 shot:twice.png";
+    auto expected = SimPictures(script, {"/nointro"}, {"once", "twice"});
+    ASSERT_FALSE(HasFailure());
+
+    VirtualPad pad(dir.path() / "pad");
+    auto game = StartWithPad(pad, {"/nointro", "--scale", "1"});
+    pad.Tap("dpdown");
+    ExpectPicture(*game, expected["once"], "the D-pad down once");
+    pad.Hold("dpdown");
+    pad.Send("detach");
+    Pause(1s);
+    EXPECT_EQ(Difference(expected["once"], game->Shot()), "") << "a pad that went away repeats";
+    pad.Send("attach");
+    Pause(1s);
+    pad.Tap("dpdown");
+    ExpectPicture(*game, expected["twice"], "the pad plugged in again");
+    game->CloseWindow();
+    EXPECT_EQ(game->Wait(), std::optional<int>(0)) << game->Errors();
+}
+
+// Keys bound in the config file move and choose in the menus and move the piece, while the name
+// entry types them as letters; a key that another game key has is left out with one line.
+TEST_F(WindowTest, KeysBoundInTheConfigActAsTheirCodesExceptWhenTyping) {
+    const std::vector<std::string> args = {"/nointro", "/only", "1"};
+    const std::string script =
+        "+5 shot:menu.png Down +10 shot:down.png Enter +60 Enter +60 Left PgDn +60 q "
+        "+400 shot:dialog.png text:jk +10 shot:typed.png Enter +60 "
+        "shot:entered.png";
+    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
+    auto expected = SimPictures(script, args, {"menu", "down", "dialog", "typed", "entered"});
+    ASSERT_FALSE(HasFailure());
+
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
+    const fs::path config = gameDir().string() + ".config/quarrifex/quarri.cfg";
+    fs::create_directories(config.parent_path());
+    WriteBytes(config, "key_down = K\nkey_enter = Tab\nkey_left = j\nkey_rotate = P\n");
+    std::vector<std::string> gameArgs = args;
+    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+    Game game(*x, gameDir(), gameArgs, DiskSound());
+    ExpectPicture(game, expected["menu"], "the main menu");
+    game.Keys({"k"});
+    ExpectPicture(game, expected["down"], "k as Down in the menu");
+    game.Keys({"Tab"});
+    Pause(600ms);
+    game.Keys({"Tab"});
+    Pause(300ms);
+    game.Keys({"j", "Next"});
+    Pause(600ms);
+    game.Keys({"q"});
+    ExpectPicture(game, expected["dialog"], "the piece dropped a column to the left");
+    game.Type("jk");
+    ExpectPicture(game, expected["typed"], "j and k typed as letters");
+    game.Keys({"Return"});
+    ExpectPicture(game, expected["entered"], "the name entered");
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "quarri: " + config.string() +
+                                 ":4: key_rotate: P is already key_pause's own key; left out\n");
+}
+
+} // namespace
