@@ -44,7 +44,7 @@ const std::array<GameKey, GameKeyCount> GameKeys{{
      27,
      "Escape",
      {SDLK_ESCAPE},
-     "goes back from a menu or the load dialog, leaves the editor, ends the credits"},
+     "goes back from a menu or the load dialog, leaves the editor"},
     {"backspace", false, 8, "Backspace", {SDLK_BACKSPACE}, "deletes in a dialog"},
     {"next_i",
      false,
