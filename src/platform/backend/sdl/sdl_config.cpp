@@ -1,6 +1,7 @@
 // The settings of quarri's config file: what each means, its default, and the reading of the
 // file's text.
 #include "platform/backend/sdl/sdl_config.h"
+#include "platform/backend/sdl/private/sdl_config_words.h"
 #include "platform/backend/sdl/private/sdl_whole_number.h"
 #include <algorithm>
 #include <cstdio>
@@ -32,20 +33,6 @@ bool ReadVolume(std::string_view value, ConfigSettings& settings) {
         settings.volumePercent = *volume;
     }
     return volume.has_value();
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // Three numbers apart by blanks.

@@ -1,5 +1,6 @@
 // The codes the game reads under their config names, and the reading of the keys bound to them.
 #include "platform/backend/sdl/sdl_key_bindings.h"
+#include "platform/backend/sdl/private/sdl_config_words.h"
 #include "platform/keyboard.h"
 #include <SDL_keyboard.h>
 #include <algorithm>
@@ -72,25 +73,11 @@ namespace {
 // F9, F11 and F12 belong to the window, which takes them before the game could see them.
 constexpr SDL_Keycode WindowKeys[] = {SDLK_F9, SDLK_F11, SDLK_F12};
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
 std::vector<std::string> KeyNamesOf(std::string_view value) {
     std::vector<std::string> names;
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
-        names.push_back(Trimmed(value.substr(0, comma)));
+        names.emplace_back(Trimmed(value.substr(0, comma)));
         value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
     }
     return names;
