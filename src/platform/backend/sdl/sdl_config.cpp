@@ -4,7 +4,6 @@
 #include "platform/backend/sdl/private/sdl_config_words.h"
 #include "platform/backend/sdl/private/sdl_whole_number.h"
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -110,25 +109,6 @@ std::string KnownNames() {
         names += setting.name;
     }
     return names;
-}
-
-// The text as it can be shown in one line of a message: at most 40 characters of it, and any
-// byte that is not printable ASCII as \xNN.
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t Shown = 40;
-    std::string quoted = "\"";
-    for (char c : text.substr(0, Shown)) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    quoted += text.size() > Shown ? "...\"" : "\"";
-    return quoted;
 }
 
 // Why the line does not read; empty when it does, holds no setting or holds a key or pad setting,

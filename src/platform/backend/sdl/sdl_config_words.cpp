@@ -1,5 +1,6 @@
 // The words of a config file's lines, which blanks and tabs keep apart.
 #include "platform/backend/sdl/private/sdl_config_words.h"
+#include <cstdio>
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -13,4 +14,21 @@ std::string_view Trimmed(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t Shown = 40;
+    std::string quoted = "\"";
+    for (char c : text.substr(0, Shown)) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += text.size() > Shown ? "...\"" : "\"";
+    return quoted;
 }

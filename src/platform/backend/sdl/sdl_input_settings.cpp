@@ -1,5 +1,6 @@
 // The config file's settings of the player's own keys and of the gamepad: reading and writing.
 #include "platform/backend/sdl/sdl_input_settings.h"
+#include "platform/backend/sdl/private/sdl_config_words.h"
 #include "platform/backend/sdl/private/sdl_whole_number.h"
 
 namespace {
@@ -47,9 +48,8 @@ std::string ReadPadControl(const InputLine& line, const PadSetting& setting, Pad
     const std::optional<GameKeyId> gameKey = GameKeyNamed(line.value);
     if (!gameKey) {
         return line.name +
-               " must be none or a key_ name without key_ (rotate, drop, enter, ...), "
-               "not \"" +
-               line.value + "\"";
+               " must be none or a key_ name without key_ (rotate, drop, enter, ...), not " +
+               Quoted(line.value);
     }
     given = gameKey;
     return "";

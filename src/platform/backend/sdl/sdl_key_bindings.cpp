@@ -122,9 +122,9 @@ void ReadLine(const KeyLine& line, BindingsRead& read) {
     for (const std::string& name : KeyNamesOf(line.value)) {
         const SDL_Keycode key = name.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(name.c_str());
         if (key == SDLK_UNKNOWN) {
-            read.problems.push_back({line.line, SettingName(line.gameKey) + ": no key is named \"" +
-                                                    name +
-                                                    "\" (SDL's key names: Up, W, Keypad 8, ...)"});
+            read.problems.push_back({line.line, SettingName(line.gameKey) + ": no key is named " +
+                                                    Quoted(name) +
+                                                    " (SDL's key names: Up, W, Keypad 8, ...)"});
             continue;
         }
         const std::string why = WhyNotBound(key, line.gameKey, read.bindings);
