@@ -431,6 +431,17 @@ TEST_F(WindowTest, QueuedFullScreenSwitchesDoNotHoldUpTheEnd) {
     EXPECT_EQ(game.Errors(), "");
 }
 
+// The window shows the desktop the game's block as its icon, the same pixels as the 64-pixel icon
+// the desktop's theme is given.
+TEST_F(WindowTest, TheWindowsIconIsTheBlock) {
+    fs::create_directories(gameDir());
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
+    const Picture icon = game.Icon();
+    EXPECT_EQ(Difference(ReadPng(fs::path(QUARRI_ICON_DIR) / "quarri-64.png"), icon), "");
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+}
+
 INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaling,
                          testing::Values(std::map<std::string, std::string>{},
                                          std::map<std::string, std::string>{

@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 // Last: Xlib defines names such as None and Bool as macros.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 extern char** environ;
@@ -96,6 +97,11 @@ std::vector<std::string> QuarriInTestFolders(const std::filesystem::path& dir,
 }
 
 } // namespace
+
+std::string QuarriUnderTest() {
+    const char* installed = std::getenv("QUARRI_UNDER_TEST");
+    return installed != nullptr ? installed : QUARRI_PATH;
+}
 
 Picture ReadPng(const std::filesystem::path& file) {
     png_image image{};
@@ -331,6 +337,34 @@ void Game::KillWindow() {
     XCloseDisplay(display);
 }
 
+Picture Game::Icon() {
+    Display* display = XOpenDisplay(x.Display().c_str());
+    if (display == nullptr) {
+        ADD_FAILURE() << "no display";
+        return {};
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, static_cast<::Window>(std::stoul(Window())),
+                       XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL,
+                       &type, &format, &count, &after, &data);
+    Picture icon;
+    // Each cardinal of the property is a long here, whatever its 32 bits on the wire.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    if (data != nullptr && format == 32 && count >= 2 && values[0] * values[1] <= count - 2) {
+        icon.width = static_cast<int>(values[0]);
+        icon.height = static_cast<int>(values[1]);
+        for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
+            icon.pixels.push_back(static_cast<std::uint32_t>(values[2 + i] & 0xFFFFFF));
+        }
+    }
+    XFree(data);
+    XCloseDisplay(display);
+    return icon;
+}
+
 void Game::Signal(int signal) {
     kill(pid, signal);
 }
@@ -375,11 +409,11 @@ Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<s
         }
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        std::vector<std::string> argv = QuarriInTestFolders(dir, args, env, QUARRI_PATH);
+        std::vector<std::string> argv = QuarriInTestFolders(dir, args, env, QuarriUnderTest());
         Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         Redirect(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         Redirect(STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-        execv(QUARRI_PATH, ArgvOf(argv).data());
+        execv(argv.front().c_str(), ArgvOf(argv).data());
         _exit(127);
     }
     int wstatus = 0;

@@ -27,6 +27,10 @@ Picture Placed(const Picture& picture, int scale, int left, int top, int width, 
 // How two pictures differ, for a failure message; empty when they are the same.
 std::string Difference(const Picture& expected, const Picture& actual);
 
+// The game under test: the one built beside the tests, or the one QUARRI_UNDER_TEST names (a
+// package's, installed).
+std::string QuarriUnderTest();
+
 // Xvfb on a display of its own choosing, ended with the object.
 class XServer {
   public:
@@ -53,7 +57,8 @@ class Game {
   public:
     // `program` is quarri or a test's build of it.
     Game(const XServer& x, const std::filesystem::path& dir, const std::vector<std::string>& args,
-         const Environment& env = {}, int errorFd = -1, const std::string& program = QUARRI_PATH);
+         const Environment& env = {}, int errorFd = -1,
+         const std::string& program = QuarriUnderTest());
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -74,6 +79,8 @@ class Game {
     void CloseWindow();
     // Breaks the game's connection to the display, as xkill does.
     void KillWindow();
+    // The icon the window gives the desktop (_NET_WM_ICON), its first size; empty when none.
+    Picture Icon();
     void Signal(int signal);
     // The exit status once the program ended, or nothing when it still runs after the timeout.
     std::optional<int> Wait(std::chrono::milliseconds timeout = 10s);

@@ -2,6 +2,7 @@
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/backend/sdl/private/sdl_icon.h"
 #include "platform/backend/sdl/private/sdl_pad.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/sdl_window.h"
@@ -389,6 +390,26 @@ void ChoosePresenter() {
     rendererPixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
 }
 
+// The block four times enlarged: the size desktops show beside a window's title and in their
+// task switchers.
+void SetBlockIcon() {
+    constexpr int Scale = 4;
+    constexpr int Side = IconSide * Scale;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, Side, Side, 24, SDL_PIXELFORMAT_RGB24);
+    if (icon == nullptr) {
+        return;
+    }
+    auto* pixels = static_cast<std::uint8_t*>(icon->pixels);
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x) {
+            std::memcpy(pixels + y * icon->pitch + x * 3,
+                        &IconRgb[((y / Scale) * IconSide + x / Scale) * 3], 3);
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void OpenWindow() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -411,6 +432,7 @@ void OpenWindow() {
     if (window == nullptr) {
         Fail("open the window");
     }
+    SetBlockIcon();
     SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window, ScreenWidth * LargestScale, ScreenHeight * LargestScale);
     SDL_SetEventFilter(DropSizePastLargestScale, nullptr);

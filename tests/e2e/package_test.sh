@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Debian package that cpack makes: its files and dependencies, the desktop's metadata valid,
+# and the game installed from it (by dpkg, into a folder of the test's own) starting and playing
+# a game into the top ten in a real window.
+#   package_test.sh BUILD_DIR E2E_TESTS
+set -euo pipefail
+build=$1
+e2e=$2
+
+missing=()
+for program in cpack dpkg dpkg-deb desktop-file-validate appstreamcli; do
+    command -v "$program" >/dev/null || missing+=("$program")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "missing: ${missing[*]} (scripts/setup.sh installs them)"
+    [ "${CI:-}" = true ] && exit 1
+    exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || {
+    cat "$work/cpack.log"
+    fail "cpack made no package"
+}
+package=$(ls "$work"/out/*.deb)
+
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libsdl2 libpng; do
+    [[ $depends == *"$library"* ]] || fail "Depends names no $library: $depends"
+done
+[ "$(dpkg-deb -f "$package" Section)" = games ] || fail "not in the games section"
+
+files=$(dpkg-deb -c "$package" | awk '{print $6}')
+expected=(./usr/games/quarri ./usr/games/quarri-sim ./usr/share/man/man6/quarri.6
+          ./usr/share/applications/org.quarrifex.Quarrifex.desktop
+          ./usr/share/metainfo/org.quarrifex.Quarrifex.metainfo.xml)
+for size in 16 32 48 64 128 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/quarri.png")
+done
+for file in "${expected[@]}"; do
+    grep -qxF "$file" <<<"$files" || fail "the package has no $file"
+done
+
+# dpkg itself installs it, into a root of the test's own with a database of its own.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+touch "$root/var/lib/dpkg/status"
+dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless \
+    --log=/dev/null -i "$package" >"$work/dpkg.log" 2>&1 || {
+    cat "$work/dpkg.log"
+    fail "dpkg did not install the package"
+}
+
+for size in 16 32 48 64 128 256; do
+    icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/quarri.png
+    file "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not $size px: $(file "$icon")"
+done
+desktop-file-validate "$root/usr/share/applications/org.quarrifex.Quarrifex.desktop" ||
+    fail "desktop-file-validate refused the desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.quarrifex.Quarrifex.metainfo.xml" ||
+    fail "appstreamcli refused the metainfo"
+
+[ "$("$root/usr/games/quarri" --version)" = "quarri $(dpkg-deb -f "$package" Version)" ] ||
+    fail "the installed quarri gives another version"
+QUARRI_UNDER_TEST=$root/usr/games/quarri \
+    "$e2e" --gtest_filter=WindowTest.AGameIntoTheTopTenLooksAndEndsAsInTheSimulator ||
+    fail "the installed game did not play as the simulator"
+echo "the package installs, starts and plays"
