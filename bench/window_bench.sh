@@ -43,6 +43,8 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 export DISPLAY=":$(cat "$work/display")"
+# Each game plays in its own folder, and its config file is the bench's, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 # The disk driver stands in for a sound card: its thread wakes as a device's would.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
@@ -73,7 +75,7 @@ start_game() {
     local dir=$1
     shift
     mkdir -p "$dir"
-    (cd "$dir" && exec "$quarri" "$@" >"$dir/out.log" 2>"$dir/err.log") &
+    (cd "$dir" && exec "$quarri" --data-dir . "$@" >"$dir/out.log" 2>"$dir/err.log") &
     game_pid=$!
 }
 
@@ -131,7 +133,7 @@ for i in $(seq "$launches"); do
     mkdir -p "$dir"
     mkfifo "$dir/err"
     launched=$EPOCHREALTIME
-    (cd "$dir" && QUARRI_REPORT_FIRST_FRAME=1 exec "$quarri" /nointro >/dev/null 2>"$dir/err") &
+    (cd "$dir" && QUARRI_REPORT_FIRST_FRAME=1 exec "$quarri" --data-dir . /nointro >/dev/null 2>"$dir/err") &
     game_pid=$!
     shown=
     while IFS= read -r -t 10 line; do

@@ -33,8 +33,10 @@ int WriteNewFile(const std::filesystem::path& file, const std::string& text) {
     if (const int failure = MakeFolders(file.parent_path()); failure != 0) {
         return failure;
     }
-    std::string temporary =
-        (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (file.parent_path() / name).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         return errno;
