@@ -86,5 +86,6 @@ int main(int argc, char** argv) {
     start.fullscreen = start.fullscreen || config.fullscreen;
     SetWindowStart(start);
     SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
+    SetPauseOnFocusLoss(config.pauseOnFocusLoss);
     return RunAndReport(std::move(line.gameArguments));
 }

@@ -104,6 +104,10 @@ const Setting Known[] = {
      "The panel's colour as red green blue, 0 to 63 each, e.g. 0 30 30 (like /sr /sg /sb),\n"
      "or default: the game's own. Default: default.",
      "default", "default or three whole numbers from 0 to 63 (red green blue)", ReadPanelColour},
+    {"pause_on_focus_loss",
+     "yes stops the game's clock and sound while the window is unfocused or minimised;\n"
+     "the game goes on where it stood when the window is back. Default: yes.",
+     "yes", "yes or no", nullptr, &ConfigSettings::pauseOnFocusLoss},
 };
 
 const Setting* Find(std::string_view name) {

@@ -18,6 +18,7 @@ struct ConfigSettings {
     bool slowMachine = false;
     // Red, green and blue, 0..63 each; nothing for the game's own colour.
     std::optional<std::array<int, 3>> panelColour;
+    bool pauseOnFocusLoss = true;
     bool operator==(const ConfigSettings&) const = default;
 };
 

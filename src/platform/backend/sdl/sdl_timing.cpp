@@ -19,10 +19,12 @@ constexpr auto SleepBatch = 10ms;
 long long lastHundredth = -1;
 
 // Keeps the deadline to the nanosecond: without a connection to watch, SDL's wait takes the
-// whole milliseconds and a plain sleep the rest.
-void SleepUntil(WindowClock::time_point deadline) {
+// whole milliseconds and a plain sleep the rest. The deadline is read afresh after each wake, as
+// the game standing still meanwhile puts it later.
+void SleepOutOwedWaits() {
     for (;;) {
         ServiceMachine();
+        const auto deadline = WaitDeadline();
         const auto now = WindowClock::now();
         if (now >= deadline) {
             return;
@@ -59,14 +61,13 @@ void SleepIntoNextHundredth(long long hundredth) {
 // A read in the same hundredth as the previous one first sleeps into the next (docs/backends.md).
 std::uint32_t BackendTimeOfDayMs() {
     EndIfSignalled();
-    const auto owed = WaitDeadline();
-    if (owed > WindowClock::now()) {
-        SleepUntil(owed);
+    if (WaitDeadline() > WindowClock::now()) {
+        SleepOutOwedWaits();
     }
-    timespec now = RealTime();
+    timespec now = GameTimeOfDay();
     while (HundredthOf(now) == lastHundredth) {
         SleepIntoNextHundredth(lastHundredth);
-        now = RealTime();
+        now = GameTimeOfDay();
     }
     PresentIfDue();
     lastHundredth = HundredthOf(now);
@@ -101,6 +102,6 @@ void BackendWait(unsigned ms) {
     const auto now = WindowClock::now();
     const auto deadline = OweWait(now, ms);
     if (deadline - now >= SleepBatch) {
-        SleepUntil(deadline);
+        SleepOutOwedWaits();
     }
 }

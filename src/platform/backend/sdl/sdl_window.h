@@ -18,6 +18,9 @@ struct WindowStart {
 };
 void SetWindowStart(const WindowStart& start);
 
+// Whether the game stands still while its window is unfocused or minimised; it does by default.
+void SetPauseOnFocusLoss(bool pause);
+
 constexpr int LargestVolume = 100;
 // The speaker's loudness in percent; F9 in the window mutes and unmutes it on top.
 void SetSoundVolume(int percent);
