@@ -116,9 +116,9 @@ TEST_F(DataConfigTest, TheFirstStartWritesTheConfigAndTheNextLeavesItAlone) {
         CloseAndExpectAnOrderlyEnd(game);
         EXPECT_EQ(game.Errors(), "");
     }
-    for (const char* setting :
-         {"\nscale = fit\n", "\nfullscreen = no\n", "\nvolume = 100\n", "\nintro = yes\n",
-          "\nsound = yes\n", "\nslow_machine = no\n", "\npanel_colour = default\n"}) {
+    for (const char* setting : {"\nscale = fit\n", "\nfullscreen = no\n", "\nvolume = 100\n",
+                                "\nintro = yes\n", "\nsound = yes\n", "\nslow_machine = no\n",
+                                "\npanel_colour = default\n", "\npause_on_focus_loss = yes\n"}) {
         const std::size_t at = written.find(setting);
         ASSERT_NE(at, std::string::npos) << setting << " in " << written;
         EXPECT_EQ(written.rfind("\n# ", at), written.rfind('\n', at - 1)) << setting;

@@ -326,6 +326,37 @@ void Game::KillWindow() {
     XCloseDisplay(display);
 }
 
+FocusTakingWindow::FocusTakingWindow(const XServer& x) {
+    Display* opened = XOpenDisplay(x.Display().c_str());
+    if (opened == nullptr) {
+        ADD_FAILURE() << "cannot reach the X server " << x.Display();
+        return;
+    }
+    display = opened;
+    const int screen = DefaultScreen(opened);
+    window = XCreateSimpleWindow(opened, RootWindow(opened, screen), 0, 0,
+                                 static_cast<unsigned>(DisplayWidth(opened, screen)),
+                                 static_cast<unsigned>(DisplayHeight(opened, screen)), 0, 0,
+                                 WhitePixel(opened, screen));
+    XSelectInput(opened, window, StructureNotifyMask | FocusChangeMask);
+    XMapRaised(opened, window);
+    XEvent event{};
+    do {
+        XWindowEvent(opened, window, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+    XSetInputFocus(opened, window, RevertToNone, CurrentTime);
+    do {
+        XWindowEvent(opened, window, FocusChangeMask, &event);
+    } while (event.type != FocusIn);
+}
+
+FocusTakingWindow::~FocusTakingWindow() {
+    if (display != nullptr) {
+        XDestroyWindow(static_cast<Display*>(display), window);
+        XCloseDisplay(static_cast<Display*>(display));
+    }
+}
+
 void Game::Signal(int signal) {
     kill(pid, signal);
 }

@@ -95,5 +95,19 @@ struct Finished {
 Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<std::string>& args,
                            const Environment& env = {});
 
+// A window of another program that covers the whole screen and takes the keyboard focus while it
+// lives, as the player's other program would; when it goes, the focus goes to no window.
+class FocusTakingWindow {
+  public:
+    explicit FocusTakingWindow(const XServer& x);
+    ~FocusTakingWindow();
+    FocusTakingWindow(const FocusTakingWindow&) = delete;
+    FocusTakingWindow& operator=(const FocusTakingWindow&) = delete;
+
+  private:
+    void* display = nullptr; // Xlib's Display, which this header leaves out
+    unsigned long window = 0;
+};
+
 // Whether a window named Quarrifex exists on the server now.
 bool QuarrifexWindowExists(const XServer& x);
