@@ -37,6 +37,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+} // namespace
+
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
@@ -46,6 +48,8 @@ std::string_view Trimmed(std::string_view text) {
     }
     return text;
 }
+
+namespace {
 
 // Three numbers apart by blanks.
 bool ReadPanelColour(std::string_view value, ConfigSettings& settings) {

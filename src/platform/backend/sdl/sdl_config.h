@@ -37,6 +37,9 @@ struct ConfigReading {
 // read leaves its setting at the default and is one problem; no text makes the reading fail.
 ConfigReading ParseConfig(std::string_view text);
 
+// The text without the blanks (spaces and tabs) around it, as a line's name and value are read.
+std::string_view Trimmed(std::string_view text);
+
 // What a first start writes: every setting at its default, each after a comment on what it does.
 std::string DefaultConfigText();
 
