@@ -2,6 +2,7 @@
 // player left it: only the values of their lines change, every other byte stays.
 #include "platform/backend/sdl/sdl_config_update.h"
 #include "platform/backend/sdl/sdl_config.h"
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -14,6 +15,27 @@ struct ValueAt {
 std::string_view LineEndOf(std::string_view text) {
     const std::size_t end = text.find('\n');
     return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// The value of each setting's last line that reads: the one the reading keeps.
+std::map<std::string, ValueAt, std::less<>> SettingValuesIn(std::string_view text) {
+    std::map<std::string, ValueAt, std::less<>> values;
+    for (std::size_t lineStart = 0; lineStart < text.size();) {
+        const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && !Trimmed(line).starts_with('#') &&
+            ParseConfig(line).problems.empty()) {
+            const std::string_view value = Trimmed(line.substr(equals + 1));
+            values[std::string(Trimmed(line.substr(0, equals)))] = {
+                lineStart + static_cast<std::size_t>(value.data() - line.data()), value.size()};
+        }
+        lineStart = lineEnd + 1;
+    }
+    return values;
 }
 
 } // namespace
@@ -30,39 +52,23 @@ std::vector<ConfigChange> WindowChanges(const WindowLeft& window) {
 }
 
 std::string ConfigTextWith(std::string_view text, const std::vector<ConfigChange>& changes) {
-    std::map<std::string, ValueAt, std::less<>> found;
-    for (std::size_t lineStart = 0; lineStart < text.size();) {
-        std::size_t lineEnd = text.find('\n', lineStart);
-        lineEnd = lineEnd == std::string_view::npos ? text.size() : lineEnd;
-        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        const std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos && ParseConfig(line).problems.empty()) {
-            const std::string_view name = Trimmed(line.substr(0, equals));
-            const std::string_view value = Trimmed(line.substr(equals + 1));
-            found[std::string(name)] = {
-                lineStart + static_cast<std::size_t>(value.data() - line.data()), value.size()};
-        }
-        lineStart = lineEnd + 1;
-    }
-    std::map<std::size_t, const ConfigChange*> inPlace;
+    const auto values = SettingValuesIn(text);
+    std::map<std::size_t, std::pair<ValueAt, const std::string*>> inPlace; // by where they lie
     std::string appended;
     for (const ConfigChange& change : changes) {
-        const auto at = found.find(change.name);
-        if (at != found.end()) {
-            inPlace[at->second.start] = &change;
+        const auto found = values.find(change.name);
+        if (found != values.end()) {
+            inPlace[found->second.start] = {found->second, &change.value};
         } else {
             appended += change.name + " = " + change.value + std::string(LineEndOf(text));
         }
     }
     std::string result;
     std::size_t copied = 0;
-    for (const auto& [start, change] : inPlace) {
+    for (const auto& [start, replaced] : inPlace) {
         result.append(text.substr(copied, start - copied));
-        result += change->value;
-        copied = start + found[change->name].length;
+        result += *replaced.second;
+        copied = start + replaced.first.length;
     }
     result.append(text.substr(copied));
     if (!appended.empty() && !result.empty() && !result.ends_with('\n')) {
