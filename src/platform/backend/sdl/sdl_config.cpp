@@ -200,7 +200,9 @@ ConfigReading ParseConfig(std::string_view text) {
 std::string DefaultConfigText() {
     std::string text = "# Settings of quarri, the window of Quarrifex (man quarri). One \"name = "
                        "value\" a line;\n# a line that starts with # is a comment. The options "
-                       "of the command line win over\n# these.\n";
+                       "of the command line win over\n# these. When you resize the window or "
+                       "switch full screen, scale and\n# fullscreen are written back as you left "
+                       "them.\n";
     for (const Setting& setting : Known) {
         text += "\n# ";
         for (const char* c = setting.comment; *c != '\0'; ++c) {
