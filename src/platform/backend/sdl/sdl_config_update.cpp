@@ -22,13 +22,13 @@ std::map<std::string, ValueAt, std::less<>> SettingValuesIn(std::string_view tex
     std::map<std::string, ValueAt, std::less<>> values;
     for (std::size_t lineStart = 0; lineStart < text.size();) {
         const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
-        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
+        // Read as the reading reads it, which takes one CR off its end.
+        const std::string_view whole = text.substr(lineStart, lineEnd - lineStart);
+        const std::string_view line =
+            whole.substr(0, whole.size() - (whole.ends_with('\r') ? 1 : 0));
         const std::size_t equals = line.find('=');
         if (equals != std::string_view::npos && !Trimmed(line).starts_with('#') &&
-            ParseConfig(line).problems.empty()) {
+            ParseConfig(whole).problems.empty()) {
             const std::string_view value = Trimmed(line.substr(equals + 1));
             values[std::string(Trimmed(line.substr(0, equals)))] = {
                 lineStart + static_cast<std::size_t>(value.data() - line.data()), value.size()};
@@ -71,8 +71,9 @@ std::string ConfigTextWith(std::string_view text, const std::vector<ConfigChange
         copied = start + replaced.first.length;
     }
     result.append(text.substr(copied));
+    // A last line is ended before another comes, the half of a CRLF it has kept.
     if (!appended.empty() && !result.empty() && !result.ends_with('\n')) {
-        result += LineEndOf(text);
+        result += result.ends_with('\r') ? "\n" : LineEndOf(text);
     }
     return result + appended;
 }
