@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -40,8 +41,11 @@ long WakeUpsOfTheGameThread(pid_t pid) {
     return 0;
 }
 
+enum class Away { FocusTaken, Minimised };
+
 struct AwayCase {
     const char* name;
+    Away away;
     const char* config; // the config file's text; empty for none (the defaults written)
     bool standsStill;
 };
@@ -55,11 +59,11 @@ class AwayWindow : public WindowTest, public testing::WithParamInterface<AwayCas
     }
 };
 
-// Focus taken by another program's window over the game's for 5 s while the first piece falls:
-// standing still, the game sleeps throughout and repaints its uncovered window, and the piece
-// is in the row it was in when the focus comes back, then falls on as in the simulator. With
-// the setting off it has fallen meanwhile, by a row or more (one each 2.56 s), as in the
-// simulator.
+// Focus taken by another program's window over the game's for 5 s while the first piece falls,
+// or the window minimised as a window manager marks it: standing still, the game sleeps
+// throughout and repaints its uncovered window, and the piece is in the row it was in when the
+// window is back, then falls on as in the simulator. With the setting off it has fallen
+// meanwhile, by a row or more (one each 2.56 s), as in the simulator.
 TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
     const AwayCase& away = GetParam();
     const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
@@ -82,7 +86,12 @@ TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
     ExpectPicture(game, expected["spawned"], "the first piece where it came in");
     long wakeUps = 0;
     {
-        const FocusTakingWindow other(*x);
+        std::optional<FocusTakingWindow> other;
+        if (away.away == Away::FocusTaken) {
+            other.emplace(*x);
+        } else {
+            game.MarkMinimised(true);
+        }
         const long before = WakeUpsOfTheGameThread(game.Pid());
         Pause(5s);
         wakeUps = WakeUpsOfTheGameThread(game.Pid()) - before;
@@ -93,7 +102,11 @@ TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
         EXPECT_LT(wakeUps, 100) << "the game did not sleep while it stood still";
         ExpectPicture(game, expected["spawned"], "the window uncovered, still without focus");
     }
-    RunCommand({"xdotool", "windowfocus", "--sync", game.Window()}, x->Display());
+    if (away.away == Away::FocusTaken) {
+        RunCommand({"xdotool", "windowfocus", "--sync", game.Window()}, x->Display());
+    } else {
+        game.MarkMinimised(false);
+    }
     const Picture back = game.Shot();
     if (away.standsStill) {
         EXPECT_EQ(Difference(expected["spawned"], back), "") << "the piece moved while away";
@@ -110,10 +123,14 @@ TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, AwayWindow,
-    testing::Values(AwayCase{"ByDefault", "", true},
-                    AwayCase{"SettingOn", "pause_on_focus_loss = yes\n", true},
-                    AwayCase{"SettingOff", "# played in the background\npause_on_focus_loss = no\n",
-                             false}),
+    testing::Values(AwayCase{"FocusTakenByDefault", Away::FocusTaken, "", true},
+                    AwayCase{"FocusTakenWithTheSettingOn", Away::FocusTaken,
+                             "pause_on_focus_loss = yes\n", true},
+                    AwayCase{"FocusTakenWithTheSettingOff", Away::FocusTaken,
+                             "# played in the background\npause_on_focus_loss = no\n", false},
+                    AwayCase{"MinimisedByDefault", Away::Minimised, "", true},
+                    AwayCase{"MinimisedWithTheSettingOff", Away::Minimised,
+                             "pause_on_focus_loss = no\n", false}),
     CaseName<AwayCase>);
 
 // The focus taken in the middle of the four-row tone and given back 2 s later: the tone stops

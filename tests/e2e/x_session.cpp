@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 // Last: Xlib defines names such as None and Bool as macros.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 extern char** environ;
@@ -302,6 +303,17 @@ bool Game::WaitForPicture(const Picture& expected, std::string& why,
         }
         std::this_thread::sleep_for(50ms);
     }
+}
+
+void Game::MarkMinimised(bool minimised) {
+    Display* display = XOpenDisplay(x.Display().c_str());
+    ASSERT_NE(display, nullptr);
+    Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(display, static_cast<::Window>(std::stoul(Window())),
+                    XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&hidden), minimised ? 1 : 0);
+    XSync(display, False);
+    XCloseDisplay(display);
 }
 
 void Game::CloseWindow() {

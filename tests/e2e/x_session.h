@@ -67,6 +67,8 @@ class Game {
     // Waits until the window shows the picture; false (and the difference in `why`) otherwise.
     bool WaitForPicture(const Picture& expected, std::string& why,
                         std::chrono::milliseconds timeout = 15s);
+    // Marks the window minimised, or no longer, as a window manager does (_NET_WM_STATE_HIDDEN).
+    void MarkMinimised(bool minimised);
     // Closes the window as a window manager would: WM_DELETE_WINDOW.
     void CloseWindow();
     // Breaks the game's connection to the display, as xkill does.
