@@ -2,6 +2,7 @@
 // falling piece waits in its row, the picture stays and a tone goes on for what was left of it.
 #include "sound_stream.h"
 #include "window_fixture.h"
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -175,6 +176,29 @@ TEST_F(WindowTest, ATonePausedWithTheGameGoesOnForWhatWasLeftOfIt) {
     EXPECT_NEAR(after.Hz(0, SoundRate), before.Hz(-2, SoundRate), 3)
         << "the tone did not go on at the pitch it stopped at";
     EXPECT_LT(after.Hz(-2, SoundRate), FourRowTone.endsBelowHz);
+}
+
+// Standing still in a round, the game still ends in order and at once when its window is closed
+// or an end signal comes.
+TEST_F(WindowTest, StandingStillItStillEndsInOrder) {
+    for (const bool closed : {true, false}) {
+        Game game(*x, gameDir(), {"/nointro", "/nosound", "--scale", "1"});
+        game.Window();
+        game.Keys({"Down", "Return"});
+        Pause(500ms);
+        game.Keys({"Return"});
+        Pause(500ms);
+        const FocusTakingWindow other(*x);
+        Pause(500ms);
+        if (closed) {
+            game.CloseWindow();
+        } else {
+            game.Signal(SIGTERM);
+        }
+        EXPECT_EQ(game.Wait(2s), std::optional<int>(0))
+            << (closed ? "closed" : "SIGTERM") << ": " << game.Errors();
+        EXPECT_EQ(game.Errors(), "");
+    }
 }
 
 } // namespace
