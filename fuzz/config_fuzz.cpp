@@ -1,12 +1,14 @@
-// Fuzz target: quarri's config file as its reader takes it, and the game's reading of the "/"
-// options it stands for.
+// Fuzz target: quarri's config file as its reader takes it, the game's reading of the "/"
+// options it stands for, and the window remembered in it.
 //
 // Input: the whole file. Whatever it holds, the settings stay in their ranges, every problem is
 // one line of bounded length on a line the file has, and the game's options keep the game's
-// settings in theirs.
+// settings in theirs. With the window's scale and full screen written into it, the file reads as
+// those values and every other setting as before, with the same problems on the same lines.
 #include "core/settings.h"
 #include "fuzz_support.h"
 #include "platform/backend/sdl/sdl_config.h"
+#include "platform/backend/sdl/sdl_config_update.h"
 #include "platform/process.h"
 #include "shell/options.h"
 #include <algorithm>
@@ -39,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (chosen.SkipIntro == read.intro || chosen.SoundOn != read.sound ||
         chosen.SmallMode != read.slowMachine) {
         Finding("a yes or no setting did not reach the game");
+    }
+    const ConfigReading remembered =
+        ParseConfig(ConfigTextWith(text, {{"scale", "7"}, {"fullscreen", "yes"}}));
+    ConfigSettings expected = read;
+    expected.scale = 7;
+    expected.fullscreen = true;
+    if (!(remembered.settings == expected) || remembered.problems != reading.problems) {
+        Finding("the window written into the file changed more than its two settings");
     }
     return 0;
 }

@@ -56,6 +56,29 @@ static ConfigSettings ReadConfig(WindowCommandLine& line) {
     return config.settings;
 }
 
+// Found again from inside the data folder at the end; empty when there is none.
+static std::filesystem::path AbsoluteConfigFile(const WindowCommandLine& line) {
+    try {
+        std::error_code ignored;
+        return std::filesystem::absolute(ConfigFile(line), ignored);
+    } catch (const FolderError&) {
+        return {};
+    }
+}
+
+// The window as the player left it is how it opens next time; a config file that cannot take it
+// costs one line.
+static void RememberWindow(const std::filesystem::path& configFile) {
+    const std::optional<WindowLeft> window = LastWindow();
+    if (!window || configFile.empty()) {
+        return;
+    }
+    const std::string why = UpdateConfig(configFile, WindowChanges(*window));
+    if (!why.empty()) {
+        std::fprintf(stderr, "quarri: %s\n", why.c_str());
+    }
+}
+
 int main(int argc, char** argv) {
     // Before anything starts a thread, so that every thread after knows them.
     CatchEndSignals();
@@ -75,6 +98,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const ConfigSettings config = ReadConfig(line);
+    const std::filesystem::path configFile = AbsoluteConfigFile(line);
     try {
         EnterDataFolder(DataFolder(line));
     } catch (const FolderError& error) {
@@ -87,5 +111,8 @@ int main(int argc, char** argv) {
     SetWindowStart(start);
     SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
     SetInputSettings(config.input);
-    return RunAndReport(std::move(line.gameArguments));
+    SetPauseOnFocusLoss(config.pauseOnFocusLoss);
+    const int status = RunAndReport(std::move(line.gameArguments));
+    RememberWindow(configFile);
+    return status;
 }

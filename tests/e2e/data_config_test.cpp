@@ -116,9 +116,9 @@ TEST_F(DataConfigTest, TheFirstStartWritesTheConfigAndTheNextLeavesItAlone) {
         CloseAndExpectAnOrderlyEnd(game);
         EXPECT_EQ(game.Errors(), "");
     }
-    for (const char* setting :
-         {"\nscale = fit\n", "\nfullscreen = no\n", "\nvolume = 100\n", "\nintro = yes\n",
-          "\nsound = yes\n", "\nslow_machine = no\n", "\npanel_colour = default\n"}) {
+    for (const char* setting : {"\nscale = fit\n", "\nfullscreen = no\n", "\nvolume = 100\n",
+                                "\nintro = yes\n", "\nsound = yes\n", "\nslow_machine = no\n",
+                                "\npanel_colour = default\n", "\npause_on_focus_loss = yes\n"}) {
         const std::size_t at = written.find(setting);
         ASSERT_NE(at, std::string::npos) << setting << " in " << written;
         EXPECT_EQ(written.rfind("\n# ", at), written.rfind('\n', at - 1)) << setting;
@@ -147,6 +147,56 @@ TEST_F(DataConfigTest, TheConfigSetsTheStartAndTheCommandLineWins) {
         CloseAndExpectAnOrderlyEnd(game);
     }
     EXPECT_EQ(ReadBytes(file), text);
+}
+
+// What a window of that size shows of the picture: without a window manager a window in full
+// screen keeps its size, but the game lays its picture out for the whole screen.
+Picture TopLeft(const Picture& picture, int width, int height) {
+    Picture shown{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            shown.pixels.push_back(picture.At(x, y));
+        }
+    }
+    return shown;
+}
+
+// A window made larger by hand and closed opens at that scale next time, and one switched to full
+// screen starts in full screen, with every other byte of the config file as it was. A run that
+// changes nothing writes nothing, also when the command line gave it another scale.
+TEST_F(DataConfigTest, TheWindowStartsAsThePlayerLeftIt) {
+    const fs::path file = dir / "mine.cfg";
+    WriteBytes(file, "# mine\r\nscale = 1\r\nvolume = 50\r\n");
+    const std::vector<std::string> args = {"/nointro", "--config", file.string()};
+    const Picture menu = SimMenu();
+    {
+        Game game(*x, dir / "game", args);
+        ExpectPicture(game, menu, "the menu at scale 1");
+        RunCommand({"xdotool", "windowmove", game.Window(), "0", "0"}, x->Display());
+        RunCommand({"xdotool", "windowsize", game.Window(), "1300", "1000"}, x->Display());
+        ExpectPicture(game, Placed(menu, 2, 10, 20, 1300, 1000), "the window made larger");
+        CloseAndExpectAnOrderlyEnd(game);
+        EXPECT_EQ(game.Errors(), "");
+    }
+    EXPECT_EQ(ReadBytes(file), "# mine\r\nscale = 2\r\nvolume = 50\r\n");
+    {
+        Game game(*x, dir / "game", args);
+        ExpectPicture(game, Placed(menu, 2, 0, 0, 1280, 960), "opened at scale 2");
+        game.Keys({"F11"});
+        Pause(500ms);
+        CloseAndExpectAnOrderlyEnd(game);
+    }
+    const std::string fullscreen = "# mine\r\nscale = 2\r\nvolume = 50\r\nfullscreen = yes\r\n";
+    EXPECT_EQ(ReadBytes(file), fullscreen);
+    {
+        std::vector<std::string> oneRun = args;
+        oneRun.insert(oneRun.end(), {"--scale", "1"});
+        Game game(*x, dir / "game", oneRun);
+        ExpectPicture(game, TopLeft(Placed(menu, 2, 160, 120, 1600, 1200), 640, 480),
+                      "the menu laid out for the whole screen");
+        CloseAndExpectAnOrderlyEnd(game);
+    }
+    EXPECT_EQ(ReadBytes(file), fullscreen);
 }
 
 // Runs quarri without a display as a user who may not write the folders the test made (as

@@ -93,18 +93,6 @@ bool HeardPast(const std::vector<std::int16_t>& samples, std::size_t count) {
            samples.size() >= tones.back().Start() + tones.back().Length() + SoundRate / 10;
 }
 
-// One level of a tour file: the bottom four rows full but for column 4, where the first I piece
-// falls upright, and a block above them, as only rows cleared under blocks sound the four-row
-// tone. The slowest fall, 2.55 s a row, keeps the pieces still while the test looks at them.
-std::string FourRowLevel() {
-    return TourRecordBytes(
-        [](int column, int row) {
-            return static_cast<std::uint8_t>((row >= 18 && column != 4) ||
-                                             (row == 17 && column == 0));
-        },
-        255, 255, 255, 100, 0);
-}
-
 class SoundDevice : public WindowTest, public testing::WithParamInterface<DeviceCase> {
   protected:
     std::vector<std::string> MorePrograms() const override { return ProgramsOf(GetParam().server); }

@@ -315,6 +315,17 @@ bool Game::WaitForPicture(const Picture& expected, std::string& why,
     }
 }
 
+void Game::MarkMinimised(bool minimised) {
+    Display* display = XOpenDisplay(x.Display().c_str());
+    ASSERT_NE(display, nullptr);
+    Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(display, static_cast<::Window>(std::stoul(Window())),
+                    XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&hidden), minimised ? 1 : 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 void Game::CloseWindow() {
     Display* display = XOpenDisplay(x.Display().c_str());
     ASSERT_NE(display, nullptr);
@@ -363,6 +374,37 @@ Picture Game::Icon() {
     XFree(data);
     XCloseDisplay(display);
     return icon;
+}
+
+FocusTakingWindow::FocusTakingWindow(const XServer& x) {
+    Display* opened = XOpenDisplay(x.Display().c_str());
+    if (opened == nullptr) {
+        ADD_FAILURE() << "cannot reach the X server " << x.Display();
+        return;
+    }
+    display = opened;
+    const int screen = DefaultScreen(opened);
+    window = XCreateSimpleWindow(opened, RootWindow(opened, screen), 0, 0,
+                                 static_cast<unsigned>(DisplayWidth(opened, screen)),
+                                 static_cast<unsigned>(DisplayHeight(opened, screen)), 0, 0,
+                                 WhitePixel(opened, screen));
+    XSelectInput(opened, window, StructureNotifyMask | FocusChangeMask);
+    XMapRaised(opened, window);
+    XEvent event{};
+    do {
+        XWindowEvent(opened, window, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+    XSetInputFocus(opened, window, RevertToNone, CurrentTime);
+    do {
+        XWindowEvent(opened, window, FocusChangeMask, &event);
+    } while (event.type != FocusIn);
+}
+
+FocusTakingWindow::~FocusTakingWindow() {
+    if (display != nullptr) {
+        XDestroyWindow(static_cast<Display*>(display), window);
+        XCloseDisplay(static_cast<Display*>(display));
+    }
 }
 
 void Game::Signal(int signal) {

@@ -75,6 +75,8 @@ class Game {
     // Waits until the window shows the picture; false (and the difference in `why`) otherwise.
     bool WaitForPicture(const Picture& expected, std::string& why,
                         std::chrono::milliseconds timeout = 15s);
+    // Marks the window minimised, or no longer, as a window manager does (_NET_WM_STATE_HIDDEN).
+    void MarkMinimised(bool minimised);
     // Closes the window as a window manager would: WM_DELETE_WINDOW.
     void CloseWindow();
     // Breaks the game's connection to the display, as xkill does.
@@ -104,6 +106,20 @@ struct Finished {
 // folders as for Game.
 Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<std::string>& args,
                            const Environment& env = {});
+
+// A window of another program that covers the whole screen and takes the keyboard focus while it
+// lives, as the player's other program would; when it goes, the focus goes to no window.
+class FocusTakingWindow {
+  public:
+    explicit FocusTakingWindow(const XServer& x);
+    ~FocusTakingWindow();
+    FocusTakingWindow(const FocusTakingWindow&) = delete;
+    FocusTakingWindow& operator=(const FocusTakingWindow&) = delete;
+
+  private:
+    void* display = nullptr; // Xlib's Display, which this header leaves out
+    unsigned long window = 0;
+};
 
 // Whether a window named Quarrifex exists on the server now.
 bool QuarrifexWindowExists(const XServer& x);

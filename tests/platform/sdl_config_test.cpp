@@ -31,8 +31,10 @@ ConfigSettings With(void (*change)(ConfigSettings&)) {
     return settings;
 }
 
-const char* const Names = "(the settings are scale, fullscreen, volume, intro, sound, "
-                          "slow_machine, panel_colour and those of the keys and the gamepad)";
+const char* const Names =
+    "(the settings are scale, fullscreen, volume, intro, sound, "
+    "slow_machine, panel_colour, pause_on_focus_loss and those of the keys and the "
+    "gamepad)";
 
 struct TextCase {
     const char* name;
@@ -57,14 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CommentsAndBlankLines", "# a comment\n\n   # indented = 5\n\t \n#\n", {}, {}},
         TextCase{"EveryValueThatIsNotTheDefault",
                  "scale = 3\nfullscreen = yes\nvolume = 0\nintro = no\nsound = no\n"
-                 "slow_machine = yes\npanel_colour = 0 30 30\n",
+                 "slow_machine = yes\npanel_colour = 0 30 30\npause_on_focus_loss = no\n",
                  With([](ConfigSettings& s) {
-                     s = {3, true, 0, false, false, true, std::array<int, 3>{0, 30, 30}, {}};
+                     s = {3, true, 0, false, false, true, std::array<int, 3>{0, 30, 30}, {}, false};
                  }),
                  {}},
         TextCase{"TheDefaultsWrittenOut",
                  "scale = fit\nfullscreen = no\nvolume = 100\nintro = yes\nsound = yes\n"
-                 "slow_machine = no\npanel_colour = default\n",
+                 "slow_machine = no\npanel_colour = default\npause_on_focus_loss = yes\n",
                  {},
                  {}},
         TextCase{"BlanksAroundOrNone",
@@ -153,8 +155,8 @@ TEST(DefaultConfigText, ReadsBackAsTheDefaultsWithACommentBeforeEachSetting) {
     const ConfigReading reading = ParseConfig(text);
     EXPECT_TRUE(reading.problems.empty());
     EXPECT_TRUE(reading.settings == ConfigSettings{});
-    for (const char* name :
-         {"scale", "fullscreen", "volume", "intro", "sound", "slow_machine", "panel_colour"}) {
+    for (const char* name : {"scale", "fullscreen", "volume", "intro", "sound", "slow_machine",
+                             "panel_colour", "pause_on_focus_loss"}) {
         const std::size_t at = text.find(std::string("\n") + name + " = ");
         ASSERT_NE(at, std::string::npos) << name;
         EXPECT_EQ(text.rfind("# ", at), text.rfind('\n', at - 1) + 1) << name;

@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {1, "key_left: no key is named \"\" (SDL's key names: Up, W, Keypad 8, "
                          "...)"},
                      {2, "unknown setting \"key_sideways\" (the settings are scale, fullscreen, "
-                         "volume, intro, sound, slow_machine, panel_colour and those of the keys "
-                         "and the gamepad)"}}}),
+                         "volume, intro, sound, slow_machine, panel_colour, pause_on_focus_loss "
+                         "and those of the keys and the gamepad)"}}}),
     CaseName<BindingCase>);
 
 TEST(PadSettings, ChangeTheControlsInARoundAndElsewhereAndTheRepeat) {

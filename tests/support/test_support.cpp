@@ -113,6 +113,15 @@ std::string TopTenOfZeros() {
     return bytes;
 }
 
+std::string FourRowLevel() {
+    return TourRecordBytes(
+        [](int column, int row) {
+            return static_cast<std::uint8_t>((row >= 18 && column != 4) ||
+                                             (row == 17 && column == 0));
+        },
+        255, 255, 255, 100, 0);
+}
+
 std::string EntryScript() {
     return "Down Enter Enter +100 PgDn +100 q +500 text:ZED Enter";
 }

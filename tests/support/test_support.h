@@ -61,6 +61,10 @@ std::string TourRecordBytes(const std::function<std::uint8_t(int column, int row
 std::string TourRecordBytes(const std::vector<std::pair<int, int>>& blocks, std::uint8_t value,
                             std::uint8_t easy, std::uint8_t normal, std::uint8_t difficult,
                             std::uint8_t lines, std::uint8_t last);
+// One level of a tour file: the bottom four rows full but for column 4, where the first I piece
+// falls upright, and a block above them, as only rows cleared under blocks sound the four-row
+// tone. The slowest fall, 2.55 s a row, keeps the pieces still while the test looks at them.
+std::string FourRowLevel();
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 

@@ -4,7 +4,8 @@
 
 void BackendOpenScreen();
 void BackendCloseScreen();
-// Takes in what the keyboard gave and presents a changed screen; never waits.
+// Takes in what the keyboard gave and presents a changed screen; never waits for a key (though the
+// window's backend, in this as in every call, stays in it while the window is away).
 void BackendPollKeys();
 // Called by ReadKey when the buffer is empty: returns once a code has been pushed.
 void BackendWaitForKey();

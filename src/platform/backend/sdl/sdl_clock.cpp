@@ -1,7 +1,8 @@
 // The clocks of the real machine: the steady clock that the waits keep, the time of day in
-// hundredths of a second, and the moment the game has reached.
+// hundredths of a second, the moment the game has reached, and the game's clocks standing still.
 #include "platform/backend/sdl/private/sdl_clock.h"
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -13,6 +14,11 @@ constexpr auto CallerSlack = 5ms;
 WindowClock::time_point waitDeadline;
 bool heldToTimeline = false;
 
+// The time the game's clocks have stood still, and since when they stand still now.
+std::chrono::nanoseconds stoodStill{0};
+std::optional<WindowClock::time_point> stoppedAt;
+WindowClock::time_point momentAtStop;
+
 std::uint32_t LocalSecondsSinceMidnight(time_t second) {
     tm local{};
     localtime_r(&second, &local);
@@ -21,22 +27,33 @@ std::uint32_t LocalSecondsSinceMidnight(time_t second) {
            static_cast<unsigned>(std::min(local.tm_sec, 59));
 }
 
-} // namespace
-
 timespec RealTime() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return now;
 }
 
+} // namespace
+
 long long HundredthOf(const timespec& time) {
     return static_cast<long long>(time.tv_sec) * 100 + time.tv_nsec / 10'000'000;
 }
 
+timespec GameTimeAt(const timespec& real, WindowClock::time_point now) {
+    const std::chrono::nanoseconds behind = stoodStill + (stoppedAt ? now - *stoppedAt : 0ns);
+    const long long ns =
+        static_cast<long long>(real.tv_sec) * 1'000'000'000 + real.tv_nsec - behind.count();
+    return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+timespec GameTimeOfDay() {
+    return GameTimeAt(RealTime(), WindowClock::now());
+}
+
 WindowClock::time_point StartOfHundredth(long long hundredth) {
-    const timespec real = RealTime();
+    const timespec game = GameTimeOfDay();
     const long long nsLeft = hundredth * 10'000'000 -
-                             (static_cast<long long>(real.tv_sec) * 1'000'000'000 + real.tv_nsec);
+                             (static_cast<long long>(game.tv_sec) * 1'000'000'000 + game.tv_nsec);
     return WindowClock::now() + std::chrono::nanoseconds(nsLeft);
 }
 
@@ -79,4 +96,22 @@ void HoldWaitsToTimeline(bool hold) {
 
 bool WaitsHeldToTimeline() {
     return heldToTimeline;
+}
+
+WindowClock::time_point StopGameClocks(WindowClock::time_point now) {
+    stoppedAt = now;
+    momentAtStop = std::max(now, waitDeadline);
+    return momentAtStop;
+}
+
+WindowClock::time_point RunGameClocks(WindowClock::time_point now) {
+    const auto stood = now - stoppedAt.value_or(now);
+    stoppedAt.reset();
+    stoodStill += stood;
+    waitDeadline += stood;
+    return momentAtStop + stood;
+}
+
+bool GameClocksStopped() {
+    return stoppedAt.has_value();
 }

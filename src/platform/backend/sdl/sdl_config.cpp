@@ -91,6 +91,10 @@ const Setting Known[] = {
      "The panel's colour as red green blue, 0 to 63 each, e.g. 0 30 30 (like /sr /sg /sb),\n"
      "or default: the game's own. Default: default.",
      "default", "default or three whole numbers from 0 to 63 (red green blue)", ReadPanelColour},
+    {"pause_on_focus_loss",
+     "yes stops the game's clock and sound while the window is unfocused or minimised;\n"
+     "the game goes on where it stood when the window is back. Default: yes.",
+     "yes", "yes or no", nullptr, &ConfigSettings::pauseOnFocusLoss},
 };
 
 const Setting* Find(std::string_view name) {
@@ -176,7 +180,9 @@ ConfigReading ParseConfig(std::string_view text) {
 std::string DefaultConfigText() {
     std::string text = "# Settings of quarri, the window of Quarrifex (man quarri). One \"name = "
                        "value\" a line;\n# a line that starts with # is a comment. The options "
-                       "of the command line win over\n# these.\n";
+                       "of the command line win over\n# these. When you resize the window or "
+                       "switch full screen, scale and\n# fullscreen are written back as you left "
+                       "them.\n";
     for (const Setting& setting : Known) {
         text += "\n# ";
         for (const char* c = setting.comment; *c != '\0'; ++c) {

@@ -20,6 +20,7 @@ struct ConfigSettings {
     // Red, green and blue, 0..63 each; nothing for the game's own colour.
     std::optional<std::array<int, 3>> panelColour;
     InputSettings input;
+    bool pauseOnFocusLoss = true;
     bool operator==(const ConfigSettings&) const = default;
 };
 

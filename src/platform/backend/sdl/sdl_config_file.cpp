@@ -1,11 +1,12 @@
 // quarri's config file on disk: written with every default on the first start, read on every
-// start, never rewritten.
+// start, and its window settings changed at the end when the player changed the window.
 #include "platform/backend/sdl/sdl_config_file.h"
 #include "platform/backend/sdl/sdl_folders.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +28,11 @@ int WriteAll(int fd, const std::string& text) {
     return 0;
 }
 
-// Written whole under a temporary name beside it, then given its name only if that is still
-// free, so a half-written file is never read and a file made meanwhile is never replaced.
-int WriteNewFile(const std::filesystem::path& file, const std::string& text) {
+// Written whole under a temporary name beside it, then given its name, so a half-written file is
+// never read. A new file takes the name only if it is still free, so a file made meanwhile is
+// never replaced; one that replaces a file keeps that file's permissions.
+int WriteWholeFile(const std::filesystem::path& file, const std::string& text,
+                   std::optional<mode_t> replacing) {
     if (const int failure = MakeFolders(file.parent_path()); failure != 0) {
         return failure;
     }
@@ -41,15 +44,18 @@ int WriteNewFile(const std::filesystem::path& file, const std::string& text) {
     if (fd < 0) {
         return errno;
     }
-    int failure = WriteAll(fd, text);
+    int failure = replacing && fchmod(fd, *replacing) != 0 ? errno : 0;
+    if (failure == 0) {
+        failure = WriteAll(fd, text);
+    }
     if (fsync(fd) != 0 && failure == 0) {
         failure = errno;
     }
     if (close(fd) != 0 && failure == 0) {
         failure = errno;
     }
-    if (failure == 0 &&
-        renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) {
+    if (failure == 0 && renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(),
+                                  replacing ? 0 : RENAME_NOREPLACE) != 0) {
         failure = errno;
     }
     if (failure != 0) {
@@ -99,7 +105,7 @@ LoadedConfig LoadConfig(const std::filesystem::path& file) {
     struct stat status {};
     // Nothing at the path, not even a dangling link: the first start.
     if (lstat(file.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        const int failure = WriteNewFile(file, DefaultConfigText());
+        const int failure = WriteWholeFile(file, DefaultConfigText(), std::nullopt);
         if (failure != 0 && failure != EEXIST) {
             loaded.messages.push_back("cannot write the config file " + file.string() + ": " +
                                       std::strerror(failure));
@@ -121,4 +127,27 @@ LoadedConfig LoadConfig(const std::filesystem::path& file) {
                                   problem.what);
     }
     return loaded;
+}
+
+std::string UpdateConfig(const std::filesystem::path& file,
+                         const std::vector<ConfigChange>& changes) {
+    if (changes.empty()) {
+        return "";
+    }
+    const auto unremembered = [&file](const std::string& why) {
+        return "cannot remember the window in the config file " + file.string() + ": " + why;
+    };
+    // A file taken away while the game ran is written afresh: the defaults and the changes.
+    std::string text = DefaultConfigText();
+    std::optional<mode_t> replacing;
+    struct stat status {};
+    if (stat(file.c_str(), &status) == 0) {
+        text.clear();
+        if (const std::string why = ReadSmallFile(file, text); !why.empty()) {
+            return unremembered(why);
+        }
+        replacing = status.st_mode & 07777;
+    }
+    const int failure = WriteWholeFile(file, ConfigTextWith(text, changes), replacing);
+    return failure == 0 ? "" : unremembered(std::strerror(failure));
 }

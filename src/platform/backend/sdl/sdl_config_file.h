@@ -1,7 +1,8 @@
 // quarri's config file on disk: written with every default on the first start, read on every
-// start, never rewritten.
+// start, and its window settings changed at the end when the player changed the window.
 #pragma once
 #include "platform/backend/sdl/sdl_config.h"
+#include "platform/backend/sdl/sdl_config_update.h"
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,3 +16,9 @@ struct LoadedConfig {
 // Reads the file, or writes the default one when nothing is at its path (its folder made with
 // its parents). No file or text stops the start: a problem is a message and the default.
 LoadedConfig LoadConfig(const std::filesystem::path& file);
+
+// Writes the changes into the file, whole under a temporary name beside it and then renamed, so
+// a failure leaves the file as it was; a file that is gone is written afresh with the defaults.
+// Returns one line on what failed, empty when nothing did.
+std::string UpdateConfig(const std::filesystem::path& file,
+                         const std::vector<ConfigChange>& changes);

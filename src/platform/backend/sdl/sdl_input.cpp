@@ -2,6 +2,7 @@
 // cuts short.
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/backend/sdl/private/sdl_focus.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
 #include "platform/backend/sdl/private/sdl_pad.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
@@ -54,6 +55,15 @@ bool HandleWindowEvent(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         WindowResized();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        WindowFocusChanged(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        WindowMinimisedChanged(event.event == SDL_WINDOWEVENT_MINIMIZED);
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "platform/backend/sdl/private/sdl_machine.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_display.h"
+#include "platform/backend/sdl/private/sdl_focus.h"
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/sdl/private/sdl_pad.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
@@ -37,11 +38,12 @@ bool ServiceMachine() {
     if (WindowIsOpen() && EventsMayBeWaiting(now)) {
         pushed = PumpEvents();
     }
-    return ServiceAllButEvents(now) || pushed;
+    StandStillWhileAway();
+    return ServiceAllButEvents(WindowClock::now()) || pushed;
 }
 
 void ServiceMachineAtPace(WindowClock::time_point now) {
-    if (now - LastSeenQuiet() >= EventPace) {
+    if (GameClocksStopped() || now - LastSeenQuiet() >= EventPace) {
         ServiceMachine();
         return;
     }

@@ -237,6 +237,16 @@ void CloseDevice() {
     wave.reset();
 }
 
+void ChangeWave(WindowClock::time_point at, unsigned hz) {
+    if (device != 0) {
+        {
+            const std::lock_guard lock(waveLock);
+            wave->Change(NsOf(at), hz);
+        }
+        waveChanged.notify_one();
+    }
+}
+
 } // namespace
 
 // Only a tone opens the device. A sweep's changes are stamped on the game's own timeline: its
@@ -254,12 +264,18 @@ void BackendTone(unsigned hz) {
     } else if (device == 0 && !OpenDevice()) {
         return;
     }
-    if (device != 0) {
-        {
-            const std::lock_guard lock(waveLock);
-            wave->Change(NsOf(at), hz);
-        }
-        waveChanged.notify_one();
+    ChangeWave(at, hz);
+}
+
+void HushSpeaker(WindowClock::time_point at) {
+    if (soundingHz != 0) {
+        ChangeWave(at, 0);
+    }
+}
+
+void ResumeSpeaker(WindowClock::time_point at) {
+    if (soundingHz != 0) {
+        ChangeWave(at, soundingHz);
     }
 }
 

@@ -19,10 +19,12 @@ constexpr auto SleepBatch = 10ms;
 long long lastHundredth = -1;
 
 // Keeps the deadline to the nanosecond: without a connection to watch, SDL's wait takes the
-// whole milliseconds and a plain sleep the rest.
-void SleepUntil(WindowClock::time_point deadline) {
+// whole milliseconds and a plain sleep the rest. The deadline is read afresh after each wake, as
+// the game standing still meanwhile puts it later; the sleep ends `lead` before it.
+void SleepOutOwedWaits(WindowClock::duration lead = WindowClock::duration::zero()) {
     for (;;) {
         ServiceMachine();
+        const auto deadline = WaitDeadline() - lead;
         const auto now = WindowClock::now();
         if (now >= deadline) {
             return;
@@ -59,14 +61,13 @@ void SleepIntoNextHundredth(long long hundredth) {
 // A read in the same hundredth as the previous one first sleeps into the next (docs/backends.md).
 std::uint32_t BackendTimeOfDayMs() {
     EndIfSignalled();
-    const auto owed = WaitDeadline();
-    if (owed > WindowClock::now()) {
-        SleepUntil(owed);
+    if (WaitDeadline() > WindowClock::now()) {
+        SleepOutOwedWaits();
     }
-    timespec now = RealTime();
+    timespec now = GameTimeOfDay();
     while (HundredthOf(now) == lastHundredth) {
         SleepIntoNextHundredth(lastHundredth);
-        now = RealTime();
+        now = GameTimeOfDay();
     }
     PresentIfDue();
     lastHundredth = HundredthOf(now);
@@ -104,6 +105,6 @@ void BackendWait(unsigned ms) {
     const auto deadline = OweWait(now, ms);
     const auto lead = WaitsHeldToTimeline() ? SleepBatch : 0ms;
     if (deadline - now >= SleepBatch + lead) {
-        SleepUntil(deadline - lead);
+        SleepOutOwedWaits(lead);
     }
 }

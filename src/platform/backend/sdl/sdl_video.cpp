@@ -35,6 +35,11 @@ std::vector<std::uint32_t> rendererPixels;
 // The window's pixels when they are not 32-bit: painted here, then copied across converted.
 SDL_Surface* shadow = nullptr;
 
+// The window's size before it went full screen, which it gets back after.
+int windowedWidth = 0;
+int windowedHeight = 0;
+std::optional<WindowLeft> lastWindow;
+
 WindowClock::time_point lastPresent;
 // Borders included: after the window opened, changed size or was switched to full screen.
 bool wholeWindowDue = true;
@@ -49,6 +54,19 @@ struct Layout {
     int rowStart[ScreenHeight + 1] = {};
 };
 Layout layout;
+
+// A window in full screen is remembered at the size it had before; one that opened in full
+// screen and never left it, at the scale it opened at.
+void RememberHowItWasLeft() {
+    WindowStart& left = lastWindow->left;
+    left.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    int width = windowedWidth;
+    int height = windowedHeight;
+    if (!left.fullscreen) {
+        SDL_GetWindowSize(window, &width, &height);
+    }
+    left.scale = width > 0 ? FittingScale(width, height) : lastWindow->opened.scale;
+}
 
 } // namespace
 
@@ -66,6 +84,7 @@ void DestroyWindow() {
         renderer = nullptr;
     }
     if (window != nullptr) {
+        RememberHowItWasLeft();
         ForgetDisplay();
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -433,6 +452,7 @@ void OpenWindow() {
         Fail("open the window");
     }
     SetBlockIcon();
+    lastWindow = WindowLeft{{scale, start.fullscreen}, {scale, start.fullscreen}};
     SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window, ScreenWidth * LargestScale, ScreenHeight * LargestScale);
     SDL_SetEventFilter(DropSizePastLargestScale, nullptr);
@@ -446,6 +466,10 @@ void OpenWindow() {
 
 void SetWindowStart(const WindowStart& start_) {
     start = start_;
+}
+
+std::optional<WindowLeft> LastWindow() {
+    return lastWindow;
 }
 
 int FittingScale(int width, int height) {
@@ -508,8 +532,6 @@ void WindowResized() {
 // size.
 void ToggleFullscreen() {
     EventsMayHaveArrived();
-    static int windowedWidth = 0;
-    static int windowedHeight = 0;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!full) {
         SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);

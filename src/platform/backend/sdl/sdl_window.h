@@ -18,6 +18,17 @@ struct WindowStart {
 };
 void SetWindowStart(const WindowStart& start);
 
+// How the window opened (at a real scale, never 0) and how the player left it when it was taken
+// away: the scale of its picture and full screen. Nothing before a window has been opened.
+struct WindowLeft {
+    WindowStart opened;
+    WindowStart left;
+};
+std::optional<WindowLeft> LastWindow();
+
+// Whether the game stands still while its window is unfocused or minimised; it does by default.
+void SetPauseOnFocusLoss(bool pause);
+
 constexpr int LargestVolume = 100;
 // The speaker's loudness in percent; F9 in the window mutes and unmutes it on top.
 void SetSoundVolume(int percent);

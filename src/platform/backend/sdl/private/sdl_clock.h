@@ -7,10 +7,12 @@
 
 using WindowClock = std::chrono::steady_clock;
 
-// The time of day, as the game reads it.
-timespec RealTime();
+// The time of day as the game reads it: the machine's, less every time the game stood still.
+timespec GameTimeOfDay();
+// The same for a reading `real` of the machine's time of day, taken at `now`.
+timespec GameTimeAt(const timespec& real, WindowClock::time_point now);
 long long HundredthOf(const timespec& time);
-// The moment the hundredth `hundredth` begins, on the steady clock that the sleeps keep.
+// The moment the game's hundredth `hundredth` begins, on the steady clock that the sleeps keep.
 WindowClock::time_point StartOfHundredth(long long hundredth);
 // Local time in milliseconds since midnight.
 std::uint32_t MsSinceMidnight(const timespec& time);
@@ -27,3 +29,11 @@ WindowClock::time_point StartTimeline();
 // timeline's start, and the ones a late wake-up left owed return at once until it is caught up.
 void HoldWaitsToTimeline(bool hold);
 bool WaitsHeldToTimeline();
+
+// From `now` on the game's time of day and its waits stand still (docs/backends.md); returns the
+// moment the game had reached, which its tones have been stamped up to.
+WindowClock::time_point StopGameClocks(WindowClock::time_point now);
+// They go on at `now` from where they stood: the waits owed and the tones' timeline later by the
+// time stood still. Returns the moment the game goes on from, on that timeline.
+WindowClock::time_point RunGameClocks(WindowClock::time_point now);
+bool GameClocksStopped();

@@ -8,10 +8,11 @@ constexpr std::chrono::milliseconds EventPace{10};
 
 // What every call of the platform layer does: ends the run after an end signal, takes in the
 // window's events, reads the pads, presents a due picture and closes an idle sound device. Never
-// waits; true when a key code was put into the buffer.
+// waits, but for as long as the game stands still while its window is away; true when a key code
+// was put into the buffer.
 bool ServiceMachine();
-// The same, but taking in events only when none were taken in for EventPace: for the clock read
-// that a polling loop makes beside its key poll.
+// The same, but taking in events only when none were taken in for EventPace (or the game stands
+// still): for the clock read that a polling loop makes beside its key poll.
 void ServiceMachineAtPace(WindowClock::time_point now);
 
 enum class Sleep {

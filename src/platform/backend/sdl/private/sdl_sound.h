@@ -9,3 +9,7 @@ WindowClock::time_point IdleSoundCloseDue();
 void CloseSound();
 // F9: the speaker silenced, or back at its volume; the game goes on either way.
 void ToggleMute();
+// While the game stands still the speaker is silent from `at` on; a tone that was sounding goes on
+// from `at` on once the game does.
+void HushSpeaker(WindowClock::time_point at);
+void ResumeSpeaker(WindowClock::time_point at);

@@ -1,0 +1,10 @@
+// The game standing still while its window is away: unfocused or minimised, the player elsewhere.
+#pragma once
+
+// What the window's events say of it; the game stands still from the moment it is away, when the
+// player wants that, and goes on when it is back.
+void WindowFocusChanged(bool focused);
+void WindowMinimisedChanged(bool minimised);
+// While the game stands still, sleeps in the wait for the window's events, which still repaint
+// the window and end the game on a close or an end signal (docs/backends.md).
+void StandStillWhileAway();

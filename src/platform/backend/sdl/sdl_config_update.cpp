@@ -1,0 +1,80 @@
+// Settings of quarri's config file changed in its text, for the window to be remembered as the
+// player left it: only the values of their lines change, every other byte stays.
+#include "platform/backend/sdl/sdl_config_update.h"
+#include "platform/backend/sdl/private/sdl_config_words.h"
+#include "platform/backend/sdl/sdl_config.h"
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Where a line's value lies in the text.
+struct ValueAt {
+    std::size_t start = 0, length = 0;
+};
+
+std::string_view LineEndOf(std::string_view text) {
+    const std::size_t end = text.find('\n');
+    return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// The value of each setting's last line that reads: the one the reading keeps.
+std::map<std::string, ValueAt, std::less<>> SettingValuesIn(std::string_view text) {
+    std::map<std::string, ValueAt, std::less<>> values;
+    for (std::size_t lineStart = 0; lineStart < text.size();) {
+        const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        // Read as the reading reads it, which takes one CR off its end.
+        const std::string_view whole = text.substr(lineStart, lineEnd - lineStart);
+        const std::string_view line =
+            whole.substr(0, whole.size() - (whole.ends_with('\r') ? 1 : 0));
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && !Trimmed(line).starts_with('#') &&
+            ParseConfig(whole).problems.empty()) {
+            const std::string_view value = Trimmed(line.substr(equals + 1));
+            values[std::string(Trimmed(line.substr(0, equals)))] = {
+                lineStart + static_cast<std::size_t>(value.data() - line.data()), value.size()};
+        }
+        lineStart = lineEnd + 1;
+    }
+    return values;
+}
+
+} // namespace
+
+std::vector<ConfigChange> WindowChanges(const WindowLeft& window) {
+    std::vector<ConfigChange> changes;
+    if (window.left.scale != window.opened.scale) {
+        changes.push_back({"scale", std::to_string(window.left.scale)});
+    }
+    if (window.left.fullscreen != window.opened.fullscreen) {
+        changes.push_back({"fullscreen", window.left.fullscreen ? "yes" : "no"});
+    }
+    return changes;
+}
+
+std::string ConfigTextWith(std::string_view text, const std::vector<ConfigChange>& changes) {
+    const auto values = SettingValuesIn(text);
+    std::map<std::size_t, std::pair<ValueAt, const std::string*>> inPlace; // by where they lie
+    std::string appended;
+    for (const ConfigChange& change : changes) {
+        const auto found = values.find(change.name);
+        if (found != values.end()) {
+            inPlace[found->second.start] = {found->second, &change.value};
+        } else {
+            appended += change.name + " = " + change.value + std::string(LineEndOf(text));
+        }
+    }
+    std::string result;
+    std::size_t copied = 0;
+    for (const auto& [start, replaced] : inPlace) {
+        result.append(text.substr(copied, start - copied));
+        result += *replaced.second;
+        copied = start + replaced.first.length;
+    }
+    result.append(text.substr(copied));
+    // A last line is ended before another comes, the half of a CRLF it has kept.
+    if (!appended.empty() && !result.empty() && !result.ends_with('\n')) {
+        result += result.ends_with('\r') ? "\n" : LineEndOf(text);
+    }
+    return result + appended;
+}

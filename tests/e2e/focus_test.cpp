@@ -1,0 +1,204 @@
+// quarri while its window is away, with the real window under Xvfb: the game stands still, a
+// falling piece waits in its row, the picture stays and a tone goes on for what was left of it.
+#include "sound_stream.h"
+#include "window_fixture.h"
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The way into the level of QUAD.QTL on Easy, as the simulator and the window both take it.
+const std::string IntoTheLevel = "+50 Enter +50 Down Enter +50 text:quad Enter +50 Enter ";
+
+void EnterTheLevel(Game& game) {
+    game.Window();
+    Pause(500ms);
+    game.Keys({"Return"});
+    Pause(500ms);
+    game.Keys({"Down", "Return"});
+    Pause(500ms);
+    game.Type("quad");
+    game.Keys({"Return"});
+    Pause(500ms);
+    game.Keys({"Return"});
+}
+
+// The sleeps the game's own thread has made so far: each time it gave up the processor.
+long WakeUpsOfTheGameThread(pid_t pid) {
+    const std::string id = std::to_string(pid);
+    std::ifstream status("/proc/" + id + "/task/" + id + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(field.size()));
+        }
+    }
+    ADD_FAILURE() << "no count of sleeps for the game's thread";
+    return 0;
+}
+
+enum class Away { FocusTaken, Minimised };
+
+struct AwayCase {
+    const char* name;
+    Away away;
+    const char* config; // the config file's text; empty for none (the defaults written)
+    bool standsStill;
+};
+
+class AwayWindow : public WindowTest, public testing::WithParamInterface<AwayCase> {
+  protected:
+    void WriteTheLevel() {
+        WriteBytes(simDir() / "QUAD.QTL", FourRowLevel());
+        fs::create_directories(gameDir());
+        WriteBytes(gameDir() / "QUAD.QTL", FourRowLevel());
+    }
+};
+
+// Focus taken by another program's window over the game's for 5 s while the first piece falls,
+// or the window minimised as a window manager marks it: standing still, the game sleeps
+// throughout and repaints its uncovered window, and the piece is in the row it was in when the
+// window is back, then falls on as in the simulator. With the setting off it has fallen
+// meanwhile, by a row or more (one each 2.56 s), as in the simulator.
+TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
+    const AwayCase& away = GetParam();
+    const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
+    WriteTheLevel();
+    auto expected = SimPictures(IntoTheLevel + "+50 shot:spawned.png +300 shot:row1.png "
+                                               "+256 shot:row2.png +256 shot:row3.png",
+                                args, {"spawned", "row1", "row2", "row3"});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(expected["spawned"], expected["row1"]);
+    if (*away.config != '\0') {
+        const fs::path config = gameDir().string() + ".config/quarrifex/quarri.cfg";
+        fs::create_directories(config.parent_path());
+        WriteBytes(config, away.config);
+    }
+
+    std::vector<std::string> gameArgs = args;
+    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+    Game game(*x, gameDir(), gameArgs);
+    EnterTheLevel(game);
+    ExpectPicture(game, expected["spawned"], "the first piece where it came in");
+    long wakeUps = 0;
+    {
+        std::optional<FocusTakingWindow> other;
+        if (away.away == Away::FocusTaken) {
+            other.emplace(*x);
+        } else {
+            game.MarkMinimised(true);
+        }
+        const long before = WakeUpsOfTheGameThread(game.Pid());
+        Pause(5s);
+        wakeUps = WakeUpsOfTheGameThread(game.Pid()) - before;
+    }
+    if (away.standsStill) {
+        // A round that polls sleeps a hundred times a second; standing still, only the look for
+        // an end signal twice a second wakes the game.
+        EXPECT_LT(wakeUps, 100) << "the game did not sleep while it stood still";
+        ExpectPicture(game, expected["spawned"], "the window uncovered, still without focus");
+    }
+    if (away.away == Away::FocusTaken) {
+        RunCommand({"xdotool", "windowfocus", "--sync", game.Window()}, x->Display());
+    } else {
+        game.MarkMinimised(false);
+    }
+    const Picture back = game.Shot();
+    if (away.standsStill) {
+        EXPECT_EQ(Difference(expected["spawned"], back), "") << "the piece moved while away";
+        ExpectPicture(game, expected["row1"], "the piece falling on once the window is back");
+    } else {
+        EXPECT_TRUE(back == expected["row1"] || back == expected["row2"] ||
+                    back == expected["row3"])
+            << "the piece did not fall for the 5 s away: " << Difference(expected["row1"], back);
+    }
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, AwayWindow,
+    testing::Values(AwayCase{"FocusTakenByDefault", Away::FocusTaken, "", true},
+                    AwayCase{"FocusTakenWithTheSettingOn", Away::FocusTaken,
+                             "pause_on_focus_loss = yes\n", true},
+                    AwayCase{"FocusTakenWithTheSettingOff", Away::FocusTaken,
+                             "# played in the background\npause_on_focus_loss = no\n", false},
+                    AwayCase{"MinimisedByDefault", Away::Minimised, "", true},
+                    AwayCase{"MinimisedWithTheSettingOff", Away::Minimised,
+                             "pause_on_focus_loss = no\n", false}),
+    CaseName<AwayCase>);
+
+// The focus taken in the middle of the four-row tone and given back 2 s later: the tone stops
+// and goes on where it stood, so that its two parts make up the whole sweep, and the level's
+// pictures are the simulator's.
+TEST_F(WindowTest, ATonePausedWithTheGameGoesOnForWhatWasLeftOfIt) {
+    const std::vector<std::string> args = {"/nointro", "/only", "1"};
+    WriteBytes(simDir() / "QUAD.QTL", FourRowLevel());
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "QUAD.QTL", FourRowLevel());
+    auto expected = SimPictures(IntoTheLevel + "+50 shot:round.png PgDn +300 shot:cleared.png",
+                                args, {"round", "cleared"});
+    ASSERT_FALSE(HasFailure());
+
+    std::vector<std::string> gameArgs = args;
+    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+    Game game(*x, gameDir(), gameArgs, DiskSound());
+    EnterTheLevel(game);
+    ExpectPicture(game, expected["round"], "the level with its first piece");
+    game.Keys({"Next"});
+    // The landing tone (170 ms) and the flash of the rows (400 ms) come first; the four-row tone
+    // lasts 1.1 s after them.
+    Pause(1100ms);
+    {
+        const FocusTakingWindow other(*x);
+        Pause(2s);
+    }
+    RunCommand({"xdotool", "windowfocus", "--sync", game.Window()}, x->Display());
+    ExpectPicture(game, expected["cleared"], "the next piece, once the four-row tone is over");
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+
+    const std::vector<Tone> tones = Tones(ReadSamples(dir.path() / "sound.raw"), SoundRate / 100);
+    // Three menu answers and the landing, then the four-row tone in two parts.
+    ASSERT_EQ(tones.size(), 6u) << "the four-row tone did not stop once, or not at all";
+    const Tone& before = tones[4];
+    const Tone& after = tones[5];
+    EXPECT_NEAR(static_cast<double>(before.Length() + after.Length()) * 1000 / SoundRate,
+                FourRowTone.ms, 2)
+        << "the two parts do not make up the tone";
+    EXPECT_NEAR(before.Hz(0, SoundRate), FourRowTone.fromHz, 2);
+    EXPECT_NEAR(after.Hz(0, SoundRate), before.Hz(-2, SoundRate), 3)
+        << "the tone did not go on at the pitch it stopped at";
+    EXPECT_LT(after.Hz(-2, SoundRate), FourRowTone.endsBelowHz);
+}
+
+// Standing still in a round, the game still ends in order and at once when its window is closed
+// or an end signal comes.
+TEST_F(WindowTest, StandingStillItStillEndsInOrder) {
+    for (const bool closed : {true, false}) {
+        Game game(*x, gameDir(), {"/nointro", "/nosound", "--scale", "1"});
+        game.Window();
+        game.Keys({"Down", "Return"});
+        Pause(500ms);
+        game.Keys({"Return"});
+        Pause(500ms);
+        const FocusTakingWindow other(*x);
+        Pause(500ms);
+        if (closed) {
+            game.CloseWindow();
+        } else {
+            game.Signal(SIGTERM);
+        }
+        EXPECT_EQ(game.Wait(2s), std::optional<int>(0))
+            << (closed ? "closed" : "SIGTERM") << ": " << game.Errors();
+        EXPECT_EQ(game.Errors(), "");
+    }
+}
+
+} // namespace

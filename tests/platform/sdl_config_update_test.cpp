@@ -1,0 +1,138 @@
+// Tests of the window remembered in quarri's config file: which settings change, their values
+// written into the text, and the file replaced whole.
+#include "platform/backend/sdl/sdl_config_file.h"
+#include "platform/backend/sdl/sdl_config_update.h"
+#include "test_support.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+void PrintTo(const ConfigChange& change, std::ostream* out) {
+    *out << change.name << " = " << change.value;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& tested) {
+    return tested.param.name;
+}
+
+struct LeftCase {
+    const char* name;
+    WindowLeft window;
+    std::vector<ConfigChange> changes;
+};
+
+class WindowLeftAs : public testing::TestWithParam<LeftCase> {};
+
+TEST_P(WindowLeftAs, ChangesOnlyWhatThePlayerChanged) {
+    EXPECT_EQ(WindowChanges(GetParam().window), GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowLeftAs,
+    testing::Values(LeftCase{"AsItOpened", {{2, false}, {2, false}}, {}},
+                    LeftCase{"Resized", {{2, false}, {3, false}}, {{"scale", "3"}}},
+                    LeftCase{"ToFullScreen", {{1, false}, {1, true}}, {{"fullscreen", "yes"}}},
+                    LeftCase{"OutOfFullScreenAndSmaller",
+                             {{4, true}, {1, false}},
+                             {{"scale", "1"}, {"fullscreen", "no"}}}),
+    CaseName<LeftCase>);
+
+const std::vector<ConfigChange> ScaleTwoFullScreen = {{"scale", "2"}, {"fullscreen", "yes"}};
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    std::vector<ConfigChange> changes;
+    std::string written;
+};
+
+class ConfigUpdate : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ConfigUpdate, ChangesOnlyTheValuesOfTheSettingsLines) {
+    EXPECT_EQ(ConfigTextWith(GetParam().text, GetParam().changes), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ConfigUpdate,
+    testing::Values(
+        TextCase{"CommentsAndOtherLinesKept",
+                 "# how large\nscale = fit\n\n# mine\nvolume = 20\nfullscreen = no\n",
+                 ScaleTwoFullScreen,
+                 "# how large\nscale = 2\n\n# mine\nvolume = 20\nfullscreen = yes\n"},
+        TextCase{"BlanksAroundTheValueKept",
+                 "  scale\t=  fit \t\n",
+                 {{"scale", "12"}},
+                 "  scale\t=  12 \t\n"},
+        TextCase{"CrlfKept", "scale = 3\r\nvolume = 20\r\nfullscreen = no\r\n", ScaleTwoFullScreen,
+                 "scale = 2\r\nvolume = 20\r\nfullscreen = yes\r\n"},
+        TextCase{"AMissingLineAppended", "scale = 3\n", ScaleTwoFullScreen,
+                 "scale = 2\nfullscreen = yes\n"},
+        TextCase{"AppendedWithTheTextsLineEnd",
+                 "volume = 20\r\n",
+                 {{"fullscreen", "yes"}},
+                 "volume = 20\r\nfullscreen = yes\r\n"},
+        TextCase{"AppendedAfterALastLineWithoutItsEnd",
+                 "volume = 20",
+                 {{"fullscreen", "yes"}},
+                 "volume = 20\nfullscreen = yes\n"},
+        TextCase{"AppendedAfterALastLineEndingInHalfACrlf",
+                 "volume = 20\r",
+                 {{"fullscreen", "yes"}},
+                 "volume = 20\r\nfullscreen = yes\n"},
+        TextCase{"AppendedToNothing", "", {{"scale", "2"}}, "scale = 2\n"},
+        TextCase{"ABadLineLeftAsItWas", "scale = huge\nfullscreen=\n", ScaleTwoFullScreen,
+                 "scale = huge\nfullscreen=\nscale = 2\nfullscreen = yes\n"},
+        TextCase{"AValueEndingInACrBeforeTheCrlfDoesNotRead",
+                 "scale = 3\r\r\n",
+                 {{"scale", "2"}},
+                 "scale = 3\r\r\nscale = 2\r\n"},
+        TextCase{"TheLastLineThatReadsChanged",
+                 "scale = 1\nscale = 4\nscale = x\n",
+                 {{"scale", "2"}},
+                 "scale = 1\nscale = 2\nscale = x\n"},
+        TextCase{
+            "ACommentedSettingLeft", "# scale = 3\n", {{"scale", "2"}}, "# scale = 3\nscale = 2\n"},
+        TextCase{"NothingToChange", "scale = 3\nrubbish\n", {}, "scale = 3\nrubbish\n"}),
+    CaseName<TextCase>);
+
+// The file is replaced whole, its permissions kept and nothing left beside it; one that was
+// removed meanwhile is written afresh with the defaults.
+TEST(UpdateConfigFile, ReplacesTheFileKeepingItsPermissions) {
+    TempDir dir;
+    const fs::path file = dir / "quarri.cfg";
+    WriteBytes(file, "# mine\nscale = 3\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(UpdateConfig(file, ScaleTwoFullScreen), "");
+    EXPECT_EQ(ReadBytes(file), "# mine\nscale = 2\nfullscreen = yes\n");
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+    fs::remove(file);
+    EXPECT_EQ(UpdateConfig(file, {{"scale", "5"}}), "");
+    const ConfigReading reading = ParseConfig(ReadBytes(file));
+    EXPECT_TRUE(reading.problems.empty());
+    EXPECT_EQ(reading.settings.scale, 5);
+    EXPECT_EQ(ReadBytes(file), ConfigTextWith(DefaultConfigText(), {{"scale", "5"}}));
+}
+
+// A file that cannot be written or read is one line naming it, and nothing is changed.
+TEST(UpdateConfigFile, ThatCannotBeWrittenIsOneLine) {
+    TempDir dir;
+    WriteBytes(dir / "file", "x");
+    const fs::path belowAFile = dir / "file" / "quarri.cfg";
+    EXPECT_EQ(UpdateConfig(belowAFile, {{"scale", "2"}}),
+              "cannot remember the window in the config file " + belowAFile.string() +
+                  ": Not a directory");
+    fs::create_directories(dir / "folder.cfg");
+    EXPECT_EQ(UpdateConfig(dir / "folder.cfg", {{"scale", "2"}}),
+              "cannot remember the window in the config file " + (dir / "folder.cfg").string() +
+                  ": Is a directory");
+    EXPECT_EQ(ReadBytes(dir / "file"), "x");
+    EXPECT_EQ(UpdateConfig(belowAFile, {}), "");
+}
+
+} // namespace
