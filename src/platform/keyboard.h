@@ -20,7 +20,8 @@ enum ScanCode : std::uint8_t {
     ScanCtrlPgUp = 132,
 };
 
-// True while a code waits; never waits and takes nothing.
+// True while a code waits; never waits for a key and takes nothing (though a backend may hold the
+// game still in it, as the window does while it is away).
 bool KeyPressed();
 // Whether a code is already in the buffer, without asking the keyboard for new ones.
 bool CodeBuffered();
