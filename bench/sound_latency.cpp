@@ -1,6 +1,7 @@
 // The window's key-to-sound latency: presses a key that makes the game play a tone and times the
 // first sound in a stream recorded from the device as it plays. Prints the median and the 99th
 // percentile in milliseconds, tab-separated.
+#include "percentile.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -65,13 +66,6 @@ bool Press(const char* key) {
     }
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto at =
-        static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[at];
 }
 
 } // namespace
