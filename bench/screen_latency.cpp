@@ -1,0 +1,235 @@
+// The window's input-to-picture latency: moves the falling piece left and right in turn, with keys
+// sent through XTEST or with the D-pad of quarri_virtual_pad, and after each press polls the
+// window's pixels through the X server until they change. Prints the median and the 99th
+// percentile of the times from the press to the first changed picture, and the median time of
+// one poll, in milliseconds, tab-separated.
+#include "percentile.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Milliseconds(Clock::duration time) {
+    return std::chrono::duration<double, std::milli>(time).count();
+}
+
+struct ImageFree {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using Image = std::unique_ptr<XImage, ImageFree>;
+
+struct Area {
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+};
+
+bool Named(Display* display, Window window, const char* name) {
+    char* title = nullptr;
+    const bool same = XFetchName(display, window, &title) != 0 && std::strcmp(title, name) == 0;
+    XFree(title);
+    return same;
+}
+
+// The game's window wherever it sits in the tree: a window manager puts it in a frame of its own.
+Window FindWindow(Display* display, Window under) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, under, &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            continue;
+        }
+        found = Named(display, children[i], "Quarrifex") ? children[i]
+                                                         : FindWindow(display, children[i]);
+    }
+    XFree(children);
+    return found;
+}
+
+Image Grab(Display* display, Window window, const Area& area) {
+    return Image(
+        XGetImage(display, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap));
+}
+
+bool Same(const XImage& a, const XImage& b) {
+    return std::memcmp(a.data, b.data, static_cast<std::size_t>(a.bytes_per_line) * a.height) == 0;
+}
+
+// The columns where two pictures of the whole window differ, over the window's full height: the
+// piece moves within them, and falls down them between presses.
+Area ChangedColumns(XImage& a, XImage& b) {
+    int left = a.width, right = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (XGetPixel(&a, x, y) != XGetPixel(&b, x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, 0, static_cast<unsigned>(right - left + 1), static_cast<unsigned>(a.height)};
+}
+
+// One way of pressing: the keyboard through XTEST, or the virtual pad's pipe.
+class Input {
+  public:
+    Input(Display* display, std::vector<std::string> names, int pad)
+        : display_(display), names_(std::move(names)), pad_(pad) {}
+
+    bool Press(int i) { return pad_ < 0 ? Key(Name(i)) : Write("button " + Name(i) + " 1\n"); }
+    // A held direction would repeat; a key is released as it is sent.
+    bool Release(int i) { return pad_ < 0 || Write("button " + Name(i) + " 0\n"); }
+
+  private:
+    const std::string& Name(int i) const { return names_[i % names_.size()]; }
+
+    bool Key(const std::string& name) {
+        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(name.c_str()));
+        if (code == 0) {
+            return false;
+        }
+        XTestFakeKeyEvent(display_, code, True, 0);
+        XTestFakeKeyEvent(display_, code, False, 0);
+        XFlush(display_);
+        return true;
+    }
+
+    bool Write(const std::string& line) const {
+        return write(pad_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+
+    Display* display_;
+    std::vector<std::string> names_;
+    int pad_;
+};
+
+// The pad is plugged in first. A game sleeping in a round notices it when it next wakes, at the
+// latest at the next fall of the piece (2.51 s at the slowest).
+int OpenPad(const char* pipe) {
+    const int pad = open(pipe, O_WRONLY | O_CLOEXEC);
+    if (pad >= 0 && write(pad, "attach\n", 7) == 7) {
+        std::this_thread::sleep_for(3s);
+    }
+    return pad;
+}
+
+// Presses input i and polls until the picture of `area` differs from the one before, for at most
+// 2 s; the time of each poll is kept. Returns the changed picture, or none, and the time it took.
+Image PressAndPoll(Display* display, Window window, const Area& area, Input& input, int i,
+                   Clock::duration& took, std::vector<double>& polls) {
+    const Image before = Grab(display, window, area);
+    const auto pressed = Clock::now();
+    if (!before || !input.Press(i)) {
+        return nullptr;
+    }
+    for (;;) {
+        const auto start = Clock::now();
+        Image now = Grab(display, window, area);
+        const auto end = Clock::now();
+        polls.push_back(Milliseconds(end - start));
+        took = end - pressed;
+        if (!now || !Same(*before, *now)) {
+            return now;
+        }
+        if (took > 2s) {
+            return nullptr;
+        }
+    }
+}
+
+// The piece moves within the columns that the first press changes, and falls down them; the
+// first press, over the whole window, finds them and is not counted.
+bool FindPiece(Display* display, Window window, Input& input, Area& area) {
+    const Image before = Grab(display, window, area);
+    Clock::duration took{};
+    std::vector<double> polls;
+    if (!before || !PressAndPoll(display, window, area, input, 0, took, polls)) {
+        return false;
+    }
+    // The first changed picture may be drawn in part: the piece taken away, not yet put.
+    std::this_thread::sleep_for(100ms);
+    const Image after = Grab(display, window, area);
+    if (!after || Same(*before, *after)) {
+        return false;
+    }
+    area = ChangedColumns(*before, *after);
+    return true;
+}
+
+// Between presses the picture settles, and a released direction has not begun to repeat (after
+// 500 ms).
+bool Settle(Input& input, int i) {
+    const bool released = input.Release(i);
+    std::this_thread::sleep_for(100ms);
+    return released;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5 || (std::strcmp(argv[2], "pad") == 0 && argc < 6)) {
+        std::fprintf(stderr, "usage: screen_latency PRESSES key KEYSYM...\n"
+                             "       screen_latency PRESSES pad PIPE BUTTON...\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "screen_latency: no X display\n");
+        return 1;
+    }
+    const bool byPad = std::strcmp(argv[2], "pad") == 0;
+    const int pad = byPad ? OpenPad(argv[3]) : -1;
+    if (byPad && pad < 0) {
+        std::perror(argv[3]);
+        return 1;
+    }
+    Input input(display, std::vector<std::string>(argv + (byPad ? 4 : 3), argv + argc), pad);
+    const Window window = FindWindow(display, DefaultRootWindow(display));
+    XWindowAttributes attributes;
+    if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0) {
+        std::fprintf(stderr, "screen_latency: no Quarrifex window\n");
+        return 1;
+    }
+    Area area{0, 0, static_cast<unsigned>(attributes.width),
+              static_cast<unsigned>(attributes.height)};
+    if (!FindPiece(display, window, input, area) || !Settle(input, 0)) {
+        std::fprintf(stderr, "screen_latency: the first press moved nothing\n");
+        return 1;
+    }
+    const int presses = std::atoi(argv[1]);
+    std::vector<double> latencies, polls;
+    for (int i = 1; i <= presses; ++i) {
+        Clock::duration took{};
+        if (!PressAndPoll(display, window, area, input, i, took, polls) || !Settle(input, i)) {
+            std::fprintf(stderr,
+                         "screen_latency: press %d not sent, or nothing changed within 2 s\n", i);
+            return 1;
+        }
+        latencies.push_back(Milliseconds(took));
+    }
+    std::printf("%.1f\t%.1f\t%.2f\n", Percentile(latencies, 0.5), Percentile(latencies, 0.99),
+                Percentile(polls, 0.5));
+    XCloseDisplay(display);
+    return 0;
+}
