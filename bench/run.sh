@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks with optimisation and prints one table: the Google Benchmark timings,
-# then the window's processor, memory, start-up and key-to-sound figures measured in Xvfb
-# (window_bench.sh).
+# then the window's processor, memory, start-up, key-to-picture and key-to-sound figures measured
+# in Xvfb (window_bench.sh).
 # Arguments go to Google Benchmark (--benchmark_filter=...); QUARRI_BENCH_WINDOW=0 leaves the
 # window out.
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARRI_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target quarri_bench quarri sound_latency >/dev/null
+cmake --build build-bench -j "$(nproc)" --target quarri_bench quarri quarri_virtual_pad \
+    sound_latency screen_latency >/dev/null
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

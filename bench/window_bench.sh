@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Measures quarri in a real X server (Xvfb): processor use idle in the menu and during a round,
-# peak memory, the time from launch to the first picture, and the time from a key to its sound
-# on each sound device that can be started here. Prints tab-separated rows: what, value, unit,
-# target.
+# peak memory, the time from launch to the first picture, the time from a key or a pad press to
+# the changed picture, and the time from a key to its sound on each sound device that can be
+# started here. Prints tab-separated rows: what, value, unit, target.
 set -euo pipefail
 export LC_ALL=C
 
 quarri=${1:?usage: window_bench.sh PATH/TO/quarri [PATH/TO/sound_latency]}
 quarri=$(realpath "$quarri")
 sound_latency=${2:-}
+# Built beside them: the picture's measure, and quarri with the virtual pad that it presses.
+screen_latency=${sound_latency:+$(dirname "$sound_latency")/screen_latency}
+virtual_pad=$(dirname "$quarri")/quarri_virtual_pad
 seconds=${QUARRI_BENCH_SECONDS:-20}
 launches=${QUARRI_BENCH_LAUNCHES:-10}
 
@@ -155,11 +158,50 @@ median=$(printf '%s\n' "${delays[@]}" | sort -g | awk '{ v[NR] = $1 } END {
     if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
 row "window: launch to first frame, /nointro (median of $launches)" "$median" "ms" "<= 50"
 
+presses=${QUARRI_BENCH_PRESSES:-100}
+
+# --- Key to picture -----------------------------------------------------------------------------
+# At the slowest fall (Easy's 99 hundredths of a second a row, raised by Ctrl+PgUp 19 times to
+# 2.51 s) the piece moves left and right in turn, and screen_latency polls the window's pixels
+# for each move; the time of one poll is part of each figure, and is shown beside them.
+
+# One game in a round, its rows named NAME, pressed as screen_latency's remaining arguments say
+# (key KEYSYM..., or pad PIPE BUTTON...).
+picture_rows() {
+    local name=$1 dir="$work/picture-$1" figures median worst poll
+    shift
+    start_game "$dir" /nointro /nosound /only 1
+    focus_game
+    sleep 1
+    start_round
+    xdotool key --delay 20 --repeat 19 ctrl+Prior
+    sleep 0.5
+    if figures=$(timeout 120 "$screen_latency" "$presses" "$@" 2>"$dir/latency.err"); then
+        IFS=$'\t' read -r median worst poll <<<"$figures"
+        row "window: key to picture, $name (median of $presses)" "$median" "ms" "<= 16.7"
+        row "window: key to picture, $name (99th percentile)" "$worst" "ms" ""
+        row "window: key to picture, $name: one poll of the pixels (median)" "$poll" "ms" ""
+    else
+        row "window: key to picture, $name: $(head -1 "$dir/latency.err")" "-" "" ""
+    fi
+    stop_game
+}
+
+if [ -x "$screen_latency" ]; then
+    picture_rows keyboard key Left Right
+    if [ -x "$virtual_pad" ]; then
+        mkfifo "$work/pad"
+        QUARRI_VIRTUAL_PAD=$work/pad quarri=$virtual_pad \
+            picture_rows gamepad pad "$work/pad" dpleft dpright
+    else
+        row "window: key to picture, gamepad: not measured, quarri_virtual_pad is not built" "-" "" ""
+    fi
+fi
+
 # --- Key to sound -------------------------------------------------------------------------------
 # Each device is started here, its output recorded as it plays into a pipe that sound_latency
 # reads: the time from a key (Esc, then a menu answer, each with the falling tone) to the first
 # sound in the recording, the recorder's own delay included.
-presses=${QUARRI_BENCH_PRESSES:-100}
 
 stop_helpers() {
     for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
