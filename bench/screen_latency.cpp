@@ -124,8 +124,9 @@ class Input {
     int pad_;
 };
 
-// The pad is plugged in first. A game sleeping in a round notices it when it next wakes, at the
-// latest at the next fall of the piece (2.51 s at the slowest).
+// The pad is plugged in first, and given longer than one fall of the piece (2.51 s at the
+// slowest): a second after plugging it in, the game sleeping in its round missed the first press
+// until the next fall.
 int OpenPad(const char* pipe) {
     const int pad = open(pipe, O_WRONLY | O_CLOEXEC);
     if (pad >= 0 && write(pad, "attach\n", 7) == 7) {
