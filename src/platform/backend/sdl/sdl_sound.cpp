@@ -256,13 +256,16 @@ void BackendTone(unsigned hz) {
     if (hz == soundingHz) {
         return;
     }
+    // The device is opened before a sweep's timeline starts, so the time the opening takes makes
+    // the first tone later but never leaves the game behind its steps.
+    if (hz != 0 && device == 0) {
+        OpenDevice();
+    }
     const WindowClock::time_point at = soundingHz != 0 ? WaitDeadline() : StartTimeline();
     soundingHz = hz;
     HoldWaitsToTimeline(hz != 0);
     if (hz == 0) {
         silentSince = at;
-    } else if (device == 0 && !OpenDevice()) {
-        return;
     }
     ChangeWave(at, hz);
 }

@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 
 // Waits owed under this return at once, the tones kept on their steps (docs/backends.md).
 constexpr auto SleepBatch = 10ms;
+// How far ahead of the clock the game keeps while a tone sounds, on top of the batch: its tones'
+// changes then reach the wave that much before their frames are made (docs/backends.md).
+constexpr auto ToneLead = 20ms;
 
 long long lastHundredth = -1;
 
@@ -98,12 +101,12 @@ void BackendIdle(unsigned hundredths) {
 }
 
 // The time owed is slept in batches; the clock is read only after it has passed. While a tone
-// sounds the game keeps a batch further ahead, so that a thread that wakes late still brings
-// each change to the wave before its frames are made (docs/backends.md).
+// sounds the game keeps further ahead, so that a thread that wakes late still brings each change
+// to the wave before its frames are made (docs/backends.md).
 void BackendWait(unsigned ms) {
     const auto now = WindowClock::now();
     const auto deadline = OweWait(now, ms);
-    const auto lead = WaitsHeldToTimeline() ? SleepBatch : 0ms;
+    const auto lead = WaitsHeldToTimeline() ? ToneLead : 0ms;
     if (deadline - now >= SleepBatch + lead) {
         SleepOutOwedWaits(lead);
     }
