@@ -26,10 +26,13 @@ using namespace std::chrono_literals;
 constexpr int WantedRate = 48000;
 // 10 ms (docs/backends.md): whole milliseconds, which SDL's disk driver (the tests') needs.
 constexpr int WantedFrames = 480;
-// The latency is one buffer and this margin: as the game's waits run up to 10 ms ahead, a game
-// thread that wakes up to 20 ms late still brings each change before its frames are rendered
-// (docs/backends.md).
-constexpr std::chrono::milliseconds LatencyMargin{10};
+// The latency is one buffer and a margin: as the game's waits run ahead of the clock, a game
+// thread that wakes late still brings each change before its frames are rendered
+// (docs/backends.md). A sound server's device holds a buffer of its own, which gives the game the
+// buffer's time more; a device that takes frames as soon as they come (ALSA's file and null
+// devices, SDL's disk driver) is written up to a buffer ahead, and gets that buffer's time here.
+constexpr std::chrono::milliseconds ServerLatencyMargin{10};
+constexpr std::chrono::milliseconds LatencyMargin{20};
 // Longer than the pause between the ticks of a falling piece, so a round keeps its device.
 constexpr std::chrono::seconds IdleTime{5};
 // A resting device still hands SDL a buffer this often, so it notices a server that went away.
@@ -217,7 +220,8 @@ bool OpenDevice() {
     toldSilent = false;
     const auto buffer =
         std::chrono::nanoseconds(std::int64_t{got.samples} * 1'000'000'000 / got.freq);
-    wave.emplace(got.freq, got.samples, (buffer + LatencyMargin).count());
+    const auto margin = PlaysThroughASoundServer() ? ServerLatencyMargin : LatencyMargin;
+    wave.emplace(got.freq, got.samples, (buffer + margin).count());
     wave->SetAmplitude(Amplitude());
     SDL_PauseAudioDevice(device, 0);
     return true;
