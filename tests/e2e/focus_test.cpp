@@ -16,14 +16,7 @@ namespace fs = std::filesystem;
 const std::string IntoTheLevel = "+50 Enter +50 Down Enter +50 text:quad Enter +50 Enter ";
 
 void EnterTheLevel(Game& game) {
-    game.Window();
-    Pause(500ms);
-    game.Keys({"Return"});
-    Pause(500ms);
-    game.Keys({"Down", "Return"});
-    Pause(500ms);
-    game.Type("quad");
-    game.Keys({"Return"});
+    LoadTourFile(game, "quad");
     Pause(500ms);
     game.Keys({"Return"});
 }

@@ -60,3 +60,14 @@ void WindowTest::ExpectPicture(Game& game, const Picture& expected, const std::s
 void Pause(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
 }
+
+void LoadTourFile(Game& game, const std::string& name) {
+    game.Window();
+    Pause(500ms);
+    game.Keys({"Return"});
+    Pause(500ms);
+    game.Keys({"Down", "Return"});
+    Pause(500ms);
+    game.Type(name);
+    game.Keys({"Return"});
+}

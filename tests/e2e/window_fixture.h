@@ -38,3 +38,7 @@ template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>
 }
 
 void Pause(std::chrono::milliseconds time);
+
+// From the main menu, Many Levels and Load Tour, then the tour file's name typed and confirmed,
+// each key once the last one's picture has had its time.
+void LoadTourFile(Game& game, const std::string& name);

@@ -217,14 +217,7 @@ TEST_F(WindowTest, ATourFileIsLost) {
     std::vector<std::string> gameArgs = args;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
     Game game(*x, gameDir(), gameArgs);
-    game.Window();
-    Pause(500ms);
-    game.Keys({"Return"});
-    Pause(500ms);
-    game.Keys({"Down", "Return"});
-    Pause(500ms);
-    game.Type("heap");
-    game.Keys({"Return"});
+    LoadTourFile(game, "heap");
     ExpectPicture(game, expected["level"], "the difficulty menu once the file is found");
     game.Keys({"Return"});
     for (int i = 0; i < 6; ++i) {
