@@ -177,8 +177,8 @@ std::set<pid_t> ThreadsOfProcess() {
 // system grants it (as it does a sound server's clients), the threads that opening the device
 // started run at real-time priority (those that have one already keep theirs), the threads they
 // start at none. A device that takes frames as fast as they come (ALSA's null and file devices)
-// is left as it is: the few waits of its threads there are no cycle to keep, and at that
-// priority they would starve the game.
+// keeps normal priority: it has no cycle to keep, and its threads at that priority starved the
+// game.
 void RaiseThreadsSince(const std::set<pid_t>& before) {
     sched_param param{};
     param.sched_priority = RealtimePriority;
