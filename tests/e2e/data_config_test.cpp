@@ -205,6 +205,11 @@ Finished RunAsAnotherUser(const fs::path& dir, const std::vector<std::string>& a
     // Opened here, as the other user may not make files beside the folder.
     const fs::path err = dir.string() + ".other.stderr";
     const int errorFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The other user may not reach the build folder, so it runs a copy beside the test's folder.
+    const fs::path program = dir.parent_path() / "quarri";
+    fs::copy_file(QUARRI_PATH, program, fs::copy_options::overwrite_existing);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
     const pid_t child = fork();
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
@@ -215,14 +220,9 @@ Finished RunAsAnotherUser(const fs::path& dir, const std::vector<std::string>& a
         }
         dup2(errorFd, STDERR_FILENO);
         unsetenv("DISPLAY");
-        std::vector<std::string> argv = {QUARRI_PATH};
+        std::vector<std::string> argv = {program.string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> pointers;
-        for (std::string& a : argv) {
-            pointers.push_back(a.data());
-        }
-        pointers.push_back(nullptr);
-        execv(QUARRI_PATH, pointers.data());
+        execv(program.c_str(), ArgvOf(argv).data());
         _exit(127);
     }
     close(errorFd);
