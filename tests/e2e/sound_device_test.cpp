@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sched.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -85,6 +87,17 @@ std::chrono::milliseconds ProcessorTime(pid_t pid) {
     return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
+// The game may raise its thread to real-time priority as root or with the limit that lets it.
+bool RealTimeGranted() {
+    rlimit limit{};
+    return geteuid() == 0 || (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0);
+}
+
+// A thread's scheduling policy, without the flag that children start at none.
+int PolicyOf(pid_t thread) {
+    return sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK;
+}
+
 // The recording has gone on 100 ms past the tones: a server plays what it was given a latency
 // later, and a device closed before then would take the end of the last tone with it.
 bool HeardPast(const std::vector<std::int16_t>& samples, std::size_t count) {
@@ -140,7 +153,14 @@ TEST_P(SoundDevice, PlaysEveryToneOfARound) {
     game.Keys({"Return"});
     ExpectPicture(game, expected["round"], "the level with its first piece");
     game.Keys({"Next"});
+    // The game's thread is the process's main thread, whose id is the process's.
+    if (RealTimeGranted()) {
+        EXPECT_TRUE(WaitUntil([&] { return PolicyOf(game.Pid()) == SCHED_FIFO; }, 5s, 2ms))
+            << "the game's thread kept normal priority while its tones sounded";
+    }
     ExpectPicture(game, expected["cleared"], "the next piece, once the four-row tone is over");
+    EXPECT_EQ(PolicyOf(game.Pid()), SCHED_OTHER)
+        << "the game's thread kept real-time priority after its tones";
     if (sink) {
         EXPECT_TRUE(WaitUntil([&] { return HeardPast(sink->Samples(), 5); }, 10s))
             << "the server did not play the five tones";

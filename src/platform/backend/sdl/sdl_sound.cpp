@@ -37,8 +37,11 @@ constexpr std::chrono::milliseconds LatencyMargin{20};
 constexpr std::chrono::seconds IdleTime{5};
 // A resting device still hands SDL a buffer this often, so it notices a server that went away.
 constexpr std::chrono::seconds RestingCheck{1};
-// Below the priority of a sound server's own threads, which must come first.
-constexpr int RealtimePriority = 20;
+// Low ones, which already come before all other work of a busy machine: a sound server's own
+// threads (PulseAudio's at 5, PipeWire's at 88) come first, then the device's, which must answer
+// the server at once, then the game's thread while it places a tone's changes.
+constexpr int DevicePriority = 2;
+constexpr int GamePriority = 1;
 // How often a missing or lost device is tried again when a tone is asked for.
 constexpr std::chrono::seconds RetryTime{3};
 // The longest a game that ends waits for its last tone to reach the device; many times what a
@@ -181,12 +184,22 @@ std::set<pid_t> ThreadsOfProcess() {
 // game.
 void RaiseThreadsSince(const std::set<pid_t>& before) {
     sched_param param{};
-    param.sched_priority = RealtimePriority;
+    param.sched_priority = DevicePriority;
     for (const pid_t thread : ThreadsOfProcess()) {
         if (before.count(thread) == 0 && sched_getscheduler(thread) == SCHED_OTHER) {
             sched_setscheduler(thread, SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
         }
     }
+}
+
+// The game's thread places a tone's changes on its timeline, and on a machine busy with other
+// work that thread at normal priority woke up to a hundred milliseconds late, each time a step of
+// the tone stretched. Where the system grants it, it runs at real-time priority while a tone
+// sounds; it sleeps for nearly all of that time.
+void KeepGameThreadOnTime(bool sounding) {
+    sched_param param{};
+    param.sched_priority = sounding ? GamePriority : 0;
+    sched_setscheduler(0, sounding ? SCHED_FIFO | SCHED_RESET_ON_FORK : SCHED_OTHER, &param);
 }
 
 // SDL and the sound server start threads of their own here (docs/backends.md).
@@ -266,6 +279,9 @@ void BackendTone(unsigned hz) {
         OpenDevice();
     }
     const WindowClock::time_point at = soundingHz != 0 ? WaitDeadline() : StartTimeline();
+    if ((soundingHz == 0) != (hz == 0)) {
+        KeepGameThreadOnTime(hz != 0);
+    }
     soundingHz = hz;
     HoldWaitsToTimeline(hz != 0);
     if (hz == 0) {
@@ -332,6 +348,9 @@ void CloseSound() {
         CloseDevice();
     }
     StopAudio();
+    if (soundingHz != 0) {
+        KeepGameThreadOnTime(false);
+    }
     soundingHz = 0;
     HoldWaitsToTimeline(false);
 }
