@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev hershey-fonts-data
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps libx11-dev libxtst-dev
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xfonts-base xdotool x11-apps libx11-dev
+          libxtst-dev
           pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber pipewire-bin dbus
           appstream desktop-file-utils dpkg-dev file
           clang-14 libclang-rt-14-dev clang-format)

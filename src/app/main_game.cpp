@@ -4,24 +4,35 @@
 #include "platform/backend/sdl/sdl_folders.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
+#include "platform/process.h"
 #include "shell/entry.h"
 #include "shell/options.h"
 #include <cstdio>
+#include <optional>
 
 constexpr int UsageStatus = 2;
 
-static void PrintLine(const char* text) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
+static void PrintHelp() {
+    WriteLine("usage: quarri [window options] [game options]");
+    for (const char* text : WindowOptionsHelp) {
+        WriteLine(text);
+    }
+    WriteLine("");
+    for (const std::string& text : SyntaxHelp) {
+        WriteLine(text);
+    }
 }
 
-static void PrintHelp() {
-    for (const std::string& text : SyntaxHelp) {
-        PrintLine(text.c_str());
+// "/?" and "/nf" print their help and end wherever they stand, before any other argument is
+// judged: the game's own reading finds them, values of options included, as it does in the game.
+static std::optional<int> GameHelpStatus(const std::vector<std::string>& arguments) {
+    SetArguments(arguments);
+    try {
+        ReadOptions();
+    } catch (const ProgramEnd& end) {
+        return end.status;
     }
-    for (const char* text : WindowOptionsHelp) {
-        PrintLine(text);
-    }
+    return std::nullopt;
 }
 
 static std::filesystem::path ConfigFile(const WindowCommandLine& line) {
@@ -82,11 +93,15 @@ static void RememberWindow(const std::filesystem::path& configFile) {
 int main(int argc, char** argv) {
     // Before anything starts a thread, so that every thread after knows them.
     CatchEndSignals();
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const std::optional<int> status = GameHelpStatus(arguments)) {
+        return *status;
+    }
     WindowCommandLine line;
     try {
-        line = ParseWindowCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        line = ParseWindowCommandLine(arguments);
     } catch (const WindowOptionError& error) {
-        std::fprintf(stderr, "quarri: %s\n", error.what());
+        ReportFailure(std::string("quarri: ") + error.what());
         return UsageStatus;
     }
     if (line.help) {
@@ -94,7 +109,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.version) {
-        PrintLine("quarri " QUARRI_VERSION);
+        WriteLine("quarri " QUARRI_VERSION);
         return 0;
     }
     const ConfigSettings config = ReadConfig(line);
@@ -102,7 +117,7 @@ int main(int argc, char** argv) {
     try {
         EnterDataFolder(DataFolder(line));
     } catch (const FolderError& error) {
-        std::fprintf(stderr, "quarri: %s\n", error.what());
+        ReportFailure(std::string("quarri: ") + error.what());
         return AccessDenied;
     }
     WindowStart start = line.start;

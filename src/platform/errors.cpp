@@ -1,5 +1,7 @@
 // How a run of the program stops: an orderly end or a run-time error, both carried to main.
 #include "platform/errors.h"
+#include "platform/backend/backend.h"
+#include <cstdio>
 
 RunTimeError::RunTimeError(int code_, std::string operation_, std::string file_)
     : std::runtime_error(operation_ + " " + file_), code(code_), operation(std::move(operation_)),
@@ -35,4 +37,10 @@ std::string DescribeRunTimeError(const RunTimeError& error) {
         line += " " + error.file;
     }
     return line;
+}
+
+void ReportFailure(const std::string& lines) {
+    std::fprintf(stderr, "%s\n", lines.c_str());
+    std::fflush(stderr);
+    BackendShowFailure(lines);
 }

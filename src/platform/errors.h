@@ -31,3 +31,8 @@ class RunTimeError : public std::runtime_error {
 // The one line main prints for a run-time error, e.g.
 // "quarri: run-time error 100 (read past end of file) reading TopTen.dat".
 std::string DescribeRunTimeError(const RunTimeError& error);
+
+// Tells the player what stopped the program: the lines, one or more, on standard error as they
+// are, and, where the backend has more ways to reach a player who does not see standard error, by
+// those too.
+void ReportFailure(const std::string& lines);

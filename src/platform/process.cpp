@@ -1,7 +1,11 @@
 // Command-line arguments, standard output and the end of the program.
 #include "platform/process.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include <cstdio>
+#include <langinfo.h>
+#include <locale.h>
+#include <string_view>
 #include <unistd.h>
 
 static std::vector<std::string> Arguments;
@@ -21,8 +25,28 @@ std::string ParamStr(int i) {
     return Arguments[static_cast<std::size_t>(i - 1)];
 }
 
+// Asked of the locale the environment names without making it the program's own, so that nothing
+// else the program formats or reads changes with it.
+static bool LocaleIsUtf8() {
+    const locale_t chosen = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (chosen == static_cast<locale_t>(nullptr)) {
+        return false;
+    }
+    const bool utf8 = std::string_view(nl_langinfo_l(CODESET, chosen)) == "UTF-8";
+    freelocale(chosen);
+    return utf8;
+}
+
+// A terminal that reads UTF-8 shows the PC's characters only as UTF-8; anywhere else (a pipe, a
+// file) the bytes stay the game's own.
+static bool WritesUtf8() {
+    static const bool utf8 = isatty(STDOUT_FILENO) == 1 && LocaleIsUtf8();
+    return utf8;
+}
+
 void WriteLine(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string written = WritesUtf8() ? Cp437ToUtf8(text) : text;
+    std::fwrite(written.data(), 1, written.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }

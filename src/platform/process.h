@@ -8,7 +8,8 @@ void SetArguments(std::vector<std::string> arguments);
 int ParamCount();
 // Argument i, counted from 1; empty when there is none.
 std::string ParamStr(int i);
-// Writes text and a line feed to standard output, byte for byte.
+// Writes text and a line feed to standard output, byte for byte; on a terminal whose locale reads
+// UTF-8, the PC character set's bytes as the UTF-8 of the characters they show.
 void WriteLine(const std::string& text);
 // Ends the program with this exit status.
 [[noreturn]] void Halt(int status);

@@ -12,7 +12,6 @@
 #include "shell/options.h"
 #include "topten/topten.h"
 #include "ui/screen_layout.h"
-#include <cstdio>
 #include <new>
 #include <strings.h>
 
@@ -72,9 +71,14 @@ int RunAndReport(std::vector<std::string> arguments) {
             status = status != 0 ? status : error.code;
         }
     }
+    // The window is gone before the player is told, so that nothing stands in front of the message.
     CloseGraph();
-    for (const std::string& line : failures) {
-        std::fprintf(stderr, "%s\n", line.c_str());
+    if (!failures.empty()) {
+        std::string lines = failures.front();
+        for (std::size_t i = 1; i < failures.size(); ++i) {
+            lines += "\n" + failures[i];
+        }
+        ReportFailure(lines);
     }
     return status;
 }

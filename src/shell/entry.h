@@ -9,5 +9,6 @@ void StartGraphics();
 // The start-up sequence and everything after it, to the orderly end.
 void RunProgram();
 // Runs the program with these arguments and turns how it ended into the exit status: 0 for an
-// orderly end, the code of a run-time error after one line on standard error.
+// orderly end, the code of a run-time error after its line is reported to the player
+// (ReportFailure).
 int RunAndReport(std::vector<std::string> arguments);

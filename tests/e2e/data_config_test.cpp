@@ -220,6 +220,7 @@ Finished RunAsAnotherUser(const fs::path& dir, const std::vector<std::string>& a
         }
         dup2(errorFd, STDERR_FILENO);
         unsetenv("DISPLAY");
+        setenv("QUARRI_ERROR_BOX", "no", 1);
         std::vector<std::string> argv = {program.string()};
         argv.insert(argv.end(), args.begin(), args.end());
         execv(program.c_str(), ArgvOf(argv).data());

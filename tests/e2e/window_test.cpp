@@ -579,36 +579,69 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"UnknownOption", {"--fullscreen", "--bogus"}, 2, "--bogus"}),
     CaseName<CommandCase>);
 
-TEST(WindowCommandLineHelp, HelpIsTheGamesOwnFollowedByTheWindowOptions) {
+// The window's usage and options first, then the game's own syntax help as it prints it.
+TEST(WindowCommandLineHelp, IsTheWindowOptionsFollowedByTheGamesOwn) {
     TempDir dir;
     SimRun gameHelp = RunSim(dir.path(), "", {"/?"});
     ASSERT_EQ(gameHelp.status, 0);
-    Finished help = RunWithoutDisplay(dir.path() / "help", {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    ASSERT_EQ(help.out.rfind(gameHelp.out, 0), 0u) << help.out;
-    std::istringstream lines(help.out.substr(gameHelp.out.size()));
-    std::vector<std::string> options;
-    for (std::string line; std::getline(lines, line);) {
-        // A line that goes on from the one before starts with blanks only.
-        if (line.starts_with("  --")) {
-            options.push_back(line.substr(0, line.find(':')));
+    for (const char* asked : {"--help", "-h"}) {
+        Finished help = RunWithoutDisplay(dir.path() / "help", {"/nointro", asked, "--bogus"});
+        EXPECT_EQ(help.status, 0) << asked;
+        EXPECT_EQ(help.err, "") << asked;
+        const std::string usage = "usage: quarri [window options] [game options]\n";
+        ASSERT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+        ASSERT_TRUE(help.out.ends_with("\n" + gameHelp.out)) << help.out;
+        std::istringstream lines(
+            help.out.substr(usage.size(), help.out.size() - usage.size() - gameHelp.out.size()));
+        std::vector<std::string> options;
+        for (std::string line; std::getline(lines, line);) {
+            // A line that goes on from the one before starts with blanks only.
+            if (line.starts_with("  -")) {
+                options.push_back(line.substr(0, line.find(':')));
+            }
         }
+        EXPECT_EQ(options,
+                  (std::vector<std::string>{"  --scale n    ", "  --volume n   ", "  --fullscreen ",
+                                            "  --data-dir d ", "  --config f   ", "  --help, -h   ",
+                                            "  --version    "}));
     }
-    EXPECT_EQ(options,
-              (std::vector<std::string>{"  --scale n    ", "  --volume n   ", "  --fullscreen ",
-                                        "  --data-dir d ", "  --config f   ", "  --help       ",
-                                        "  --version    "}));
+    EXPECT_FALSE(fs::exists(dir.path() / "help" / "TopTen.dat"));
 
     Finished version = RunWithoutDisplay(dir.path() / "version", {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "quarri " + QuarriVersion + "\n");
-
-    // The game's own options reach it as they are.
-    Finished syntax = RunWithoutDisplay(dir.path() / "syntax", {"--scale", "2", "/?"});
-    EXPECT_EQ(syntax.status, 0);
-    EXPECT_EQ(syntax.out, gameHelp.out);
-    EXPECT_FALSE(fs::exists(dir.path() / "help" / "TopTen.dat"));
 }
+
+struct GameHelpCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* help; // the game's arguments that print the same
+};
+
+class GameHelpFirst : public testing::TestWithParam<GameHelpCase> {};
+
+// "/?" and "/nf" print the game's help and end wherever they stand, before anything else on the
+// command line is judged; the first of them counts, as in the game, where a value is an argument
+// too.
+TEST_P(GameHelpFirst, PrintsItBeforeAnyWindowOptionIsJudged) {
+    TempDir dir;
+    const SimRun expected = RunSim(dir.path(), "", {GetParam().help});
+    ASSERT_EQ(expected.status, 0);
+    const Finished run = RunWithoutDisplay(dir.path() / "game", GetParam().args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_FALSE(fs::exists(dir.path() / "game" / "TopTen.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameHelpFirst,
+    testing::Values(GameHelpCase{"BeforeAnUnknownOption", {"/?", "--bogus"}, "/?"},
+                    GameHelpCase{"AfterABadScale", {"--scale", "99", "/nf"}, "/nf"},
+                    GameHelpCase{"AsTheValueOfAGameOption", {"/hq", "/?"}, "/?"},
+                    GameHelpCase{"AsTheValueOfAWindowOption", {"--scale", "/nf"}, "/nf"},
+                    GameHelpCase{"TheFirstOfTwo", {"/hq", "7", "/nf", "--help", "/?"}, "/nf"},
+                    GameHelpCase{"AfterTheEndOfTheWindowOptions", {"--", "/?"}, "/?"}),
+    CaseName<GameHelpCase>);
 
 } // namespace

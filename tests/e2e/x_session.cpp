@@ -85,6 +85,8 @@ std::vector<std::string> QuarriInTestFolders(const std::filesystem::path& dir,
                                              const std::vector<std::string>& args,
                                              const Environment& env, const std::string& program) {
     setenv("XDG_CONFIG_HOME", (dir.string() + ".config").c_str(), 1);
+    // The tests read standard error, which is no terminal; a message box would wait for a player.
+    setenv("QUARRI_ERROR_BOX", "no", 1);
     std::vector<std::string> argv = {program};
     if (env.count("XDG_DATA_HOME") == 0) {
         argv.insert(argv.end(), {"--data-dir", "."});
@@ -471,4 +473,54 @@ Finished RunWithoutDisplay(const std::filesystem::path& dir, const std::vector<s
 
 bool QuarrifexWindowExists(const XServer& x) {
     return !RunCommand({"xdotool", "search", "--name", "^Quarrifex$"}, x.Display()).out.empty();
+}
+
+std::vector<unsigned long> MessageBoxes(const XServer& x) {
+    Display* display = XOpenDisplay(x.Display().c_str());
+    if (display == nullptr) {
+        ADD_FAILURE() << "cannot reach the X server " << x.Display();
+        return {};
+    }
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    // The first item of a property of the window, its bytes; empty when it has none of that type.
+    // Xlib hands 32-bit items over as longs.
+    const auto first = [&](::Window window, const char* property, Atom type) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::string value;
+        if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024,
+                               False, type, &actual, &format, &items, &after, &data) == Success &&
+            data != nullptr && items > 0) {
+            value.assign(reinterpret_cast<const char*>(data),
+                         format == 32 ? sizeof(long) : items * static_cast<unsigned>(format) / 8);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return value;
+    };
+    const std::string dialogType(reinterpret_cast<const char*>(&dialog), sizeof dialog);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<unsigned long> boxes;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (first(children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM) == dialogType &&
+                first(children[i], "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False)) ==
+                    "Quarrifex" &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                boxes.push_back(children[i]);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return boxes;
 }

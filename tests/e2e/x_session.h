@@ -123,3 +123,6 @@ class FocusTakingWindow {
 
 // Whether a window named Quarrifex exists on the server now.
 bool QuarrifexWindowExists(const XServer& x);
+// The message boxes quarri shows on the server: the dialog windows named Quarrifex on screen.
+// (xdotool finds no window whose name is only in UTF-8, as SDL names its boxes.)
+std::vector<unsigned long> MessageBoxes(const XServer& x);

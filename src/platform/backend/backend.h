@@ -1,6 +1,7 @@
 // What the platform layer asks of the machine it runs on: the SDL window or the virtual machine.
 #pragma once
 #include <cstdint>
+#include <string>
 
 void BackendOpenScreen();
 void BackendCloseScreen();
@@ -17,3 +18,6 @@ void BackendWait(unsigned ms);
 void BackendIdle(unsigned hundredths);
 // Square wave of hz, or silence for 0, from the present moment on.
 void BackendTone(unsigned hz);
+// After standard error has the lines of what stopped the program: shows them where a player who
+// does not read standard error sees them, if the machine has such a place.
+void BackendShowFailure(const std::string& lines);

@@ -11,7 +11,7 @@ const char* const WindowOptionsHelp[9] = {
     "                ~/.local/share/quarrifex): TopTen.dat, tours, screenshots",
     "  --config f   :reads settings from f (default $XDG_CONFIG_HOME/quarrifex/quarri.cfg, else",
     "                ~/.config/quarrifex/quarri.cfg); the options here win over it",
-    "  --help       :prints this help",
+    "  --help, -h   :prints this help",
     "  --version    :prints the version",
 };
 
@@ -71,14 +71,14 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& argumen
     int volume = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (!argument.starts_with("--")) {
+        if (argument == "--help" || argument == "-h") {
+            line.help = true;
+            break;
+        } else if (!argument.starts_with("--")) {
             line.gameArguments.push_back(arguments[i]);
         } else if (argument == "--") {
             line.gameArguments.insert(line.gameArguments.end(), arguments.begin() + i + 1,
                                       arguments.end());
-            break;
-        } else if (argument == "--help") {
-            line.help = true;
             break;
         } else if (argument == "--version") {
             line.version = true;

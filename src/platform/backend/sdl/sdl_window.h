@@ -49,8 +49,8 @@ struct WindowOptionError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The window's options begin with "--", which no option or value of the game does. "--help" and
-// "--version" end the reading. Throws WindowOptionError for a bad option.
+// The window's options begin with "--", which no option or value of the game does, and "-h" is
+// "--help". "--help" and "--version" end the reading. Throws WindowOptionError for a bad option.
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
 
 // Lines of the help text about the window's options, after the game's own.

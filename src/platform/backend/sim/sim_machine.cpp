@@ -146,3 +146,6 @@ void BackendTone(unsigned hz) {
         Tones.push_back(ToneEvent{ElapsedMs, hz});
     }
 }
+
+// The simulator is run by scripts and tests, which read standard error.
+void BackendShowFailure(const std::string&) {}
