@@ -22,8 +22,9 @@ PictureRect PictureIn(int width, int height, Scaling scaling) {
     int w = ScreenWidth * scale;
     int h = ScreenHeight * scale;
     if (scaling != Scaling::Integer || scale < 1) {
-        w = std::max(1, std::min(width, height * ScreenWidth / ScreenHeight));
-        h = std::max(1, std::min(height, w * ScreenHeight / ScreenWidth));
+        const bool wide = width * ScreenHeight >= height * ScreenWidth;
+        w = std::max(1, wide ? height * ScreenWidth / ScreenHeight : width);
+        h = std::max(1, wide ? height : width * ScreenHeight / ScreenWidth);
     }
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
@@ -56,12 +57,15 @@ std::vector<Tap> SharpTaps(int source, int picture, int step) {
 
 PictureRect AreaInPicture(const ScreenRect& area, int pictureWidth, int pictureHeight,
                           Scaling scaling) {
-    const int margin = scaling == Scaling::Sharp ? 1 : 0;
-    const auto from = [margin](int start, int picture, int source) {
-        return std::max(0, start * picture / source - margin);
+    // A sharp window pixel mixes in the next screen pixel when that begins within half a window
+    // pixel of its centre, so the one before an area's left edge may show some of it; on the
+    // right the mix reaches no further than the edge's own pixel.
+    const bool sharp = scaling == Scaling::Sharp;
+    const auto from = [sharp](int start, int picture, int source) {
+        return std::max(0, start * picture / source - (sharp ? 1 : 0));
     };
-    const auto to = [margin](int end, int picture, int source) {
-        return std::min(picture, (end * picture + (margin * (source - 1))) / source + margin);
+    const auto to = [sharp](int end, int picture, int source) {
+        return (end * picture + (sharp ? source - 1 : 0)) / source;
     };
     const int left = from(area.left, pictureWidth, ScreenWidth);
     const int top = from(area.top, pictureHeight, ScreenHeight);

@@ -36,6 +36,6 @@ struct Tap {
 std::vector<Tap> SharpTaps(int source, int picture, int step);
 
 // The window pixels, counted from the picture's corner, that show anything of the screen's area:
-// for sharp one more all round, where the area's edge mixes with its neighbours.
+// for sharp those where its edges mix with their neighbours too.
 PictureRect AreaInPicture(const ScreenRect& area, int pictureWidth, int pictureHeight,
                           Scaling scaling);
