@@ -90,8 +90,8 @@ const Setting Known[] = {
     {"scaling",
      "How the picture is enlarged (like --scaling): integer, by whole steps with square\n"
      "pixels; fit, as large as the window or screen allows, some pixels a row or column\n"
-     "wider than others; sharp, as large, each pixel's edge softened by at most a screen\n"
-     "pixel so that all look alike; or auto: sharp in full screen, integer in a window.\n"
+     "wider than others; sharp, as large, all pixels alike, their edges softened over at\n"
+     "most one pixel of the display; or auto: sharp in full screen, integer in a window.\n"
      "Default: auto.",
      "auto", "auto, integer, fit or sharp", ReadScaling},
     {"volume", "The sound in percent, 0 to 100 (like --volume). Default: 100.", "100",
