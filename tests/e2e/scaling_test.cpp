@@ -161,8 +161,8 @@ class FullScreen : public WindowTest, public testing::WithParamInterface<FullScr
     std::string Screen() const override { return GetParam().screen; }
 };
 
-// Without a window manager nobody gives a full-screen window the screen; the test does as one
-// would.
+// Without a window manager a full-screen window keeps its size on the display, though the game
+// draws for the whole screen; the test gives it the screen as a window manager would.
 void GiveTheWholeScreen(Game& game, const XServer& x, const Place& screen) {
     RunCommand({"xdotool", "windowmove", game.Window(), "0", "0"}, x.Display());
     RunCommand({"xdotool", "windowsize", game.Window(), std::to_string(screen.w),
