@@ -2,8 +2,9 @@
 // large for the desktop.
 #include "window_fixture.h"
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
-#include <sstream>
+#include <ostream>
 
 namespace {
 

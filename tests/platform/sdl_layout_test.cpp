@@ -1,9 +1,9 @@
 // Tests of where the picture lies in the window and which screen pixels each window pixel of a
 // sharp picture is made of.
 #include "platform/backend/sdl/private/sdl_layout.h"
-#include <cmath>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 void PrintTo(const PictureRect& rect, std::ostream* out) {
     *out << "{" << rect.x << ", " << rect.y << ", " << rect.w << ", " << rect.h << "}";
