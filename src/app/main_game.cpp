@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     start.scale = start.scale != 0 ? start.scale : config.scale;
     start.fullscreen = start.fullscreen || config.fullscreen;
     SetWindowStart(start);
+    SetScaling(line.scaling ? line.scaling : config.scaling);
     SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
     SetInputSettings(config.input);
     SetPauseOnFocusLoss(config.pauseOnFocusLoss);

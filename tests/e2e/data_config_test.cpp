@@ -116,9 +116,10 @@ TEST_F(DataConfigTest, TheFirstStartWritesTheConfigAndTheNextLeavesItAlone) {
         CloseAndExpectAnOrderlyEnd(game);
         EXPECT_EQ(game.Errors(), "");
     }
-    for (const char* setting : {"\nscale = fit\n", "\nfullscreen = no\n", "\nvolume = 100\n",
-                                "\nintro = yes\n", "\nsound = yes\n", "\nslow_machine = no\n",
-                                "\npanel_colour = default\n", "\npause_on_focus_loss = yes\n"}) {
+    for (const char* setting :
+         {"\nscale = fit\n", "\nfullscreen = no\n", "\nscaling = auto\n", "\nvolume = 100\n",
+          "\nintro = yes\n", "\nsound = yes\n", "\nslow_machine = no\n",
+          "\npanel_colour = default\n", "\npause_on_focus_loss = yes\n"}) {
         const std::size_t at = written.find(setting);
         ASSERT_NE(at, std::string::npos) << setting << " in " << written;
         EXPECT_EQ(written.rfind("\n# ", at), written.rfind('\n', at - 1)) << setting;
@@ -190,7 +191,8 @@ TEST_F(DataConfigTest, TheWindowStartsAsThePlayerLeftIt) {
     EXPECT_EQ(ReadBytes(file), fullscreen);
     {
         std::vector<std::string> oneRun = args;
-        oneRun.insert(oneRun.end(), {"--scale", "1"});
+        // Whole steps, as full screen would be sharp by default.
+        oneRun.insert(oneRun.end(), {"--scale", "1", "--scaling", "integer"});
         Game game(*x, dir / "game", oneRun);
         ExpectPicture(game, TopLeft(Placed(menu, 2, 160, 120, 1600, 1200), 640, 480),
                       "the menu laid out for the whole screen");

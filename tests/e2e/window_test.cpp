@@ -573,6 +573,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"ScaleWithoutANumber", {"--scale"}, 2, "--scale"},
                     CommandCase{"ScaleWithTrailingText", {"--scale=3x"}, 2, "3x"},
                     CommandCase{"ScalePastAnInt", {"--scale", "2147483648"}, 2, "2147483648"},
+                    CommandCase{"ScalingUnknown", {"--scaling", "smooth"}, 2, "smooth"},
+                    CommandCase{"ScalingWithoutAWord", {"--scaling"}, 2, "--scaling"},
                     CommandCase{"VolumeTooLoud", {"--volume", "101"}, 2, "101"},
                     CommandCase{"VolumeNotANumber", {"--volume=half"}, 2, "half"},
                     CommandCase{"ScaleOfElevenDigits", {"--scale=99999999999"}, 2, "99999999999"},
@@ -601,9 +603,9 @@ TEST(WindowCommandLineHelp, IsTheWindowOptionsFollowedByTheGamesOwn) {
             }
         }
         EXPECT_EQ(options,
-                  (std::vector<std::string>{"  --scale n    ", "  --volume n   ", "  --fullscreen ",
-                                            "  --data-dir d ", "  --config f   ", "  --help, -h   ",
-                                            "  --version    "}));
+                  (std::vector<std::string>{"  --scale n    ", "  --scaling m  ", "  --volume n   ",
+                                            "  --fullscreen ", "  --data-dir d ", "  --config f   ",
+                                            "  --help, -h   ", "  --version    "}));
     }
     EXPECT_FALSE(fs::exists(dir.path() / "help" / "TopTen.dat"));
 

@@ -32,7 +32,7 @@ ConfigSettings With(void (*change)(ConfigSettings&)) {
 }
 
 const char* const Names =
-    "(the settings are scale, fullscreen, volume, intro, sound, "
+    "(the settings are scale, fullscreen, scaling, volume, intro, sound, "
     "slow_machine, panel_colour, pause_on_focus_loss and those of the keys and the "
     "gamepad)";
 
@@ -58,14 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Empty", "", {}, {}},
         TextCase{"CommentsAndBlankLines", "# a comment\n\n   # indented = 5\n\t \n#\n", {}, {}},
         TextCase{"EveryValueThatIsNotTheDefault",
-                 "scale = 3\nfullscreen = yes\nvolume = 0\nintro = no\nsound = no\n"
-                 "slow_machine = yes\npanel_colour = 0 30 30\npause_on_focus_loss = no\n",
+                 "scale = 3\nfullscreen = yes\nscaling = sharp\nvolume = 0\nintro = no\n"
+                 "sound = no\nslow_machine = yes\npanel_colour = 0 30 30\n"
+                 "pause_on_focus_loss = no\n",
                  With([](ConfigSettings& s) {
-                     s = {3, true, 0, false, false, true, std::array<int, 3>{0, 30, 30}, {}, false};
+                     s = {3,     true,  Scaling::Sharp, 0,
+                          false, false, true,           std::array<int, 3>{0, 30, 30},
+                          {},    false};
                  }),
                  {}},
         TextCase{"TheDefaultsWrittenOut",
-                 "scale = fit\nfullscreen = no\nvolume = 100\nintro = yes\nsound = yes\n"
+                 "scale = fit\nfullscreen = no\nscaling = auto\nvolume = 100\nintro = yes\n"
+                 "sound = yes\n"
                  "slow_machine = no\npanel_colour = default\npause_on_focus_loss = yes\n",
                  {},
                  {}},
@@ -89,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                  With([](ConfigSettings& s) { s.sound = false; }),
                  {}},
         TextCase{"TheLaterLineWins",
-                 "scale = 4\nscale = fit\nvolume = 5\nvolume = 6\n",
+                 "scale = 4\nscale = fit\nvolume = 5\nvolume = 6\nscaling = fit\nscaling = auto\n",
                  With([](ConfigSettings& s) { s.volumePercent = 6; }),
                  {}},
         TextCase{"TheLargestValues",
@@ -120,6 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "green blue), not \"1 2 3 4\""},
                   {3, "panel_colour must be default or three whole numbers from 0 to 63 (red "
                       "green blue), not \"1,2,3\""}}},
+        TextCase{"ScalingIsOneOfItsWordsExactly",
+                 "scaling = integer\nscaling = Sharp\nscaling = smooth\nscaling =\n",
+                 With([](ConfigSettings& s) { s.scaling = Scaling::Integer; }),
+                 {{2, "scaling must be auto, integer, fit or sharp, not \"Sharp\""},
+                  {3, "scaling must be auto, integer, fit or sharp, not \"smooth\""},
+                  {4, "scaling must be auto, integer, fit or sharp, not \"\""}}},
         TextCase{"YesAndNoAreExactAndNotEmpty",
                  "fullscreen = Yes\nsound =\nintro = no # off\n",
                  {},

@@ -59,16 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "key_drop = F11, F10\n",
                     {{SDLK_F10, KeyDrop}},
                     {{1, "key_drop: F11 belongs to the window; left out"}}},
-        BindingCase{"UnknownNamesAmongGoodOnes",
-                    "key_left = Larrow,, J\nkey_sideways = K\n",
-                    {{SDLK_j, KeyLeft}},
-                    {{1, "key_left: no key is named \"Larrow\" (SDL's key names: Up, W, Keypad "
-                         "8, ...)"},
-                     {1, "key_left: no key is named \"\" (SDL's key names: Up, W, Keypad 8, "
-                         "...)"},
-                     {2, "unknown setting \"key_sideways\" (the settings are scale, fullscreen, "
-                         "volume, intro, sound, slow_machine, panel_colour, pause_on_focus_loss "
-                         "and those of the keys and the gamepad)"}}}),
+        BindingCase{
+            "UnknownNamesAmongGoodOnes",
+            "key_left = Larrow,, J\nkey_sideways = K\n",
+            {{SDLK_j, KeyLeft}},
+            {{1, "key_left: no key is named \"Larrow\" (SDL's key names: Up, W, Keypad "
+                 "8, ...)"},
+             {1, "key_left: no key is named \"\" (SDL's key names: Up, W, Keypad 8, "
+                 "...)"},
+             {2, "unknown setting \"key_sideways\" (the settings are scale, fullscreen, "
+                 "scaling, volume, intro, sound, slow_machine, panel_colour, pause_on_focus_loss "
+                 "and those of the keys and the gamepad)"}}}),
     CaseName<BindingCase>);
 
 TEST(PadSettings, ChangeTheControlsInARoundAndElsewhereAndTheRepeat) {

@@ -2,6 +2,7 @@
 // file's text.
 #include "platform/backend/sdl/sdl_config.h"
 #include "platform/backend/sdl/private/sdl_config_words.h"
+#include "platform/backend/sdl/private/sdl_layout.h"
 #include "platform/backend/sdl/private/sdl_whole_number.h"
 #include <algorithm>
 
@@ -21,6 +22,15 @@ bool ReadScale(std::string_view value, ConfigSettings& settings) {
     const std::optional<int> scale = WholeNumberIn(value, 1, LargestScale);
     if (value == "fit" || scale) {
         settings.scale = scale.value_or(0);
+        return true;
+    }
+    return false;
+}
+
+bool ReadScaling(std::string_view value, ConfigSettings& settings) {
+    const std::optional<Scaling> scaling = ScalingNamed(value);
+    if (value == "auto" || scaling) {
+        settings.scaling = scaling;
         return true;
     }
     return false;
@@ -77,6 +87,13 @@ const Setting Known[] = {
      "fit", "fit or a whole number from 1 to 16", ReadScale},
     {"fullscreen", "yes starts in full screen (like --fullscreen). Default: no.", "no", "yes or no",
      nullptr, &ConfigSettings::fullscreen},
+    {"scaling",
+     "How the picture is enlarged (like --scaling): integer, by whole steps with square\n"
+     "pixels; fit, as large as the window or screen allows, some pixels a row or column\n"
+     "wider than others; sharp, as large, all pixels alike, their edges softened over at\n"
+     "most one pixel of the display; or auto: sharp in full screen, integer in a window.\n"
+     "Default: auto.",
+     "auto", "auto, integer, fit or sharp", ReadScaling},
     {"volume", "The sound in percent, 0 to 100 (like --volume). Default: 100.", "100",
      "a whole number from 0 to 100", ReadVolume},
     {"intro", "no skips the title presentation (like /nointro). Default: yes.", "yes", "yes or no",

@@ -13,6 +13,7 @@
 struct ConfigSettings {
     int scale = 0; // 0 for the largest that fits the desktop
     bool fullscreen = false;
+    std::optional<Scaling> scaling; // nothing: sharp in full screen, integer in a window
     int volumePercent = LargestVolume;
     bool intro = true;
     bool sound = true;

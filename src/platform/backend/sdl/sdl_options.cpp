@@ -1,10 +1,13 @@
 // The window's own options on the command line of quarri; the game's "/" options pass through.
+#include "platform/backend/sdl/private/sdl_layout.h"
 #include "platform/backend/sdl/private/sdl_whole_number.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include <string_view>
 
-const char* const WindowOptionsHelp[9] = {
+const char* const WindowOptionsHelp[11] = {
     "  --scale n    :opens the window at n times 640*480 (1..16; else the largest that fits)",
+    "  --scaling m  :integer (whole steps), fit (fills the screen) or sharp (fills it, edges",
+    "                softened by a pixel); default sharp in full screen, integer in a window",
     "  --volume n   :sound at n percent (0..100, default 100); F9 mutes and unmutes",
     "  --fullscreen :starts in full screen; Alt+Enter or F11 switches, F12 writes a screenshot",
     "  --data-dir d :plays in folder d (default $XDG_DATA_HOME/quarrifex, else",
@@ -50,6 +53,19 @@ bool NumberOption(const std::vector<std::string>& arguments, std::size_t& i, con
     return true;
 }
 
+bool ScalingOption(const std::vector<std::string>& arguments, std::size_t& i,
+                   std::optional<Scaling>& scaling) {
+    const std::optional<std::string> text = OptionValue(arguments, i, "--scaling");
+    if (!text) {
+        return false;
+    }
+    scaling = ScalingNamed(*text);
+    if (!scaling) {
+        throw WindowOptionError("--scaling needs integer, fit or sharp, not \"" + *text + "\"");
+    }
+    return true;
+}
+
 // An empty path would silently mean the default, so it is refused.
 bool PathOption(const std::vector<std::string>& arguments, std::size_t& i, const char* name,
                 std::string& path) {
@@ -88,6 +104,7 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& argumen
         } else if (NumberOption(arguments, i, "--volume", 0, LargestVolume, volume)) {
             line.volumePercent = volume;
         } else if (!NumberOption(arguments, i, "--scale", 1, LargestScale, line.start.scale) &&
+                   !ScalingOption(arguments, i, line.scaling) &&
                    !PathOption(arguments, i, "--data-dir", line.dataFolder) &&
                    !PathOption(arguments, i, "--config", line.configFile)) {
             throw WindowOptionError("unknown option " + std::string(argument) +

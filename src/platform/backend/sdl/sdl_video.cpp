@@ -3,6 +3,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_icon.h"
+#include "platform/backend/sdl/private/sdl_layout.h"
 #include "platform/backend/sdl/private/sdl_pad.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/sdl_window.h"
@@ -25,12 +26,17 @@ namespace {
 constexpr std::chrono::nanoseconds FrameInterval{1'000'000'000 / 60};
 
 WindowStart start;
+std::optional<Scaling> chosenScaling;
 SDL_Window* window = nullptr;
 // The usual way: the screen is scaled by our own code into the window's pixels, and only what
 // changed is converted, scaled and handed to the display. Where the window is measured in points
 // rather than pixels (a high-DPI display), a renderer draws at the display's own resolution.
 SDL_Renderer* renderer = nullptr;
+// The screen enlarged textureStep times: 1, or for sharp the whole step that the renderer then
+// smooths to the picture's size.
 SDL_Texture* texture = nullptr;
+int textureStep = 0;
+Scaling textureScaling = Scaling::Integer;
 std::vector<std::uint32_t> rendererPixels;
 // The window's pixels when they are not 32-bit: painted here, then copied across converted.
 SDL_Surface* shadow = nullptr;
@@ -45,13 +51,17 @@ WindowClock::time_point lastPresent;
 bool wholeWindowDue = true;
 bool firstFrameReported = false;
 
-// Screen column x covers the window's columns picture.x + columnStart[x] up to
-// picture.x + columnStart[x + 1], and rows alike.
+// Integer and fit: screen column x covers the window's columns picture.x + columnStart[x] up to
+// picture.x + columnStart[x + 1], and rows alike. Sharp: the taps say what each of the picture's
+// columns and rows is mixed of.
 struct Layout {
     int width = 0, height = 0;
+    Scaling scaling = Scaling::Integer;
     SDL_Rect picture{};
     int columnStart[ScreenWidth + 1] = {};
     int rowStart[ScreenHeight + 1] = {};
+    std::vector<Tap> columnTaps;
+    std::vector<Tap> rowTaps;
 };
 Layout layout;
 
@@ -78,6 +88,7 @@ void DestroyWindow() {
     if (texture != nullptr) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
+        textureStep = 0;
     }
     if (renderer != nullptr) {
         SDL_DestroyRenderer(renderer);
@@ -112,40 +123,58 @@ bool ShowsOnADisplay() {
            (driver != "offscreen" && driver != "dummy");
 }
 
-int DesktopScale() {
+// The scale asked for, unless the desktop's usable area is too small for it: then the largest
+// that fits, said in one line. A desktop that cannot tell its size takes what is asked.
+int ScaleToOpenAt() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return 1;
+        return std::max(start.scale, 1);
     }
-    return FittingScale(usable.w, usable.h);
+    const int fitting = FittingScale(usable.w, usable.h);
+    if (start.scale == 0) {
+        return fitting;
+    }
+    if (start.scale > fitting) {
+        std::fprintf(stderr,
+                     "quarri: a scale of %d does not fit the desktop (%d x %d usable); opening "
+                     "at scale %d\n",
+                     start.scale, usable.w, usable.h, fitting);
+        return fitting;
+    }
+    return start.scale;
 }
 
-// Whole steps keep every screen pixel the same size; only a window smaller than the screen
-// (which the minimum size leaves to odd full-screen modes) shrinks it to fit.
+Scaling ScalingNow() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return chosenScaling.value_or(full ? Scaling::Sharp : Scaling::Integer);
+}
+
+bool LaidOutFor(int width, int height) {
+    return width == layout.width && height == layout.height && layout.scaling == ScalingNow();
+}
+
 void LayOut(int width, int height) {
     layout.width = width;
     layout.height = height;
-    const int scale = std::min(width / ScreenWidth, height / ScreenHeight);
-    int w = ScreenWidth * scale;
-    int h = ScreenHeight * scale;
-    if (scale < 1) {
-        w = std::max(1, std::min(width, height * ScreenWidth / ScreenHeight));
-        h = std::max(1, w * ScreenHeight / ScreenWidth);
-    }
-    layout.picture = {(width - w) / 2, (height - h) / 2, w, h};
+    layout.scaling = ScalingNow();
+    const PictureRect picture = PictureIn(width, height, layout.scaling);
+    layout.picture = {picture.x, picture.y, picture.w, picture.h};
     for (int x = 0; x <= ScreenWidth; ++x) {
-        layout.columnStart[x] = x * w / ScreenWidth;
+        layout.columnStart[x] = x * picture.w / ScreenWidth;
     }
     for (int y = 0; y <= ScreenHeight; ++y) {
-        layout.rowStart[y] = y * h / ScreenHeight;
+        layout.rowStart[y] = y * picture.h / ScreenHeight;
+    }
+    if (layout.scaling == Scaling::Sharp) {
+        const int step = SharpStep(picture.w);
+        layout.columnTaps = SharpTaps(ScreenWidth, picture.w, step);
+        layout.rowTaps = SharpTaps(ScreenHeight, picture.h, step);
     }
 }
 
 SDL_Rect WindowRectOf(const ScreenRect& area) {
-    const int left = layout.picture.x + layout.columnStart[area.left];
-    const int top = layout.picture.y + layout.rowStart[area.top];
-    return {left, top, layout.picture.x + layout.columnStart[area.right] - left,
-            layout.picture.y + layout.rowStart[area.bottom] - top};
+    const PictureRect in = AreaInPicture(area, layout.picture.w, layout.picture.h, layout.scaling);
+    return {layout.picture.x + in.x, layout.picture.y + in.y, in.w, in.h};
 }
 
 // The palette holds 6-bit DAC values; the top two bits are ignored as on VGA.
@@ -187,6 +216,65 @@ void PaintArea(SDL_Surface* surface, const ScreenRect& area, const std::uint32_t
     }
 }
 
+// Two colours of a 32-bit format whose channels are whole bytes, mixed by `next` 256ths of the
+// second: two channels at a time, each with room for its product.
+std::uint32_t Mixed(std::uint32_t first, std::uint32_t second, int next) {
+    constexpr std::uint32_t Alternate = 0x00FF00FFu;
+    const auto own = static_cast<std::uint32_t>(256 - next);
+    const auto other = static_cast<std::uint32_t>(next);
+    const std::uint32_t low =
+        (((first & Alternate) * own + (second & Alternate) * other) >> 8) & Alternate;
+    const std::uint32_t high =
+        (((first >> 8) & Alternate) * own + ((second >> 8) & Alternate) * other) & ~Alternate;
+    return low | high;
+}
+
+// Screen row y mixed across the picture's columns from..to-1.
+void MixRow(int y, int from, int to, const std::uint32_t colours[16], std::uint32_t* mixed) {
+    const std::uint8_t* row = Screen[y];
+    for (int x = from; x < to; ++x) {
+        const Tap& tap = layout.columnTaps[static_cast<std::size_t>(x)];
+        const std::uint32_t colour = colours[row[tap.first] & 15];
+        *mixed++ =
+            tap.next == 0 ? colour : Mixed(colour, colours[row[tap.first + 1] & 15], tap.next);
+    }
+}
+
+// Each screen row is mixed across once, and the rows between two are mixed of those.
+void PaintSharpArea(SDL_Surface* surface, const ScreenRect& area, const std::uint32_t colours[16]) {
+    const PictureRect in = AreaInPicture(area, layout.picture.w, layout.picture.h, Scaling::Sharp);
+    static std::vector<std::uint32_t> upper, lower;
+    upper.resize(static_cast<std::size_t>(in.w));
+    lower.resize(static_cast<std::size_t>(in.w));
+    int upperRow = -1;
+    int lowerRow = -1;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = in.y; y < in.y + in.h; ++y) {
+        const Tap& tap = layout.rowTaps[static_cast<std::size_t>(y)];
+        if (upperRow != tap.first && lowerRow == tap.first) {
+            std::swap(upper, lower);
+            std::swap(upperRow, lowerRow);
+        } else if (upperRow != tap.first) {
+            MixRow(tap.first, in.x, in.x + in.w, colours, upper.data());
+            upperRow = tap.first;
+        }
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(pixels + (layout.picture.y + y) * surface->pitch) +
+            layout.picture.x + in.x;
+        if (tap.next == 0) {
+            std::memcpy(row, upper.data(), upper.size() * 4);
+            continue;
+        }
+        if (lowerRow != tap.first + 1) {
+            MixRow(tap.first + 1, in.x, in.x + in.w, colours, lower.data());
+            lowerRow = tap.first + 1;
+        }
+        for (std::size_t x = 0; x < upper.size(); ++x) {
+            row[x] = Mixed(upper[x], lower[x], tap.next);
+        }
+    }
+}
+
 SDL_Surface* PaintingSurface(SDL_Surface* windowSurface) {
     if (windowSurface->format->BytesPerPixel == 4) {
         return windowSurface;
@@ -223,7 +311,7 @@ void PresentOnSurface(const ChangedRects& changes) {
     if (surface == nullptr) {
         Fail("present the screen");
     }
-    if (surface->w != layout.width || surface->h != layout.height) {
+    if (!LaidOutFor(surface->w, surface->h)) {
         LayOut(surface->w, surface->h);
         wholeWindowDue = true;
     }
@@ -241,7 +329,11 @@ void PresentOnSurface(const ChangedRects& changes) {
         Fail("present the screen");
     }
     for (int i = 0; i < areas.count; ++i) {
-        PaintArea(painted, areas.rects[i], colours);
+        if (layout.scaling == Scaling::Sharp) {
+            PaintSharpArea(painted, areas.rects[i], colours);
+        } else {
+            PaintArea(painted, areas.rects[i], colours);
+        }
         targets[i] = WindowRectOf(areas.rects[i]);
     }
     if (SDL_MUSTLOCK(painted)) {
@@ -273,14 +365,65 @@ void ShowThroughRenderer() {
     SDL_RenderPresent(renderer);
 }
 
+// Past this step a texture would outgrow what many GPUs take; a sharp picture larger than that
+// is smoothed up from it instead, a little softer.
+constexpr int LargestTextureStep = 6;
+
+void MakeTexture(int step, Scaling scaling) {
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+    }
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                ScreenWidth * step, ScreenHeight * step);
+    const SDL_ScaleMode mode =
+        scaling == Scaling::Sharp ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (texture == nullptr || SDL_SetTextureScaleMode(texture, mode) != 0) {
+        Fail("present the screen");
+    }
+    textureStep = step;
+    textureScaling = scaling;
+    rendererPixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight * step * step, 0);
+}
+
+// The area enlarged textureStep times into the texture: each row once, then copied down.
+void UpdateTexture(const ScreenRect& area, const std::uint32_t colours[16]) {
+    const int step = textureStep;
+    const int pitch = ScreenWidth * step;
+    const int width = (area.right - area.left) * step;
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::uint32_t* row = &rendererPixels[static_cast<std::size_t>(y * step * pitch)];
+        for (int x = area.left; x < area.right; ++x) {
+            std::fill_n(row + x * step, step, colours[Screen[y][x] & 15]);
+        }
+        for (int copy = 1; copy < step; ++copy) {
+            std::memcpy(row + copy * pitch + area.left * step, row + area.left * step,
+                        static_cast<std::size_t>(width) * 4);
+        }
+    }
+    const SDL_Rect rect = {area.left * step, area.top * step, width,
+                           (area.bottom - area.top) * step};
+    if (SDL_UpdateTexture(texture, &rect,
+                          &rendererPixels[static_cast<std::size_t>(rect.y * pitch + rect.x)],
+                          pitch * 4) != 0) {
+        Fail("present the screen");
+    }
+}
+
 void PresentThroughRenderer(const ChangedRects& changes) {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) {
         Fail("present the screen");
     }
-    if (width != layout.width || height != layout.height) {
+    if (!LaidOutFor(width, height)) {
         LayOut(width, height);
+    }
+    const int step = layout.scaling == Scaling::Sharp
+                         ? std::min(SharpStep(layout.picture.w), LargestTextureStep)
+                         : 1;
+    if (step != textureStep || layout.scaling != textureScaling) {
+        MakeTexture(step, layout.scaling);
+        wholeWindowDue = true;
     }
     std::uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
@@ -293,17 +436,7 @@ void PresentThroughRenderer(const ChangedRects& changes) {
         areas.rects[0] = {0, 0, ScreenWidth, ScreenHeight};
     }
     for (int i = 0; i < areas.count; ++i) {
-        const ScreenRect& area = areas.rects[i];
-        for (int y = area.top; y < area.bottom; ++y) {
-            for (int x = area.left; x < area.right; ++x) {
-                rendererPixels[y * ScreenWidth + x] = colours[Screen[y][x] & 15];
-            }
-        }
-        const SDL_Rect rect = {area.left, area.top, area.right - area.left, area.bottom - area.top};
-        if (SDL_UpdateTexture(texture, &rect, &rendererPixels[area.top * ScreenWidth + area.left],
-                              ScreenWidth * 4) != 0) {
-            Fail("present the screen");
-        }
+        UpdateTexture(areas.rects[i], colours);
     }
     ShowThroughRenderer();
     wholeWindowDue = false;
@@ -400,13 +533,10 @@ void ChoosePresenter() {
     if (renderer == nullptr) {
         Fail("open the window");
     }
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                ScreenWidth, ScreenHeight);
-    if (texture == nullptr || SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest) != 0 ||
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0) {
+    if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0) {
         Fail("open the window");
     }
-    rendererPixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
+    MakeTexture(1, Scaling::Integer);
 }
 
 // The block four times enlarged: the size desktops show beside a window's title and in their
@@ -441,7 +571,7 @@ void OpenWindow() {
     // Without this SDL backs the window's pixels with an OpenGL texture, which on a machine without
     // a GPU means a software OpenGL at many times the cost of a plain copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const int scale = start.scale > 0 ? start.scale : DesktopScale();
+    const int scale = ScaleToOpenAt();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (start.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -466,6 +596,10 @@ void OpenWindow() {
 
 void SetWindowStart(const WindowStart& start_) {
     start = start_;
+}
+
+void SetScaling(std::optional<Scaling> scaling) {
+    chosenScaling = scaling;
 }
 
 std::optional<WindowLeft> LastWindow() {
@@ -515,7 +649,7 @@ void RepaintWindow() {
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || surface->w != layout.width || surface->h != layout.height) {
+    if (surface == nullptr || !LaidOutFor(surface->w, surface->h)) {
         WindowResized();
     } else if (SDL_UpdateWindowSurface(window) != 0) {
         Fail("present the screen");
@@ -541,6 +675,9 @@ void ToggleFullscreen() {
     } else if (full && windowedWidth > 0) {
         SDL_SetWindowSize(window, windowedWidth, windowedHeight);
     }
+    // Full screen may scale otherwise, even where the window keeps its size.
+    wholeWindowDue = true;
+    ScreenChanged = true;
 }
 
 // A screenshot is a convenience: when it cannot be written the game goes on.

@@ -18,6 +18,13 @@ struct WindowStart {
 };
 void SetWindowStart(const WindowStart& start);
 
+// How the picture is enlarged: by whole steps with square pixels; as large as the window or
+// screen allows, some pixels a row or column wider than others; or as large, each pixel's edge
+// softened by at most one window pixel so that all look alike.
+enum class Scaling { Integer, Fit, Sharp };
+// Nothing: sharp in full screen, integer in a window.
+void SetScaling(std::optional<Scaling> scaling);
+
 // How the window opened (at a real scale, never 0) and how the player left it when it was taken
 // away: the scale of its picture and full screen. Nothing before a window has been opened.
 struct WindowLeft {
@@ -36,6 +43,7 @@ void SetSoundVolume(int percent);
 // Only what the command line gives; the config file fills in the rest.
 struct WindowCommandLine {
     WindowStart start;
+    std::optional<Scaling> scaling;
     std::optional<int> volumePercent;
     std::string dataFolder; // empty: the XDG one
     std::string configFile; // empty: the XDG one
@@ -54,4 +62,4 @@ struct WindowOptionError : std::runtime_error {
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
 
 // Lines of the help text about the window's options, after the game's own.
-extern const char* const WindowOptionsHelp[9];
+extern const char* const WindowOptionsHelp[11];
