@@ -210,11 +210,15 @@ Still PressStill(Display* display, Window window, const Area& area, Input& input
 }
 
 // A change after the ignored press may be the piece's fall, which comes 2.51 s apart: one seen
-// twice in a row is the press's own.
+// twice in a row is the press's own. The fall's picture, seen drawn in part, settles first.
 Still PressStillNoFall(Display* display, Window window, const Area& area, Input& input,
                        const std::string& name, Clock::duration& took) {
     const Still first = PressStill(display, window, area, input, name, took);
-    return first == Still::Changed ? PressStill(display, window, area, input, name, took) : first;
+    if (first != Still::Changed) {
+        return first;
+    }
+    std::this_thread::sleep_for(100ms);
+    return PressStill(display, window, area, input, name, took);
 }
 
 } // namespace

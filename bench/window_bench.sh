@@ -51,7 +51,8 @@ start_xvfb() {
         [ -s "$work/display" ] && break
         sleep 0.05
     done
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
 }
 
 # A desktop of 1280 x 1024 opens the window at scale 2, as on a usual screen.
