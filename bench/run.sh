@@ -8,7 +8,7 @@ set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARRI_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target quarri_bench quarri quarri_virtual_pad \
+cmake --build build-bench -j "${JOBS:-$(nproc)}" --target quarri_bench quarri quarri_virtual_pad \
     sound_latency screen_latency >/dev/null
 
 rows=$(mktemp)

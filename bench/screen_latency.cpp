@@ -1,8 +1,10 @@
 // The window's input-to-picture latency: moves the falling piece left and right in turn, with keys
 // sent through XTEST or with the D-pad of quarri_virtual_pad, and after each press polls the
-// window's pixels through the X server until they change. Prints the median and the 99th
-// percentile of the times from the press to the first changed picture, and the median time of
-// one poll, in milliseconds, tab-separated.
+// window's pixels through the X server until they change. After each move it presses a key or a
+// button that the round ignores and polls once, which times the measure's own part of each figure,
+// and fails if that press changes the picture. Prints the median and the 99th percentile of the
+// times from the move to the first changed picture, then those of the ignored press and its one
+// poll, in milliseconds, tab-separated.
 #include "percentile.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -94,18 +96,19 @@ Area ChangedColumns(XImage& a, XImage& b) {
 // One way of pressing: the keyboard through XTEST, or the virtual pad's pipe.
 class Input {
   public:
-    Input(Display* display, std::vector<std::string> names, int pad)
-        : display_(display), names_(std::move(names)), pad_(pad) {}
+    Input(Display* display, int pad) : display_(display), pad_(pad) {}
 
-    bool Press(int i) { return pad_ < 0 ? Key(Name(i)) : Write("button " + Name(i) + " 1\n"); }
+    bool Press(const std::string& name) {
+        return pad_ < 0 ? Key(name) : Write("button " + name + " 1\n");
+    }
     // A held direction would repeat; a key is released as it is sent.
-    bool Release(int i) { return pad_ < 0 || Write("button " + Name(i) + " 0\n"); }
+    bool Release(const std::string& name) { return pad_ < 0 || Write("button " + name + " 0\n"); }
 
   private:
-    const std::string& Name(int i) const { return names_[i % names_.size()]; }
-
     bool Key(const std::string& name) {
-        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(name.c_str()));
+        // An unknown name is NoSymbol, which a keycode with no symbols would match.
+        const KeySym symbol = XStringToKeysym(name.c_str());
+        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_, symbol);
         if (code == 0) {
             return false;
         }
@@ -120,7 +123,6 @@ class Input {
     }
 
     Display* display_;
-    std::vector<std::string> names_;
     int pad_;
 };
 
@@ -135,21 +137,18 @@ int OpenPad(const char* pipe) {
     return pad;
 }
 
-// Presses input i and polls until the picture of `area` differs from the one before, for at most
-// 2 s; the time of each poll is kept. Returns the changed picture, or none, and the time it took.
-Image PressAndPoll(Display* display, Window window, const Area& area, Input& input, int i,
-                   Clock::duration& took, std::vector<double>& polls) {
+// Presses `name` and polls until the picture of `area` differs from the one before, for at most
+// 2 s. Returns the changed picture, or none, and the time it took.
+Image PressAndPoll(Display* display, Window window, const Area& area, Input& input,
+                   const std::string& name, Clock::duration& took) {
     const Image before = Grab(display, window, area);
     const auto pressed = Clock::now();
-    if (!before || !input.Press(i)) {
+    if (!before || !input.Press(name)) {
         return nullptr;
     }
     for (;;) {
-        const auto start = Clock::now();
         Image now = Grab(display, window, area);
-        const auto end = Clock::now();
-        polls.push_back(Milliseconds(end - start));
-        took = end - pressed;
+        took = Clock::now() - pressed;
         if (!now || !Same(*before, *now)) {
             return now;
         }
@@ -161,11 +160,10 @@ Image PressAndPoll(Display* display, Window window, const Area& area, Input& inp
 
 // The piece moves within the columns that the first press changes, and falls down them; the
 // first press, over the whole window, finds them and is not counted.
-bool FindPiece(Display* display, Window window, Input& input, Area& area) {
+bool FindPiece(Display* display, Window window, Input& input, const std::string& move, Area& area) {
     const Image before = Grab(display, window, area);
     Clock::duration took{};
-    std::vector<double> polls;
-    if (!before || !PressAndPoll(display, window, area, input, 0, took, polls)) {
+    if (!before || !PressAndPoll(display, window, area, input, move, took)) {
         return false;
     }
     // The first changed picture may be drawn in part: the piece taken away, not yet put.
@@ -180,18 +178,57 @@ bool FindPiece(Display* display, Window window, Input& input, Area& area) {
 
 // Between presses the picture settles, and a released direction has not begun to repeat (after
 // 500 ms).
-bool Settle(Input& input, int i) {
-    const bool released = input.Release(i);
+bool Settle(Input& input, const std::string& name) {
+    const bool released = input.Release(name);
     std::this_thread::sleep_for(100ms);
     return released;
+}
+
+enum class Still { Same, Changed, NotSent };
+
+// Presses `name`, which changes nothing in a round, and polls the picture once: the same press and
+// poll as a move's, with nothing to wait for, and `took` their time. The picture is then watched
+// for 50 ms.
+Still PressStill(Display* display, Window window, const Area& area, Input& input,
+                 const std::string& name, Clock::duration& took) {
+    const Image before = Grab(display, window, area);
+    const auto pressed = Clock::now();
+    if (!before || !input.Press(name)) {
+        return Still::NotSent;
+    }
+    Image now = Grab(display, window, area);
+    took = Clock::now() - pressed;
+    bool same = now && Same(*before, *now);
+    while (same && Clock::now() - pressed < 50ms) {
+        now = Grab(display, window, area);
+        same = now && Same(*before, *now);
+    }
+    if (!input.Release(name)) {
+        return Still::NotSent;
+    }
+    return same ? Still::Same : Still::Changed;
+}
+
+// A change after the ignored press may be the piece's fall, which comes 2.51 s apart: one seen
+// twice in a row is the press's own. The fall's picture, seen drawn in part, settles first.
+Still PressStillNoFall(Display* display, Window window, const Area& area, Input& input,
+                       const std::string& name, Clock::duration& took) {
+    const Still first = PressStill(display, window, area, input, name, took);
+    if (first != Still::Changed) {
+        return first;
+    }
+    std::this_thread::sleep_for(100ms);
+    return PressStill(display, window, area, input, name, took);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || (std::strcmp(argv[2], "pad") == 0 && argc < 6)) {
-        std::fprintf(stderr, "usage: screen_latency PRESSES key KEYSYM...\n"
-                             "       screen_latency PRESSES pad PIPE BUTTON...\n");
+    const bool byPad = argc > 2 && std::strcmp(argv[2], "pad") == 0;
+    const int first = byPad ? 5 : 4;
+    if (argc < first + 1) {
+        std::fprintf(stderr, "usage: screen_latency PRESSES key IGNORED_KEYSYM KEYSYM...\n"
+                             "       screen_latency PRESSES pad PIPE IGNORED_BUTTON BUTTON...\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -199,13 +236,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screen_latency: no X display\n");
         return 1;
     }
-    const bool byPad = std::strcmp(argv[2], "pad") == 0;
     const int pad = byPad ? OpenPad(argv[3]) : -1;
     if (byPad && pad < 0) {
         std::perror(argv[3]);
         return 1;
     }
-    Input input(display, std::vector<std::string>(argv + (byPad ? 4 : 3), argv + argc), pad);
+    Input input(display, pad);
+    const std::string still = argv[first - 1];
+    const std::vector<std::string> moves(argv + first, argv + argc);
     const Window window = FindWindow(display, DefaultRootWindow(display));
     XWindowAttributes attributes;
     if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0) {
@@ -214,23 +252,32 @@ int main(int argc, char** argv) {
     }
     Area area{0, 0, static_cast<unsigned>(attributes.width),
               static_cast<unsigned>(attributes.height)};
-    if (!FindPiece(display, window, input, area) || !Settle(input, 0)) {
+    if (!FindPiece(display, window, input, moves[0], area) || !Settle(input, moves[0])) {
         std::fprintf(stderr, "screen_latency: the first press moved nothing\n");
         return 1;
     }
     const int presses = std::atoi(argv[1]);
-    std::vector<double> latencies, polls;
+    std::vector<double> latencies, floors;
     for (int i = 1; i <= presses; ++i) {
+        const std::string& move = moves[i % moves.size()];
         Clock::duration took{};
-        if (!PressAndPoll(display, window, area, input, i, took, polls) || !Settle(input, i)) {
+        if (!PressAndPoll(display, window, area, input, move, took) || !Settle(input, move)) {
             std::fprintf(stderr,
                          "screen_latency: press %d not sent, or nothing changed within 2 s\n", i);
             return 1;
         }
         latencies.push_back(Milliseconds(took));
+        const Still after = PressStillNoFall(display, window, area, input, still, took);
+        if (after != Still::Same) {
+            std::fprintf(
+                stderr, "screen_latency: %s %s after press %d\n", still.c_str(),
+                after == Still::NotSent ? "not sent" : "changed the picture, twice in a row,", i);
+            return 1;
+        }
+        floors.push_back(Milliseconds(took));
     }
-    std::printf("%.1f\t%.1f\t%.2f\n", Percentile(latencies, 0.5), Percentile(latencies, 0.99),
-                Percentile(polls, 0.5));
+    std::printf("%.1f\t%.1f\t%.2f\t%.2f\n", Percentile(latencies, 0.5), Percentile(latencies, 0.99),
+                Percentile(floors, 0.5), Percentile(floors, 0.99));
     XCloseDisplay(display);
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Measures quarri in a real X server (Xvfb): processor use idle in the menu and during a round,
-# peak memory, the time from launch to the first picture, the time from a key or a pad press to
-# the changed picture, and the time from a key to its sound on each sound device that can be
-# started here. Prints tab-separated rows: what, value, unit, target.
+# Measures quarri in a real X server (Xvfb): processor use and wake-ups idle in the menu and during
+# a round, peak memory, the time from launch to the first picture, the time from a key to its
+# sound on each sound device that can be started here, and the time from a key or a pad press to
+# the changed picture at each whole scale. Prints tab-separated rows: what, value, unit, target.
 set -euo pipefail
 export LC_ALL=C
 
@@ -38,14 +38,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# An X server with a screen of WIDTHxHEIGHT, in place of the one before.
+start_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid"
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+}
+
 # A desktop of 1280 x 1024 opens the window at scale 2, as on a usual screen.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1280x1024
 # Each game plays in its own folder, and its config file is the bench's, not the user's.
 export XDG_CONFIG_HOME="$work/config"
 # The disk driver stands in for a sound card: its thread wakes as a device's would.
@@ -55,23 +66,34 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 # nanoseconds: the ticks are what the kernel samples at each timer interrupt, which over- or
 # under-counts a program that wakes briefly a hundred times a second; the run time is exact.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'; }
+# Field N of /proc/PID/task/*/schedstat summed over the threads: 1, their run time; 3, the times
+# they were put on a core, which is once a wake-up (or a return after being preempted).
+schedstat() {
+    cat /proc/"$2"/task/*/schedstat 2>/dev/null | awk -v f="$1" '{ n += $f } END { print n + 0 }'
+}
 hz=$(getconf CLK_TCK)
 
-# Percent of one core that the game used over the next $seconds seconds, by ticks and run time.
+# Percent of one core that the game used over the next $seconds seconds, by ticks and run time,
+# and its wake-ups a second.
 cpu_rows() {
-    local what=$1 target=$2 ticks_before ns_before ticks_after ns_after
+    local what=$1 target=$2 wake_target=$3 ticks_before ns_before runs_before ticks_after ns_after
+    local runs_after
     ticks_before=$(ticks "$game_pid")
-    ns_before=$(run_ns "$game_pid")
+    ns_before=$(schedstat 1 "$game_pid")
+    runs_before=$(schedstat 3 "$game_pid")
     sleep "$seconds"
     ticks_after=$(ticks "$game_pid")
-    ns_after=$(run_ns "$game_pid")
+    ns_after=$(schedstat 1 "$game_pid")
+    runs_after=$(schedstat 3 "$game_pid")
     row "window: CPU $what (${seconds} s, /proc/PID/stat)" \
         "$(awk -v t=$((ticks_after - ticks_before)) -v hz="$hz" -v s="$seconds" \
             'BEGIN { printf "%.2f", 100 * t / hz / s }')" "% of a core" "$target"
     row "window: CPU $what (${seconds} s, thread run time)" \
         "$(awk -v n=$((ns_after - ns_before)) -v s="$seconds" 'BEGIN { printf "%.2f", n / s / 1e7 }')" \
         "% of a core" "$target"
+    row "window: wake-ups $what (${seconds} s, schedstat)" \
+        "$(awk -v n=$((runs_after - runs_before)) -v s="$seconds" 'BEGIN { printf "%.2f", n / s }')" \
+        "per s" "$wake_target"
 }
 
 start_game() {
@@ -106,21 +128,21 @@ start_round() {
 start_game "$work/idle" /nointro
 focus_game
 sleep 2
-cpu_rows "idle in the menu" "<= 0.1"
+cpu_rows "idle in the menu" "<= 0.1" "0"
 stop_game
 
 start_game "$work/silent" /nointro /nosound /only 1
 focus_game
 sleep 1
 start_round
-cpu_rows "in a round, /nosound" "<= 0.5"
+cpu_rows "in a round, /nosound" "<= 0.5" ""
 stop_game
 
 start_game "$work/sound" /nointro /only 1
 focus_game
 sleep 1
 start_round
-cpu_rows "in a round with sound" "<= 0.1"
+cpu_rows "in a round with sound" "<= 0.1" ""
 peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game_pid/status")
 row "window: peak resident memory (VmHWM)" "$peak" "MB" "<= 25"
 stop_game
@@ -159,44 +181,6 @@ median=$(printf '%s\n' "${delays[@]}" | sort -g | awk '{ v[NR] = $1 } END {
 row "window: launch to first frame, /nointro (median of $launches)" "$median" "ms" "<= 50"
 
 presses=${QUARRI_BENCH_PRESSES:-100}
-
-# --- Key to picture -----------------------------------------------------------------------------
-# At the slowest fall (Easy's 99 hundredths of a second a row, raised by Ctrl+PgUp 19 times to
-# 2.51 s) the piece moves left and right in turn, and screen_latency polls the window's pixels
-# for each move; the time of one poll is part of each figure, and is shown beside them.
-
-# One game in a round, its rows named NAME, pressed as screen_latency's remaining arguments say
-# (key KEYSYM..., or pad PIPE BUTTON...).
-picture_rows() {
-    local name=$1 dir="$work/picture-$1" figures median worst poll
-    shift
-    start_game "$dir" /nointro /nosound /only 1
-    focus_game
-    sleep 1
-    start_round
-    xdotool key --delay 20 --repeat 19 ctrl+Prior
-    sleep 0.5
-    if figures=$(timeout 120 "$screen_latency" "$presses" "$@" 2>"$dir/latency.err"); then
-        IFS=$'\t' read -r median worst poll <<<"$figures"
-        row "window: key to picture, $name (median of $presses)" "$median" "ms" "<= 16.7"
-        row "window: key to picture, $name (99th percentile)" "$worst" "ms" ""
-        row "window: key to picture, $name: one poll of the pixels (median)" "$poll" "ms" ""
-    else
-        row "window: key to picture, $name: $(head -1 "$dir/latency.err")" "-" "" ""
-    fi
-    stop_game
-}
-
-if [ -x "$screen_latency" ]; then
-    picture_rows keyboard key Left Right
-    if [ -x "$virtual_pad" ]; then
-        mkfifo "$work/pad"
-        QUARRI_VIRTUAL_PAD=$work/pad quarri=$virtual_pad \
-            picture_rows gamepad pad "$work/pad" dpleft dpright
-    else
-        row "window: key to picture, gamepad: not measured, quarri_virtual_pad is not built" "-" "" ""
-    fi
-fi
 
 # --- Key to sound -------------------------------------------------------------------------------
 # Each device is started here, its output recorded as it plays into a pipe that sound_latency
@@ -298,4 +282,51 @@ if [ -n "$sound_latency" ]; then
         row "window: key to sound, PipeWire: not measured, pipewire is missing" "-" "" ""
     fi
     latency_row "ALSA file plugin" none alsa "file:'STREAM',raw"
+fi
+
+# --- Key to picture -----------------------------------------------------------------------------
+# At the slowest fall (Easy's 99 hundredths of a second a row, raised by Ctrl+PgUp 19 times to
+# 2.51 s) the piece moves left and right in turn, and screen_latency polls the window's pixels
+# for each move. After each move it presses a key or a button that the round ignores and polls
+# once: that time, the press and one poll that finds nothing changed, is the measure's own part of
+# each figure, and is shown beside them. A screen of 5120 x 3840 holds the window at every whole
+# scale up to 8.
+
+# One game in a round at SCALE, its rows named NAME, pressed as screen_latency's remaining
+# arguments say (key IGNORED KEYSYM..., or pad PIPE IGNORED BUTTON...).
+picture_rows() {
+    local name=$1 scale=$2 dir="$work/picture-$1-$2" figures median worst floor floor_worst
+    shift 2
+    start_game "$dir" --scale "$scale" /nointro /nosound /only 1
+    focus_game
+    sleep 1
+    start_round
+    xdotool key --delay 20 --repeat 19 ctrl+Prior
+    sleep 0.5
+    local what="window: key to picture, $name, scale $scale"
+    if figures=$(timeout 120 "$screen_latency" "$presses" "$@" 2>"$dir/latency.err"); then
+        IFS=$'\t' read -r median worst floor floor_worst <<<"$figures"
+        row "$what (median of $presses)" "$median" "ms" "<= 16.7"
+        row "$what (99th percentile)" "$worst" "ms" ""
+        row "$what: an ignored press and one poll (median)" "$floor" "ms" ""
+        row "$what: an ignored press and one poll (99th percentile)" "$floor_worst" "ms" ""
+    else
+        row "$what: $(head -1 "$dir/latency.err")" "-" "" ""
+    fi
+    stop_game
+}
+
+if [ -x "$screen_latency" ]; then
+    start_xvfb 5120x3840
+    # B is no key of a round's, nor Y a button.
+    for scale in 1 2 3 4 5 6 7 8; do
+        picture_rows keyboard "$scale" key b Left Right
+    done
+    if [ -x "$virtual_pad" ]; then
+        mkfifo "$work/pad"
+        QUARRI_VIRTUAL_PAD=$work/pad quarri=$virtual_pad \
+            picture_rows gamepad 2 pad "$work/pad" y dpleft dpright
+    else
+        row "window: key to picture, gamepad: not measured, quarri_virtual_pad is not built" "-" "" ""
+    fi
 fi
