@@ -59,6 +59,9 @@ start_xvfb() {
 start_xvfb 1280x1024
 # Each game plays in its own folder, and its config file is the bench's, not the user's.
 export XDG_CONFIG_HOME="$work/config"
+# A game that fails to start says so on standard error (kept by the bench), not in a box that
+# would wait for a click.
+export QUARRI_ERROR_BOX=no
 # The disk driver stands in for a sound card: its thread wakes as a device's would.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
