@@ -21,20 +21,6 @@ void EnterTheLevel(Game& game) {
     game.Keys({"Return"});
 }
 
-// The sleeps the game's own thread has made so far: each time it gave up the processor.
-long WakeUpsOfTheGameThread(pid_t pid) {
-    const std::string id = std::to_string(pid);
-    std::ifstream status("/proc/" + id + "/task/" + id + "/status");
-    const std::string field = "voluntary_ctxt_switches:";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(field.size()));
-        }
-    }
-    ADD_FAILURE() << "no count of sleeps for the game's thread";
-    return 0;
-}
-
 enum class Away { FocusTaken, Minimised };
 
 struct AwayCase {
@@ -91,8 +77,8 @@ TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
         wakeUps = WakeUpsOfTheGameThread(game.Pid()) - before;
     }
     if (away.standsStill) {
-        // A round that polls sleeps a hundred times a second; standing still, only the look for
-        // an end signal twice a second wakes the game.
+        // A round that polls sleeps a hundred times a second; standing still, only the window's
+        // own events wake the game.
         EXPECT_LT(wakeUps, 100) << "the game did not sleep while it stood still";
         ExpectPicture(game, expected["spawned"], "the window uncovered, still without focus");
     }

@@ -65,7 +65,7 @@ class PadTest : public WindowTest {
         auto game = std::make_unique<Game>(*x, gameDir(), args, env, -1, QUARRI_VIRTUAL_PAD_PATH);
         game->Focus();
         pad.Send("attach");
-        // An idle game looks for new pads twice a second.
+        // The test's pad wakes the idle game, which then finds it.
         Pause(1s);
         return game;
     }

@@ -2,15 +2,18 @@
 // lines a test writes into the named pipe $QUARRI_VIRTUAL_PAD:
 //   attach | detach | button NAME 0|1 | axis NAME VALUE
 // with SDL's game controller names of buttons and axes (a, b, start, dpleft, leftx, ...).
-#include "platform/backend/sdl/private/sdl_signals.h"
 #include <SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -62,21 +65,76 @@ void Act(const std::string& line) {
     }
 }
 
+// The game's window, known by the process id that SDL gives it; 0 while there is none.
+Window GameWindow(Display* display) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &value) == Success &&
+            value != nullptr && items == 1 &&
+            *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(getpid())) {
+            found = children[i];
+        }
+        XFree(value);
+    }
+    XFree(children);
+    return found;
+}
+
+// A real pad is plugged in through a device node that the game watches; this one has none, so
+// the game, asleep in an idle menu, is woken by a message to its window after each command.
+void WakeTheGame(Display* display) {
+    const Window window = GameWindow(display);
+    if (window == 0) {
+        return;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "QUARRI_VIRTUAL_PAD", False);
+    event.xclient.format = 32;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
 void ReadCommands(std::string pipe) {
     std::ifstream commands(pipe);
     WaitForControllers();
+    Display* display = XOpenDisplay(nullptr);
     std::string line;
     while (std::getline(commands, line)) {
         Act(line);
+        if (display != nullptr) {
+            WakeTheGame(display);
+        }
     }
 }
 
-// Started before main, with the end signals held so that they still reach the game thread alone.
+// Started before main, with the end signals blocked as the game blocks them in all its threads,
+// so that they still reach the game thread's waits alone.
 const bool started = [] {
     const char* pipe = std::getenv("QUARRI_VIRTUAL_PAD");
     if (pipe != nullptr) {
-        const EndSignalsHeld held;
+        sigset_t ends;
+        sigset_t saved;
+        sigemptyset(&ends);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&ends, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &ends, &saved);
         std::thread(ReadCommands, std::string(pipe)).detach();
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }
     return pipe != nullptr;
 }();

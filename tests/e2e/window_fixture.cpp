@@ -1,5 +1,6 @@
 // The fixture of the window's tests: a private X server, a folder, the simulator's pictures.
 #include "window_fixture.h"
+#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -70,4 +71,17 @@ void LoadTourFile(Game& game, const std::string& name) {
     Pause(500ms);
     game.Type(name);
     game.Keys({"Return"});
+}
+
+long WakeUpsOfTheGameThread(pid_t pid) {
+    const std::string id = std::to_string(pid);
+    std::ifstream status("/proc/" + id + "/task/" + id + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(field.size()));
+        }
+    }
+    ADD_FAILURE() << "no count of sleeps for the game's thread";
+    return 0;
 }

@@ -42,3 +42,6 @@ void Pause(std::chrono::milliseconds time);
 // From the main menu, Many Levels and Load Tour, then the tour file's name typed and confirmed,
 // each key once the last one's picture has had its time.
 void LoadTourFile(Game& game, const std::string& name);
+
+// The sleeps the game's own thread has made so far: each time it gave up the processor.
+long WakeUpsOfTheGameThread(pid_t pid);

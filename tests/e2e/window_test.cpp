@@ -324,6 +324,23 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"TheServerGoneWhileAPieceFalls", Ending::ServerGone, 0, Moment::Round}),
     CaseName<EndCase>);
 
+// Waiting in a menu the game sleeps until a key, an event of its window or an end signal comes:
+// its thread does not wake once in three seconds, and an end signal still ends it at once.
+TEST_F(WindowTest, AnIdleMenuNeverWakesTheGame) {
+    auto expected = SimPictures("+50 shot:menu.png", {"/nointro"}, {"menu"});
+    ASSERT_FALSE(HasFailure());
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"}, DiskSound());
+    ExpectPicture(game, expected["menu"], "the main menu");
+    // The window's first events and its last picture are behind it by then.
+    Pause(1s);
+    const long before = WakeUpsOfTheGameThread(game.Pid());
+    Pause(3s);
+    EXPECT_EQ(WakeUpsOfTheGameThread(game.Pid()) - before, 0) << "the game woke in an idle menu";
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(2s), std::optional<int>(0)) << "the program did not end at once";
+    EXPECT_EQ(game.Errors(), "");
+}
+
 // A run-time error closes the window before the message is written: the game's standard error
 // is a full pipe, so the game stops in the write of its message until the test has looked.
 TEST_F(WindowTest, AFatalErrorClosesTheWindowBeforeItsMessage) {

@@ -180,18 +180,23 @@ DisplaySleep SleepOnDisplay(WindowClock::time_point now, WindowClock::time_point
     if (left <= 0ns) {
         return {true, pushed};
     }
-    if (!DisplayWatched() || !WindowIsOpen()) {
-        const timespec target = TimespecOf(until.time_since_epoch());
-        return {clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == 0, pushed};
-    }
-    pollfd watched{DisplayFd(), POLLIN, 0};
+    const bool onDisplay = DisplayWatched() && WindowIsOpen();
+    // A sleep without end is a wait for an event, which only they and end signals end.
     const timespec timeout = TimespecOf(left);
-    const int ready = ppoll(&watched, 1, &timeout, nullptr);
-    if (ready > 0) {
-        return {false, PumpEvents() || pushed};
-    }
+    const timespec* limit = until == WindowClock::time_point::max() ? nullptr : &timeout;
+    pollfd watched[2] = {{onDisplay ? DisplayFd() : -1, POLLIN, 0}, {PlugWatch(), POLLIN, 0}};
+    const int ready = ppoll(watched, 2, limit, EndSignalsOpen());
     if (ready == 0) {
-        quietAt = until;
+        if (onDisplay) {
+            quietAt = until;
+        }
+        return {true, pushed};
     }
-    return {ready == 0, pushed};
+    if (ready > 0 && watched[1].revents != 0) {
+        PlugWatchReadable();
+    }
+    if (ready > 0 && watched[0].revents != 0) {
+        pushed = PumpEvents() || pushed;
+    }
+    return {false, pushed};
 }

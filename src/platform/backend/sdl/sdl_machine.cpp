@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The wait for an event still notices an end signal that came just before it began
+// SDL's own wait for an event cannot take an end signal, so it looks for one this often
 // (docs/backends.md).
 constexpr auto SignalCheckInterval = 500ms;
 
@@ -53,11 +53,8 @@ void ServiceMachineAtPace(WindowClock::time_point now) {
 WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::time_point deadline,
                                    Sleep sleep) {
     auto wake = std::min({deadline, NextPresentDue(), IdleSoundCloseDue(), NextPadDue(now)});
-    if (sleep == Sleep::ForEvents) {
-        wake = std::min(wake, now + SignalCheckInterval);
-        if (DisplayWatched() && PumpingAfterKey(now)) {
-            wake = std::min(wake, now + EventPace);
-        }
+    if (sleep == Sleep::ForEvents && DisplayWatched() && PumpingAfterKey(now)) {
+        wake = std::min(wake, now + EventPace);
     }
     return wake;
 }
@@ -73,12 +70,14 @@ bool WaitForEvents(WindowClock::time_point until) {
             pushed = PumpEvents() || pushed;
         }
     } else {
+        until = std::min(until, now + SignalCheckInterval);
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(ms, 0))) != 0) {
             pushed = HandleEvent(event);
             pushed = PumpEvents() || pushed;
         }
+        TakeWaitingEndSignal();
     }
     return ServiceAllButEvents(WindowClock::now()) || pushed;
 }

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <algorithm>
 #include <optional>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,9 +18,12 @@ using namespace std::chrono_literals;
 // SDL reads a pad only when asked and offers nothing a sleep could wait on, so while one is open
 // it is read at the pace of a polling loop (docs/backends.md).
 constexpr auto OpenPadLook = 1ms;
-// A pad plugged in is looked for on the wakes there are anyway, never on a wake of its own: an
-// idle game without a pad sleeps as it did.
+// A pad plugged in is looked for on the wakes there are anyway, and on a change of the folder of
+// input devices; the system tells SDL of a new pad only once it has set the new device up, after
+// the folder changed, so the look goes on for a while.
 constexpr auto PlugLook = 250ms;
+constexpr auto LookAfterPlugging = 2s;
+constexpr const char* InputDevices = "/dev/input";
 // Half way out, the stick counts as a direction held.
 constexpr Sint16 StickLean = 16384;
 
@@ -30,6 +35,9 @@ PadRepeat repeat;
 std::vector<SDL_GameController*> pads;
 bool started = false;
 WindowClock::time_point nextLook;
+// An inotify descriptor on the input devices' folder, -1 where there is none to watch.
+int plugWatch = -1;
+WindowClock::time_point lookUntil;
 // Which of the D-pad (or a button) and the stick hold each control.
 std::array<std::uint8_t, PadControlCount> heldBy{};
 
@@ -146,9 +154,32 @@ void SetPadSettings(const PadMap& map_, const RepeatPace& pace) {
 void OpenPads() {
     started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     nextLook = WindowClock::now();
+    plugWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (plugWatch >= 0 &&
+        inotify_add_watch(plugWatch, InputDevices, IN_CREATE | IN_ATTRIB | IN_DELETE) < 0) {
+        close(plugWatch);
+        plugWatch = -1;
+    }
+}
+
+int PlugWatch() {
+    return plugWatch;
+}
+
+void PlugWatchReadable() {
+    char events[4096];
+    while (read(plugWatch, events, sizeof events) > 0) {
+    }
+    const auto now = WindowClock::now();
+    nextLook = now;
+    lookUntil = now + LookAfterPlugging;
 }
 
 void ClosePads() {
+    if (plugWatch >= 0) {
+        close(plugWatch);
+        plugWatch = -1;
+    }
     for (SDL_GameController* pad : pads) {
         SDL_GameControllerClose(pad);
     }
@@ -196,6 +227,11 @@ bool ServicePads(WindowClock::time_point now) {
 }
 
 WindowClock::time_point NextPadDue(WindowClock::time_point now) {
-    const auto look = pads.empty() ? WindowClock::time_point::max() : now + EventPace;
+    auto look = WindowClock::time_point::max();
+    if (!pads.empty()) {
+        look = now + EventPace;
+    } else if (started && now < lookUntil) {
+        look = nextLook;
+    }
     return std::min(look, repeat.NextDue());
 }

@@ -2,7 +2,6 @@
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
-#include <csignal>
 #include <pthread.h>
 
 namespace {
@@ -10,6 +9,7 @@ namespace {
 constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t endRequested = 0;
+sigset_t openInWaits;
 
 void OnEndSignal(int) {
     endRequested = 1;
@@ -26,14 +26,32 @@ sigset_t EndSignalSet() {
 
 } // namespace
 
+// Blocked from here on, in this thread and in every thread it makes, so an end signal is taken
+// only inside a wait of the game thread that opens them (docs/backends.md).
 void CatchEndSignals() {
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a wait in progress returns early, and the caller looks at the flag.
     action.sa_flags = 0;
     for (int signal : EndSignals) {
         sigaction(signal, &action, nullptr);
+    }
+    const sigset_t ends = EndSignalSet();
+    pthread_sigmask(SIG_BLOCK, &ends, &openInWaits);
+    for (int signal : EndSignals) {
+        sigdelset(&openInWaits, signal);
+    }
+}
+
+const sigset_t* EndSignalsOpen() {
+    return &openInWaits;
+}
+
+void TakeWaitingEndSignal() {
+    const sigset_t ends = EndSignalSet();
+    const timespec now{};
+    if (sigtimedwait(&ends, nullptr, &now) > 0) {
+        endRequested = 1;
     }
 }
 
@@ -41,13 +59,4 @@ void EndIfSignalled() {
     if (endRequested != 0) {
         throw ProgramEnd{0};
     }
-}
-
-EndSignalsHeld::EndSignalsHeld() : saved() {
-    const sigset_t held = EndSignalSet();
-    pthread_sigmask(SIG_BLOCK, &held, &saved);
-}
-
-EndSignalsHeld::~EndSignalsHeld() {
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }

@@ -217,7 +217,6 @@ bool OpenDevice() {
     if (WindowClock::now() < nextOpenTry) {
         return false;
     }
-    const EndSignalsHeld held;
     SDL_AudioSpec wanted{};
     wanted.freq = WantedRate;
     wanted.format = AUDIO_S16SYS;

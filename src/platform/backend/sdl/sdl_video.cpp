@@ -613,8 +613,6 @@ int FittingScale(int width, int height) {
 void BackendOpenScreen() {
     EndIfSignalled();
     if (window == nullptr) {
-        // SDL and the input method may start threads here (docs/backends.md).
-        const EndSignalsHeld held;
         OpenWindow();
     }
     wholeWindowDue = true;

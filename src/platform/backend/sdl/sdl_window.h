@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// Installs the handlers of SIGINT, SIGTERM and SIGHUP. Call before anything else starts.
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP and blocks them outside the game's waits.
+// Call before anything else starts, so that every thread after is born with them blocked.
 void CatchEndSignals();
 
 constexpr int LargestScale = 16;

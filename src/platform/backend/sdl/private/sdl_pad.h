@@ -10,6 +10,11 @@ void SetPadSettings(const PadMap& map, const RepeatPace& pace);
 void OpenPads();
 void ClosePads();
 
+// The descriptor a sleep watches for pads plugged in or out, -1 for none; when it is readable,
+// PlugWatchReadable takes what it says and makes the pads looked for at once and for a while.
+int PlugWatch();
+void PlugWatchReadable();
+
 // Acts on a pad's event; true when it put a key code into the buffer.
 bool HandlePadEvent(const SDL_Event& event);
 // Reads the open pads, looks for new ones now and then and gives the repeats due; true when a key

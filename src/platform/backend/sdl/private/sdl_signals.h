@@ -2,18 +2,12 @@
 #pragma once
 #include <csignal>
 
+// The game thread's signal mask with the end signals open: a wait that passes it to ppoll takes
+// an end signal that came before it or comes during it.
+const sigset_t* EndSignalsOpen();
+// For a wait that cannot open them (SDL's own): an end signal that came meanwhile is taken now.
+void TakeWaitingEndSignal();
+
 // Throws ProgramEnd{0} once one of them has arrived, so the run ends through main like any other
 // orderly end, the top-ten table saved.
 void EndIfSignalled();
-
-// While one lives, neither this thread nor those it makes take end signals (docs/backends.md).
-class EndSignalsHeld {
-  public:
-    EndSignalsHeld();
-    ~EndSignalsHeld();
-    EndSignalsHeld(const EndSignalsHeld&) = delete;
-    EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
-
-  private:
-    sigset_t saved;
-};
