@@ -92,8 +92,9 @@ Window GameWindow(Display* display) {
     return found;
 }
 
-// A real pad is plugged in through a device node that the game watches; this one has none, so
-// the game, asleep in an idle menu, is woken by a message to its window after each command.
+// A real pad is plugged in and out through a device node that the game watches; this one has
+// none, so the game, asleep in an idle menu, is woken by a message to its window instead. Its
+// presses are found as a real pad's are, by reading it while it is open.
 void WakeTheGame(Display* display) {
     const Window window = GameWindow(display);
     if (window == 0) {
@@ -115,7 +116,7 @@ void ReadCommands(std::string pipe) {
     std::string line;
     while (std::getline(commands, line)) {
         Act(line);
-        if (display != nullptr) {
+        if (display != nullptr && (line == "attach" || line == "detach")) {
             WakeTheGame(display);
         }
     }
