@@ -103,13 +103,24 @@ std::optional<PadControl> ControlOf(Uint8 button) {
     }
 }
 
+// A pad's press that comes after the pad went away (SDL reads it and learns of the removal on
+// different threads) would be held for ever; it is none of an open pad's.
+bool FromAnOpenPad(SDL_JoystickID id) {
+    return std::any_of(pads.begin(), pads.end(), [id](SDL_GameController* pad) {
+        return SDL_GameControllerGetAttached(pad) == SDL_TRUE &&
+               SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
+    });
+}
+
 bool Button(const SDL_ControllerButtonEvent& event) {
     const std::optional<PadControl> control = ControlOf(event.button);
-    return control && Hold(*control, ByButton, event.state == SDL_PRESSED);
+    return control && FromAnOpenPad(event.which) &&
+           Hold(*control, ByButton, event.state == SDL_PRESSED);
 }
 
 bool Stick(const SDL_ControllerAxisEvent& event) {
-    if (event.axis != SDL_CONTROLLER_AXIS_LEFTX && event.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+    if ((event.axis != SDL_CONTROLLER_AXIS_LEFTX && event.axis != SDL_CONTROLLER_AXIS_LEFTY) ||
+        !FromAnOpenPad(event.which)) {
         return false;
     }
     const bool across = event.axis == SDL_CONTROLLER_AXIS_LEFTX;
