@@ -184,9 +184,11 @@ XServer::XServer(const std::string& screen) {
         close(ready[0]);
         Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
         Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
+        // A desktop's X server runs on when its last client goes; Xvfb would reset then and
+        // drop a client that connects meanwhile, such as the message box after the game's window.
         std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
                                          "-screen",   "0",          screen,
-                                         "-nolisten", "tcp"};
+                                         "-nolisten", "tcp",        "-noreset"};
         execvp("Xvfb", ArgvOf(argv).data());
         _exit(127);
     }
