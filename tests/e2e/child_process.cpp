@@ -1,6 +1,5 @@
 // Programs the tests start and end themselves, and waiting on what they do.
 #include "child_process.h"
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
@@ -54,37 +53,11 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-std::vector<char*> ArgvOf(std::vector<std::string>& argv) {
-    std::vector<char*> pointers;
-    for (std::string& a : argv) {
-        pointers.push_back(a.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 void Redirect(int fd, const char* path, int flags) {
     const int opened = open(path, flags, 0644);
     if (opened >= 0) {
         dup2(opened, fd);
         close(opened);
-    }
-}
-
-int StatusOf(int wstatus) {
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-}
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            return text;
-        }
     }
 }
 

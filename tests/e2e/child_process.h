@@ -1,5 +1,6 @@
 // Programs the tests start and end themselves, and waiting on what they do.
 #pragma once
+#include "test_support.h"
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -22,12 +23,8 @@ std::vector<std::string> MissingPrograms(const std::vector<std::string>& program
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                std::chrono::milliseconds interval = 20ms);
 
-// Helpers of the forked children: a command line for execv, a descriptor onto a file, and the
-// status a shell would give.
-std::vector<char*> ArgvOf(std::vector<std::string>& argv);
+// A forked child's descriptor onto a file.
 void Redirect(int fd, const char* path, int flags);
-int StatusOf(int wstatus);
-std::string ReadAll(int fd);
 
 struct CommandResult {
     int status;

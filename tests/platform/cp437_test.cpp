@@ -2,7 +2,6 @@
 #include "platform/cp437.h"
 #include "shell/options.h"
 #include "test_support.h"
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <pty.h>
@@ -55,25 +54,11 @@ std::string OutputOnATerminal(const std::vector<std::string>& arguments, const s
         setenv("LANG", lang.c_str(), 1);
         std::vector<std::string> argv = {QUARRI_SIM_PATH, "--"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> pointers;
-        for (std::string& argument : argv) {
-            pointers.push_back(argument.data());
-        }
-        pointers.push_back(nullptr);
-        execv(pointers[0], pointers.data());
+        execv(argv[0].c_str(), ArgvOf(argv).data());
         _exit(127);
     }
-    std::string out;
-    char buffer[4096];
     // Once the program has ended and its output is read, the terminal gives EIO.
-    for (;;) {
-        const ssize_t got = read(terminal, buffer, sizeof buffer);
-        if (got > 0) {
-            out.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
+    const std::string out = ReadAll(terminal);
     close(terminal);
     int status = 0;
     waitpid(child, &status, 0);

@@ -16,6 +16,7 @@
 #include "tour/tour_file.h"
 #include "ui/screen_layout.h"
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -185,16 +186,38 @@ static void LimitFileSize(const FileSizeLimit& limit) {
     std::signal(SIGXFSZ, limit.killed ? SIG_DFL : SIG_IGN);
 }
 
+std::vector<char*> ArgvOf(std::vector<std::string>& argv) {
+    std::vector<char*> pointers;
+    for (std::string& a : argv) {
+        pointers.push_back(a.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int StatusOf(int wstatus) {
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            return text;
+        }
+    }
+}
+
 SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> args,
                   const FileSizeLimit& limit) {
     std::filesystem::remove(dir / "dump.json");
     pid_t child = fork();
     if (child == 0) {
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
+        const std::vector<char*> argv = ArgvOf(args);
         int out = open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (chdir(dir.c_str()) != 0 || out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
@@ -207,7 +230,7 @@ SimRun RunCommand(const std::filesystem::path& dir, std::vector<std::string> arg
     int wstatus = 0;
     waitpid(child, &wstatus, 0);
     SimRun run;
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.status = StatusOf(wstatus);
     run.out = ReadBytes(dir / "stdout.txt");
     run.err = ReadBytes(dir / "stderr.txt");
     std::filesystem::remove(dir / "stdout.txt");

@@ -22,6 +22,12 @@ void ResetGameState();
 void StartGameScreen(const std::vector<std::string>& arguments = {},
                      std::uint32_t startMs = 12u * 3600 * 1000);
 
+// Helpers of the programs a test starts: a command line for execv, the status a shell would
+// give, and all a descriptor yields until its end.
+std::vector<char*> ArgvOf(std::vector<std::string>& argv);
+int StatusOf(int wstatus);
+std::string ReadAll(int fd);
+
 // A fresh folder that the test works in; the previous working folder is restored and the
 // folder removed when it goes.
 class TempDir {
