@@ -111,3 +111,23 @@ void BackendWait(unsigned ms) {
         SleepOutOwedWaits(lead);
     }
 }
+
+// Counted from the first call, which comes before the game's first input.
+static WindowClock::time_point RunStart() {
+    static const WindowClock::time_point start = WindowClock::now();
+    return start;
+}
+
+std::uint64_t BackendElapsedMs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(WindowClock::now() - RunStart())
+            .count());
+}
+
+void BackendReachMoment(std::uint64_t elapsedMs) {
+    const auto until = RunStart() + std::chrono::milliseconds(elapsedMs);
+    for (auto now = WindowClock::now(); now < until; now = WindowClock::now()) {
+        ServiceMachine();
+        SleepOnDisplay(now, NextWakeUp(now, until, Sleep::ToDeadline));
+    }
+}

@@ -140,6 +140,14 @@ unsigned SimIdleOffered() {
     return IdleOffered;
 }
 
+std::uint64_t BackendElapsedMs() {
+    return ElapsedMs;
+}
+
+void BackendReachMoment(std::uint64_t elapsedMs) {
+    SimAdvance(elapsedMs - std::min(elapsedMs, ElapsedMs));
+}
+
 void BackendTone(unsigned hz) {
     unsigned current = Tones.empty() ? 0 : Tones.back().hz;
     if (hz != current) {
