@@ -213,16 +213,19 @@ wait_for_server() {
 
 start_pulseaudio() {
     local dir=$1
+    # The sink before the socket: a server that answers has its sink and monitor.
     cat >"$dir/default.pa" <<PA
-load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/native
 load-module module-null-sink sink_name=quarri_sink rate=48000 channels=1
 set-default-sink quarri_sink
+load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/native
 PA
     export PULSE_SERVER="unix:$dir/native"
     pulseaudio -n -F "$dir/default.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
         >"$dir/server.log" 2>&1 &
     helper_pids+=($!)
-    wait_for_server
+    # A server that has only just begun answering plays nothing of the first stream now and then;
+    # a player's has long been running.
+    wait_for_server && sleep 1
 }
 
 # PipeWire wants a session bus for its session manager, which links the game to the sink.

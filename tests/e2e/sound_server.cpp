@@ -75,10 +75,12 @@ const std::vector<std::string> PulseAudioServer::Programs = {"pulseaudio", "pact
 PulseAudioServer::PulseAudioServer(const fs::path& dir_) : SoundServer(dir_) {
     const fs::path socket = dir / "native";
     clients["PULSE_SERVER"] = "unix:" + socket.string();
-    WriteBytes(dir / "default.pa",
-               "load-module module-native-protocol-unix auth-anonymous=1 socket=" +
-                   socket.string() + "\nload-module module-null-sink sink_name=" + Sink +
-                   " rate=48000 channels=1\nset-default-sink " + Sink + "\n");
+    // The sink before the socket: a server that answers has its sink and monitor.
+    WriteBytes(dir / "default.pa", "load-module module-null-sink sink_name=" + Sink +
+                                       " rate=48000 channels=1\nset-default-sink " + Sink +
+                                       "\nload-module module-native-protocol-unix "
+                                       "auth-anonymous=1 socket=" +
+                                       socket.string() + "\n");
     Start();
 }
 
