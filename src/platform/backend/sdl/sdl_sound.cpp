@@ -26,12 +26,15 @@ using namespace std::chrono_literals;
 constexpr int WantedRate = 48000;
 // 10 ms (docs/backends.md): whole milliseconds, which SDL's disk driver (the tests') needs.
 constexpr int WantedFrames = 480;
-// The latency is one buffer and a margin: as the game's waits run ahead of the clock, a game
-// thread that wakes late still brings each change before its frames are rendered
+// SDL lets a PulseAudio stream run low to half a buffer before it gives the next, and on a busy
+// machine 5 ms in hand ran dry in the middle of tones; 20 ms keeps 10 ms in hand.
+constexpr int PulseAudioFrames = 960;
+// The latency is at least one buffer: as the game's waits run ahead of the clock while a tone
+// sounds, a game thread that wakes late still brings each change before its frames are rendered
 // (docs/backends.md). A sound server's device holds a buffer of its own, which gives the game the
-// buffer's time more; a device that takes frames as soon as they come (ALSA's file and null
-// devices, SDL's disk driver) is written up to a buffer ahead, and gets that buffer's time here.
-constexpr std::chrono::milliseconds ServerLatencyMargin{10};
+// buffer's time more, so 20 ms in all; a device that takes frames as soon as they come (ALSA's
+// file and null devices, SDL's disk driver) is written up to a buffer ahead, and gets 20 ms more.
+constexpr std::chrono::milliseconds ServerLatency{20};
 constexpr std::chrono::milliseconds LatencyMargin{20};
 // Longer than the pause between the ticks of a falling piece, so a round keeps its device.
 constexpr std::chrono::seconds IdleTime{5};
@@ -157,6 +160,10 @@ SDL_AudioDeviceID OpenAudio(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
         }
         audioStarted = true;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver != nullptr && std::strcmp(driver, "pulseaudio") == 0) {
+        wanted.samples = PulseAudioFrames;
+    }
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
 
@@ -232,8 +239,10 @@ bool OpenDevice() {
     toldSilent = false;
     const auto buffer =
         std::chrono::nanoseconds(std::int64_t{got.samples} * 1'000'000'000 / got.freq);
-    const auto margin = PlaysThroughASoundServer() ? ServerLatencyMargin : LatencyMargin;
-    wave.emplace(got.freq, got.samples, (buffer + margin).count());
+    const auto latency = PlaysThroughASoundServer()
+                             ? std::max<std::chrono::nanoseconds>(buffer, ServerLatency)
+                             : buffer + LatencyMargin;
+    wave.emplace(got.freq, got.samples, latency.count());
     wave->SetAmplitude(Amplitude());
     SDL_PauseAudioDevice(device, 0);
     return true;

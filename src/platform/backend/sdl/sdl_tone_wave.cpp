@@ -11,9 +11,6 @@ constexpr std::int64_t FollowAfreshNs = NsPerSecond;
 // A silence that is further than this from its latency takes it up afresh: the device thread woke
 // late or early, or the game was far behind.
 constexpr std::int64_t DriftNs = 10'000'000;
-// A device that was left waiting is given this much silence before the tone that wakes it: a
-// sound server starting a stream again may drop the first frames it gets.
-constexpr std::int64_t WakingSilenceNs = 5'000'000;
 
 } // namespace
 
@@ -94,11 +91,13 @@ bool ToneWave::Resting() const {
 }
 
 // One buffer ahead of the clock is what a device holds while it plays; more is a device that
-// swallows frames as fast as they come.
+// swallows frames as fast as they come. A device that was left waiting gets a whole buffer of
+// silence before the tone that wakes it: a sound server starting a stream again may drop the
+// first frames it gets, and on a busy machine dropped more than 5 ms.
 std::int64_t ToneWave::EarliestRenderNs() const {
     std::int64_t earliest = playedOutNs - FramesNs(bufferFrames);
     if (hz == 0 && silentFrames >= bufferFrames && !pending.empty()) {
-        earliest = std::max(earliest, pending.front().atNs + latencyNs - WakingSilenceNs);
+        earliest = std::max(earliest, pending.front().atNs + latencyNs - FramesNs(bufferFrames));
     }
     return earliest;
 }
