@@ -18,8 +18,9 @@ bool SameReplay(const LoadedReplay& a, const LoadedReplay& b) {
     if (a.header.programVersion != b.header.programVersion ||
         a.header.gameArguments != b.header.gameArguments ||
         a.header.startUnixSeconds != b.header.startUnixSeconds ||
-        a.header.startTimeOfDayMs != b.header.startTimeOfDayMs || a.files.size() != b.files.size() ||
-        a.records != b.records || a.endStatus != b.endStatus || a.endReason != b.endReason) {
+        a.header.startTimeOfDayMs != b.header.startTimeOfDayMs ||
+        a.files.size() != b.files.size() || a.records != b.records || a.endStatus != b.endStatus ||
+        a.endReason != b.endReason) {
         return false;
     }
     for (std::size_t i = 0; i < a.files.size(); ++i) {

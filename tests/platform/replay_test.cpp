@@ -233,6 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"more key codes than bytes",
                     [] { return WithContents({}, std::string("\x82\0\0\xff\x01", 5)); },
                     "damaged (the inputs hold a count too large)"},
+        BadFileCase{"a time of day far out of range",
+                    [] {
+                        return WithContents({}, std::string("\x01\0\0", 3) +
+                                                    std::string(8, '\xff') + "\x7f");
+                    },
+                    "damaged (a time of day out of range)"},
         BadFileCase{"a number of eleven bytes",
                     [] { return WithContents({}, "\x02" + std::string(10, '\xff') + "\x01"); },
                     "damaged (the inputs hold a number too large)"}));

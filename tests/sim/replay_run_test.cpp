@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 
 namespace {
@@ -18,6 +17,19 @@ namespace fs = std::filesystem;
 
 std::string Scenario(const char* name) {
     return ReadBytes(fs::path(QUARRI_SOURCE_DIR) / "tests" / "scenarios" / name);
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "m:ss.cc", as the player reads a replay's moment.
+bool IsMoment(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    return colon != std::string::npos && text.size() == colon + 6 &&
+           AllDigits(text.substr(0, colon)) && AllDigits(text.substr(colon + 1, 2)) &&
+           text[colon + 3] == '.' && AllDigits(text.substr(colon + 4));
 }
 
 std::set<std::string> FilesIn(const fs::path& folder) {
@@ -130,15 +142,16 @@ TEST_F(ReplayRun, FramesAreEveryChangedPictureWithItsMomentAlikeInTheRunAndItsPl
     const std::set<std::string> frames = FilesIn(dir / "play" / "frames");
     EXPECT_EQ(FilesIn(dir / "rec" / "frames"), frames);
     ASSERT_GT(frames.size(), 10u);
-    const std::regex name(R"((\d{6})-(\d{7})\.png)");
     long previousMs = -1;
     int number = 0;
     for (const std::string& frame : frames) {
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(frame, parts, name)) << frame;
-        EXPECT_EQ(std::stoi(parts[1]), ++number) << frame;
-        EXPECT_GT(std::stol(parts[2]), previousMs) << frame;
-        previousMs = std::stol(parts[2]);
+        // NNNNNN-MMMMMMM.png: the number and the moment
+        ASSERT_TRUE(frame.size() == 18 && AllDigits(frame.substr(0, 6)) && frame[6] == '-' &&
+                    AllDigits(frame.substr(7, 7)) && frame.substr(14) == ".png")
+            << frame;
+        EXPECT_EQ(std::stoi(frame.substr(0, 6)), ++number) << frame;
+        EXPECT_GT(std::stol(frame.substr(7, 7)), previousMs) << frame;
+        previousMs = std::stol(frame.substr(7, 7));
         EXPECT_EQ(ReadBytes(dir / "play" / "frames" / frame),
                   ReadBytes(dir / "rec" / "frames" / frame))
             << frame;
@@ -216,10 +229,12 @@ TEST_F(ReplayRun, AReplayThisProgramDoesNotPlayAsRecordedIsRefusedWhereItParts) 
     WriteBytes(dir / "other.qrp", EncodeReplay(replay));
     const SimRun played = Play(dir / "other.qrp");
     EXPECT_EQ(played.status, 2);
-    EXPECT_TRUE(std::regex_match(played.err,
-                                 std::regex("quarri-sim: .*other.qrp: replay does not match this "
-                                            "program at [0-9]+:[0-9]{2}\\.[0-9]{2}\n")))
+    const std::string start =
+        "quarri-sim: " + (dir / "other.qrp").string() + ": replay does not match this program at ";
+    ASSERT_EQ(played.err.substr(0, start.size()), start);
+    EXPECT_TRUE(IsMoment(played.err.substr(start.size(), played.err.size() - start.size() - 1)))
         << played.err;
+    EXPECT_EQ(played.err.back(), '\n');
     EXPECT_EQ(played.dump["end"], "replay-diverges");
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
