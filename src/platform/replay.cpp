@@ -186,10 +186,10 @@ static void PushCodes(const std::vector<std::uint8_t>& codes) {
     }
 }
 
-// What the machine gave between calls comes once the calls before it are done.
+// What the machine gave between calls comes once the calls before it are done, where the game saw
+// it; the next call holds the run until its moment, so nothing here waits (or may end the run).
 static void PushBetweenCalls() {
     while (player.skipLeft == 0 && player.next.kind == RecordKind::Pushed) {
-        Reach(player.next.momentMs);
         PushCodes(player.next.codes);
         Advance();
     }

@@ -400,6 +400,18 @@ TEST_F(ReplayOfCalls, CodesGivenBeforeTheFirstCallAreThereAtTheStart) {
     EXPECT_EQ(ReadKey(), 'x');
 }
 
+// Starting a playback never runs the game's clock, whatever moment the file gives its first codes.
+TEST(ReplayStart, CodesBeforeTheFirstCallComeAtOnceWhateverTheirMoment) {
+    ResetMachine();
+    SimStart(0, 1000, {});
+    LoadedReplay replay = SmallReplay();
+    replay.records = Records({Entry(RecordKind::Pushed, 1ull << 40, {'k'}), EndEntry(0)});
+    StartPlayback(DecodeReplay(EncodeReplay(replay)));
+    EXPECT_EQ(SimElapsedMs(), 0u);
+    EXPECT_EQ(ReadKey(), 'k');
+    StopReplay();
+}
+
 TEST(ReplayFiles, AFileIsKeptAsTheRunFirstReadItUnlessTheRunWroteItFirst) {
     TempDir dir;
     ResetMachine();
