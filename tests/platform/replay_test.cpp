@@ -412,6 +412,18 @@ TEST(ReplayStart, CodesBeforeTheFirstCallComeAtOnceWhateverTheirMoment) {
     StopReplay();
 }
 
+// Were the counted calls let pass one by one, ReadKey would wait on them for ever.
+TEST(ReplayStart, CountedCallsWhereAKeyIsWaitedForDiverge) {
+    ResetMachine();
+    LoadedReplay replay = SmallReplay();
+    InputRecord key = Entry(RecordKind::WaitForKey, 10, {'k'});
+    key.skipped = 1ull << 60;
+    replay.records = Records({key, EndEntry(0)});
+    StartPlayback(DecodeReplay(EncodeReplay(replay)));
+    EXPECT_THROW(ReadKey(), ReplayDiverges);
+    StopReplay();
+}
+
 TEST(ReplayFiles, AFileIsKeptAsTheRunFirstReadItUnlessTheRunWroteItFirst) {
     TempDir dir;
     ResetMachine();
