@@ -29,11 +29,11 @@ constexpr int WantedFrames = 480;
 // SDL lets a PulseAudio stream run low to half a buffer before it gives the next, and on a busy
 // machine 5 ms in hand ran dry in the middle of tones; 20 ms keeps 10 ms in hand.
 constexpr int PulseAudioFrames = 960;
-// The latency is at least one buffer: as the game's waits run ahead of the clock while a tone
-// sounds, a game thread that wakes late still brings each change before its frames are rendered
-// (docs/backends.md). A sound server's device holds a buffer of its own, which gives the game the
-// buffer's time more, so 20 ms in all; a device that takes frames as soon as they come (ALSA's
-// file and null devices, SDL's disk driver) is written up to a buffer ahead, and gets 20 ms more.
+// The latency is at least one buffer, and the game's waits run 20 ms ahead of the clock while a
+// tone sounds, so a game thread that wakes late still brings each change before its frames are
+// rendered (docs/backends.md). A sound server's device holds a buffer of its own and plays 20 ms
+// behind; a device that takes frames as soon as they come (ALSA's file and null devices, SDL's
+// disk driver) is written up to a buffer ahead, and plays its buffer and 20 ms behind.
 constexpr std::chrono::milliseconds ServerLatency{20};
 constexpr std::chrono::milliseconds LatencyMargin{20};
 // Longer than the pause between the ticks of a falling piece, so a round keeps its device.
