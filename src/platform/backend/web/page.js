@@ -149,6 +149,7 @@
                         '): what the game wrote since the last save is lost when the page closes.');
       } else {
         setStorageState('saved', 'Your files are saved in this browser.');
+        page.savesDone += 1;
       }
       listTours();
       if (storage.again) {
@@ -276,6 +277,32 @@
     check();
   }
 
+  // The game's sleep: until the moment on performance.now()'s clock (never, for infinity) or,
+  // when a key may end it, until the key's handler wakes it. The wake runs in the handler, while
+  // the game sleeps; the game goes on once the handler is done.
+  let wakeSleeper = null;
+
+  function sleep(untilMs, wakeOnKey) {
+    return new Promise(resolve => {
+      let timer = 0;
+      const done = () => {
+        clearTimeout(timer);
+        wakeSleeper = null;
+        resolve();
+      };
+      if (isFinite(untilMs)) {
+        timer = setTimeout(done, Math.max(0, untilMs - performance.now()));
+      }
+      wakeSleeper = wakeOnKey ? done : null;
+    });
+  }
+
+  function wake() {
+    if (wakeSleeper) {
+      wakeSleeper();
+    }
+  }
+
   function ended(status) {
     const line = status === 0 ? 'The game has ended.' : 'The game has stopped (status ' + status + ').';
     document.getElementById('ended-text').textContent = line;
@@ -296,7 +323,7 @@
     }
   }
 
-  const page = {putPixels, tone, mountFolder, showFailure, ended, firstPictureMs: 0,
+  const page = {sleep, wake, putPixels, tone, mountFolder, showFailure, ended, firstPictureMs: 0, savesDone: 0,
                 storageIdle: () => !storage.saving && !storage.again};
 
   // The game's arguments from the query string: index.html?/nosound+/only+3

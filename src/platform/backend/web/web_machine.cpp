@@ -13,28 +13,11 @@
 namespace {
 
 // Sleeps until the moment on performance.now()'s clock (never, for infinity) or, with
-// wakeOnKey, until a key comes first. The key's handler runs while the game sleeps and ends the
-// sleep through Module.quarriWake.
-EM_ASYNC_JS(void, SleepUntil, (double untilMs, int wakeOnKey), {
-    await new Promise(resolve = > {
-        let timer = 0;
-        const done = () = > {
-            clearTimeout(timer);
-            Module.quarriWake = null;
-            resolve();
-        };
-        if (isFinite(untilMs)) {
-            timer = setTimeout(done, Math.max(0, untilMs - performance.now()));
-        }
-        Module.quarriWake = wakeOnKey ? done : null;
-    });
-});
+// wakeOnKey, until a key comes first (page.js: sleep and wake).
+EM_ASYNC_JS(void, SleepUntil, (double untilMs, int wakeOnKey),
+            { await Module.quarriPage.sleep(untilMs, wakeOnKey); });
 
-EM_JS(void, WakeSleeper, (), {
-    if (Module.quarriWake) {
-        Module.quarriWake();
-    }
-});
+EM_JS(void, WakeSleeper, (), { Module.quarriPage.wake(); });
 
 EM_JS(double, LocalMsOfDay, (), {
     const d = new Date();

@@ -1,0 +1,229 @@
+"""The web page in a real headless Chromium: its pictures against the simulator's after the same
+keys, its files kept over a reload and moved in and out, its messages and its processor use.
+
+Run as: web_test.py SIM WEB_FOLDER [unittest names]. Without Chromium, its driver or emscripten
+the tests are skipped (status 77), and fail where CI=true."""
+
+import os
+import sys
+import unittest
+
+import web_page
+from web_page import PREVIEW_BOX, Fixture, Simulator, wait_for
+
+SIM = ''
+WEB = ''
+
+# Ten I pieces stood side by side fill four rows at once (spawned upright in column 4).
+DROPS = [['Left'] * (4 - column) + ['PgDn'] if column < 4 else ['Right'] * (column - 4) + ['PgDn']
+         for column in range(10)]
+
+# Ctrl+PgUp 19 times: Easy's 0.99 s a row becomes 2.51 s, so that each new piece stays in its
+# first row long after the page has shown it, whatever the machine's speed.
+SLOWEST = ['CtrlPgUp'] * 19
+
+
+def round_into_the_top_ten(name):
+    """From the title to the menu after a new entry: a key ends the title, Unlimited Time on
+    Easy, a four-row clear of ten dropped I pieces, q, and the name typed. A drop lands where
+    it would whenever it comes, and each picture waited for shows a new piece still in its
+    first row, so nothing here depends on the page's timing."""
+    steps = [('keys', ['Space'], 100), ('picture', 'menu', 100, None),
+             ('keys', ['Down'], 0), ('picture', 'unlimited', 60, None),
+             ('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
+             ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX),
+             ('keys', SLOWEST, 0)]
+    for number, drop in enumerate(DROPS):
+        steps += [('keys', drop, 20), ('picture', 'drop%d' % number, 150, None)]
+    steps += [('keys', ['q'], 0), ('picture', 'dialog', 400, None),
+              ('keys', ['text:' + name, 'Enter'], 0), ('picture', 'entered', 100, None)]
+    return steps
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.fixture = Fixture(WEB)
+        self.addCleanup(self.fixture.close)
+        self.browser = self.fixture.browser
+        self.url = self.fixture.server.url + 'index.html'
+        self.folder = self.fixture.folder
+
+    def simulator(self, name):
+        return Simulator(SIM, os.path.join(self.folder, name))
+
+
+class RoundTest(PageTest):
+    def test_a_round_into_the_top_ten_is_the_simulators_and_outlasts_a_reload(self):
+        sim = self.simulator('sim')
+        self.browser.open(self.url + '?/only+1')
+        web_page.play(self.browser, sim, round_into_the_top_ten('Web'), ['/only', '1'],
+                      self.folder)
+        self.assertEqual(self.browser.messages(), '')
+
+        # Kept as soon as the game waits in the menu, as a page may be closed at any moment.
+        self.browser.wait_saved_after(0)
+        self.browser.driver.refresh()
+        wait_for(lambda: self.browser.script('return !!(window.Module && Module.quarriPage &&'
+                                             ' Module.quarriPage.firstPictureMs)'),
+                 'the page loaded again')
+        again = self.simulator('sim-again')
+        with open(sim.path('TopTen.dat'), 'rb') as table:
+            expected_table = table.read()
+        with open(again.path('TopTen.dat'), 'wb') as table:
+            table.write(expected_table)
+        web_page.play(self.browser, again,
+                      [('keys', ['Space'], 100), ('picture', 'menu-again', 100, None)],
+                      ['/only', '1'], self.folder)
+        self.assertEqual(self.browser.download('topten-download', 'TopTen.dat'), expected_table)
+
+
+def tour_bytes():
+    """One level: three rows of blocks at the bottom, 250 hundredths a row at every difficulty,
+    5 lines to make, the last level."""
+    blocks = bytearray(220)
+    for column in range(10):
+        for row in (19, 20, 21):
+            blocks[22 * column + row] = 1 if (column + row) % 3 else 0
+    return bytes(blocks) + bytes([250, 250, 250, 5, 1])
+
+
+class TourFileTest(PageTest):
+    def write(self, name, data):
+        path = os.path.join(self.folder, name)
+        with open(path, 'wb') as file:
+            file.write(data)
+        return path
+
+    def test_an_uploaded_tour_is_played_and_downloaded_unchanged(self):
+        data = tour_bytes()
+        self.browser.open(self.url + '?/nointro+/only+2')
+        saves = self.browser.saves_done()
+        self.browser.upload('tour-upload', self.write('web1.qtl', data))
+        self.browser.wait_saved_after(saves)
+        sim = self.simulator('sim')
+        with open(sim.path('web1.qtl'), 'wb') as file:
+            file.write(data)
+        # Many Levels, a tour file, its name, Easy: the level's blocks under the first piece.
+        steps = [('picture', 'menu', 5, None), ('keys', ['Enter'], 0),
+                 ('picture', 'source', 50, None), ('keys', ['Down'], 0),
+                 ('picture', 'file', 10, None), ('keys', ['Enter'], 0),
+                 ('picture', 'dialog', 50, None), ('keys', ['text:web1', 'Enter'], 0),
+                 ('picture', 'difficulty', 50, None), ('keys', ['Enter'], 0),
+                 ('picture', 'level', 150, None), ('keys', ['q'], 0)]
+        web_page.play(self.browser, sim, steps, ['/nointro', '/only', '2'], self.folder)
+        self.assertEqual(self.browser.script(
+            'return [...document.getElementById("tour-list").options].map(o => o.value)'),
+            ['web1.qtl'])
+        self.assertEqual(self.browser.download('tour-download', 'web1.qtl'), data)
+        self.assertEqual(self.browser.messages(), '')
+
+    def test_an_upload_that_is_no_tour_or_table_is_refused_and_nothing_written(self):
+        cases = [
+            ('a name the game cannot type', 'tour-upload', 'my tour.qtl', tour_bytes()),
+            ('a name longer than 8', 'tour-upload', 'ninechars.qtl', tour_bytes()),
+            ('a name that climbs out', 'tour-upload', '..qtl', tour_bytes()),
+            ('not a whole number of levels', 'tour-upload', 'short.qtl', tour_bytes()[:-1]),
+            ('an empty tour', 'tour-upload', 'empty.qtl', b''),
+            ('more than 50 levels', 'tour-upload', 'long.qtl', tour_bytes() * 51),
+            ('a table shorter than ten entries', 'topten-upload', 'TopTen.dat', bytes(129)),
+        ]
+        self.browser.open(self.url + '?/nointro')
+        table = self.browser.download('topten-download', 'TopTen.dat')
+        os.remove(os.path.join(self.browser.downloads, 'TopTen.dat'))
+        for what, button, name, data in cases:
+            with self.subTest(what):
+                folder = os.path.join(self.folder, what.replace(' ', '-'))
+                os.makedirs(folder)
+                path = os.path.join(folder, name)
+                with open(path, 'wb') as file:
+                    file.write(data)
+                shown = len(self.browser.messages())
+                self.browser.upload(button, path)
+                wait_for(lambda: len(self.browser.messages()) > shown, 'a refusal in the page')
+                self.assertIn('Not taken: ' + name, self.browser.messages())
+                self.assertEqual(self.browser.script(
+                    'return document.getElementById("tour-list").options.length'), 0)
+        self.assertEqual(self.browser.download('topten-download', 'TopTen.dat'), table)
+
+
+class UnsupportedBrowserTest(unittest.TestCase):
+    def test_a_browser_without_what_the_game_needs_is_told_so_in_the_page(self):
+        cases = [('WebAssembly', 'cannot run WebAssembly'), ('indexedDB', 'offers no IndexedDB')]
+        for feature, message in cases:
+            with self.subTest(feature):
+                fixture = Fixture(WEB)
+                try:
+                    browser = fixture.browser
+                    browser.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                                   {'source': 'delete window.%s;' % feature})
+                    browser.driver.get(fixture.server.url + 'index.html')
+                    wait_for(lambda: browser.script('return document.body.dataset.ended') ==
+                             'unsupported', 'the page giving up')
+                    self.assertIn(message, browser.messages())
+                finally:
+                    fixture.close()
+
+
+class RunTimeErrorTest(PageTest):
+    def test_a_run_time_error_is_shown_in_the_page(self):
+        # A folder where the table should be, kept in IndexedDB: the next start cannot read it.
+        self.browser.open(self.url + '?/nointro')
+        saves = self.browser.saves_done()
+        self.browser.script('Module.FS.unlink("/quarrifex/TopTen.dat");'
+                            'Module.FS.mkdir("/quarrifex/TopTen.dat");')
+        self.browser.wait_saved_after(saves)
+        self.browser.driver.refresh()
+        wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '5',
+                 'the game ended with status 5')
+        self.assertIn('run-time error 5 (access denied)', self.browser.messages())
+        self.assertIn('TopTen.dat', self.browser.messages())
+        self.assertIn('status 5', self.browser.text('ended'))
+
+
+class ProcessorTest(PageTest):
+    """Chromium's own processor time of the page over 20 s: near nothing at rest in the menu
+    (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little in a
+    round, where the game wakes a hundred times a second."""
+
+    def cpu_share(self, seconds):
+        before = self.browser.process_cpu_seconds()
+        start = web_page.time.monotonic()
+        web_page.time.sleep(seconds)
+        after = self.browser.process_cpu_seconds()
+        elapsed = web_page.time.monotonic() - start
+        return {kind: (after[kind] - before.get(kind, 0)) / elapsed for kind in after}
+
+    def test_the_page_costs_nearly_nothing_at_rest_and_little_in_a_round(self):
+        sim = self.simulator('sim')
+        at_rest = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+                   ('picture', 'unlimited', 60, None)]
+        in_a_round = [('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
+                      ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX)]
+        arguments = ['/nointro', '/only', '1']
+        sim.run(web_page.script_of(at_rest + in_a_round), arguments)
+        self.browser.open(self.url + '?/nointro+/only+1')
+        web_page.follow(self.browser, sim, at_rest, self.folder)
+        wait_for(lambda: self.browser.script('return document.body.dataset.sound') == 'resting',
+                 'the sound resting after 5 s of silence')
+        idle = self.cpu_share(20)
+        print('idle in the menu, share of a core by process:', idle, file=sys.stderr)
+        self.assertLess(idle['renderer'], 0.005)
+        web_page.follow(self.browser, sim, in_a_round, self.folder)
+        busy = self.cpu_share(20)
+        print('in a round, share of a core by process:', busy, file=sys.stderr)
+        self.assertLess(busy['renderer'], 0.25)
+
+
+def main():
+    global SIM, WEB
+    SIM, WEB = sys.argv[1], sys.argv[2]
+    missing = web_page.tools_missing()
+    if missing:
+        print('missing: ' + ', '.join(missing) + ' (scripts/setup.sh installs them)',
+              file=sys.stderr)
+        sys.exit(1 if os.environ.get('CI') == 'true' else 77)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+if __name__ == '__main__':
+    main()
