@@ -195,7 +195,7 @@ class Simulator:
     """quarri-sim in a folder of its own, whose pictures are the page's expected ones."""
 
     def __init__(self, program, folder):
-        self.program = program
+        self.program = os.path.abspath(program)
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
 
