@@ -52,7 +52,7 @@
   const Loudness = 0.12;
   const RestAfterMs = 5000;
   const sound = {context: null, oscillator: null, gain: null, offset: 0, sounding: false,
-                 waiting: [], restTimer: 0};
+                 resting: false, waiting: [], restTimer: 0};
 
   function startSound() {
     if (sound.context) {
@@ -77,11 +77,23 @@
   function rest() {
     clearTimeout(sound.restTimer);
     sound.restTimer = setTimeout(() => {
-      if (!sound.sounding && sound.context.state === 'running') {
+      if (!sound.sounding && sound.waiting.length === 0) {
+        sound.resting = true;
         sound.context.suspend();
         document.body.dataset.sound = 'resting';
       }
     }, RestAfterMs);
+  }
+
+  // The changes that came while the context was resting play from the moment it runs again, at
+  // their distances from the first of them.
+  function wakeSound() {
+    sound.resting = false;
+    sound.context.resume().then(() => {
+      document.body.dataset.sound = 'playing';
+      sound.offset = sound.context.currentTime + Latency - sound.waiting[0][1] / 1000;
+      sound.waiting.splice(0).forEach(([hz, atMs]) => place(hz, atMs));
+    });
   }
 
   function place(hz, atMs) {
@@ -103,15 +115,11 @@
     const startsAfresh = hz > 0 && !sound.sounding;
     sound.sounding = hz > 0;
     clearTimeout(sound.restTimer);
-    if (sound.context.state !== 'running') {
-      if (sound.waiting.length === 0) {
-        sound.context.resume().then(() => {
-          document.body.dataset.sound = 'playing';
-          sound.offset = sound.context.currentTime + Latency - sound.waiting[0][1] / 1000;
-          sound.waiting.splice(0).forEach(([h, at]) => place(h, at));
-        });
-      }
+    if (sound.resting || sound.waiting.length > 0) {
       sound.waiting.push([hz, atMs]);
+      if (sound.resting) {
+        wakeSound();
+      }
     } else {
       if (startsAfresh) {
         sound.offset = sound.context.currentTime + Latency - performance.now() / 1000;

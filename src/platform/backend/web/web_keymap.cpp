@@ -26,6 +26,7 @@ constexpr std::array<NavigationKey, 10> NavigationKeys{{
 }};
 
 // First scan code of F1..F10 alone and with Shift, Ctrl or Alt; Alt+F10 is 104 + 9 = 113.
+constexpr std::uint8_t FunctionScan = ScanF1;
 constexpr std::uint8_t ShiftFunctionScan = 84;
 constexpr std::uint8_t CtrlFunctionScan = 94;
 constexpr std::uint8_t AltFunctionScan = 104;
@@ -89,7 +90,7 @@ std::vector<std::uint8_t> WebKeyCodes(const WebKeyDown& down) {
         const std::uint8_t first = down.alt     ? AltFunctionScan
                                    : down.ctrl  ? CtrlFunctionScan
                                    : down.shift ? ShiftFunctionScan
-                                                : ScanF1;
+                                                : FunctionScan;
         return Extended(static_cast<std::uint8_t>(first + function - 1));
     }
     const unsigned point = SingleCharacter(down.key);
