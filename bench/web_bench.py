@@ -9,7 +9,6 @@ import gzip
 import os
 import statistics
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import web_page  # noqa: E402
@@ -30,16 +29,11 @@ def gzipped_kib(folder, names):
     return total / 1024
 
 
-def cpu_percent(browser, seconds):
-    """Per cent of a core over the time: the page's renderer, and all of Chromium's processes."""
-    before = browser.process_cpu_seconds()
-    start = time.monotonic()
-    time.sleep(seconds)
-    after = browser.process_cpu_seconds()
-    elapsed = time.monotonic() - start
-    renderer = (after['renderer'] - before.get('renderer', 0)) / elapsed * 100
-    total = sum(after[kind] - before.get(kind, 0) for kind in after) / elapsed * 100
-    return renderer, total
+def cpu_row(name, browser, seconds, target=''):
+    shares = browser.cpu_shares(seconds)
+    row(name + ': the page\'s main thread (renderers, all processes)', '%.2f (%.2f, %.2f)' % (
+        shares['page'] * 100, shares['renderer'] * 100, shares['all processes'] * 100),
+        '% of a core', target)
 
 
 def main():
@@ -52,18 +46,9 @@ def main():
     try:
         browser = fixture.browser
         url = fixture.server.url + 'index.html?/nointro+/only+1'
-        loads = []
-        for _ in range(LAUNCHES):
-            browser.open(url)
-            loads.append(browser.script('return Module.quarriPage.firstPictureMs'))
-        row('page: load to first picture, /nointro (median of %d, cached)' % LAUNCHES,
-            '%.0f' % statistics.median(loads), 'ms')
-
         # The control: what Chromium's processes cost beside an empty page.
         browser.driver.get('data:text/html,<p>empty</p>')
-        renderer, total = cpu_percent(browser, SECONDS)
-        row('page: CPU of an empty page instead (control), renderer (all processes)',
-            '%.2f (%.2f)' % (renderer, total), '% of a core')
+        cpu_row('page: CPU of an empty page instead (control)', browser, SECONDS)
 
         sim = web_page.Simulator(os.environ.get('QUARRI_SIM', 'build-bench/quarri-sim'),
                                  os.path.join(fixture.folder, 'sim'))
@@ -75,13 +60,16 @@ def main():
         web_page.follow(browser, sim, steps[:2], fixture.folder)
         web_page.wait_for(lambda: browser.script('return document.body.dataset.sound') ==
                           'resting', 'the sound resting')
-        renderer, total = cpu_percent(browser, SECONDS)
-        row('page: CPU idle in the menu, renderer (all processes)',
-            '%.2f (%.2f)' % (renderer, total), '% of a core', '<= 0.1 %')
+        cpu_row('page: CPU idle in the menu', browser, SECONDS, '<= 0.1 %')
         web_page.follow(browser, sim, steps[2:], fixture.folder)
-        renderer, total = cpu_percent(browser, SECONDS)
-        row('page: CPU in a round with sound, renderer (all processes)',
-            '%.2f (%.2f)' % (renderer, total), '% of a core')
+        cpu_row('page: CPU in a round with sound', browser, SECONDS)
+
+        loads = []
+        for _ in range(LAUNCHES):
+            browser.open(url)
+            loads.append(browser.script('return Module.quarriPage.firstPictureMs'))
+        row('page: load to first picture, /nointro (median of %d, cached)' % LAUNCHES,
+            '%.0f' % statistics.median(loads), 'ms')
     finally:
         fixture.close()
 

@@ -172,6 +172,28 @@ class Browser:
         with open(path, 'rb') as file:
             return file.read()
 
+    def page_task_seconds(self):
+        """Chromium's own account of the time the page's main thread spent in tasks."""
+        self.driver.execute_cdp_cmd('Performance.enable', {})
+        metrics = self.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
+        return next(metric['value'] for metric in metrics if metric['name'] == 'TaskDuration')
+
+    def cpu_shares(self, seconds):
+        """Shares of a core over the time, by Chromium's own accounts: of the page's main thread
+        ('page'), and of each type of its processes (every renderer together, the spare one and
+        those of other pages included)."""
+        page_before = self.page_task_seconds()
+        before = self.process_cpu_seconds()
+        start = time.monotonic()
+        time.sleep(seconds)
+        after = self.process_cpu_seconds()
+        page_after = self.page_task_seconds()
+        elapsed = time.monotonic() - start
+        shares = {kind: (after[kind] - before.get(kind, 0)) / elapsed for kind in after}
+        shares['all processes'] = sum(after[kind] - before.get(kind, 0) for kind in after) / elapsed
+        shares['page'] = (page_after - page_before) / elapsed
+        return shares
+
     def process_cpu_seconds(self):
         """Chromium's own account of the processor time of each of its processes, by type."""
         with urllib.request.urlopen('http://%s/json/version' % self.debugger) as answer:

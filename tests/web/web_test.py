@@ -181,17 +181,9 @@ class RunTimeErrorTest(PageTest):
 
 
 class ProcessorTest(PageTest):
-    """Chromium's own processor time of the page over 20 s: near nothing at rest in the menu
-    (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little in a
-    round, where the game wakes a hundred times a second."""
-
-    def cpu_share(self, seconds):
-        before = self.browser.process_cpu_seconds()
-        start = web_page.time.monotonic()
-        web_page.time.sleep(seconds)
-        after = self.browser.process_cpu_seconds()
-        elapsed = web_page.time.monotonic() - start
-        return {kind: (after[kind] - before.get(kind, 0)) / elapsed for kind in after}
+    """Chromium's own account of the page's main thread over 20 s: near nothing at rest in the
+    menu (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little
+    in a round, where the game wakes a hundred times a second."""
 
     def test_the_page_costs_nearly_nothing_at_rest_and_little_in_a_round(self):
         sim = self.simulator('sim')
@@ -205,13 +197,13 @@ class ProcessorTest(PageTest):
         web_page.follow(self.browser, sim, at_rest, self.folder)
         wait_for(lambda: self.browser.script('return document.body.dataset.sound') == 'resting',
                  'the sound resting after 5 s of silence')
-        idle = self.cpu_share(20)
-        print('idle in the menu, share of a core by process:', idle, file=sys.stderr)
-        self.assertLess(idle['renderer'], 0.005)
+        idle = self.browser.cpu_shares(20)
+        print('idle in the menu, shares of a core:', idle, file=sys.stderr)
+        self.assertLess(idle['page'], 0.005)
         web_page.follow(self.browser, sim, in_a_round, self.folder)
-        busy = self.cpu_share(20)
-        print('in a round, share of a core by process:', busy, file=sys.stderr)
-        self.assertLess(busy['renderer'], 0.25)
+        busy = self.browser.cpu_shares(20)
+        print('in a round, shares of a core:', busy, file=sys.stderr)
+        self.assertLess(busy['page'], 0.25)
 
 
 def main():
