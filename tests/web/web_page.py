@@ -81,9 +81,10 @@ class Browser:
         os.makedirs(self.downloads)
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for argument in ['--headless=new', '--no-sandbox', '--disable-gpu',
-                         '--window-size=1400,1000', '--user-data-dir=' + self.profile,
-                         '--autoplay-policy=user-gesture-required', '--mute-audio']:
+        # As root (CI) only without the sandbox; a container's small /dev/shm is not used.
+        for argument in ['--headless=new', '--no-sandbox', '--disable-dev-shm-usage',
+                         '--disable-gpu', '--window-size=1400,1000',
+                         '--user-data-dir=' + self.profile, '--mute-audio']:
             options.add_argument(argument)
         options.add_experimental_option('prefs', {
             'download.default_directory': self.downloads, 'download.prompt_for_download': False})

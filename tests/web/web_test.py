@@ -180,6 +180,47 @@ class RunTimeErrorTest(PageTest):
         self.assertIn('status 5', self.browser.text('ended'))
 
 
+class ScaleTest(PageTest):
+    def shown(self):
+        """The canvas's size in the display's pixels, and the page's scale."""
+        return self.browser.script(
+            'const box = document.getElementById("canvas").getBoundingClientRect();'
+            'const ratio = window.devicePixelRatio;'
+            'return [box.width * ratio, box.height * ratio,'
+            '        Number(document.getElementById("canvas").dataset.scale)];')
+
+    def test_the_picture_takes_whole_steps_of_the_displays_pixels(self):
+        # Window size, the display's pixels per CSS pixel, and the largest whole scale for which
+        # the picture and the buttons beside it fit.
+        cases = [((1400, 1000), 1, 1), ((2000, 1600), 1, 2), ((1400, 1000), 1.5, 2),
+                 ((700, 500), 1, 1)]
+        self.browser.open(self.url + '?/nointro')
+        for (width, height), ratio, scale in cases:
+            with self.subTest(width=width, height=height, ratio=ratio):
+                self.browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                    'width': width, 'height': height, 'deviceScaleFactor': ratio,
+                    'mobile': False})
+                wait_for(lambda: self.shown()[2] == scale, 'the scale %d' % scale)
+                # The layout keeps 1/64 of a CSS pixel, the display snaps it to its own pixels.
+                shown = self.shown()
+                self.assertAlmostEqual(shown[0], 640 * scale, delta=0.5)
+                self.assertAlmostEqual(shown[1], 480 * scale, delta=0.5)
+
+    def test_f11_switches_full_screen_and_the_picture_fills_it_by_whole_steps(self):
+        self.browser.open(self.url + '?/nointro')
+        self.browser.press([web_page.Keys.F11])
+        wait_for(lambda: self.browser.script(
+            'return document.fullscreenElement && document.fullscreenElement.id') == 'screen',
+            'full screen')
+        room = self.browser.script('const box = document.getElementById("screen")'
+                                   '.getBoundingClientRect(); return [box.width, box.height];')
+        scale = max(1, int(min(room[0] / 640, room[1] / 480)))
+        wait_for(lambda: self.shown()[2] == scale, 'the full screen\'s scale')
+        self.browser.press([web_page.Keys.F11])
+        wait_for(lambda: self.browser.script('return document.fullscreenElement') is None,
+                 'the window again')
+
+
 class ProcessorTest(PageTest):
     """Chromium's own account of the page's main thread over 20 s: near nothing at rest in the
     menu (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little

@@ -48,7 +48,7 @@ double dayOffsetMs = 0;
 double startMs = 0;
 bool clocksStarted = false;
 bool clockRead = false;
-std::uint64_t lastHundredth = 0; // of the last time-of-day read, counted from the day's start
+std::uint64_t lastHundredth = 0; // of the last time-of-day read, not wrapped at midnight
 double waitDeadlineMs = 0;
 bool toneSounding = false;
 void (*keyWaitHook)() = nullptr;
@@ -73,6 +73,7 @@ void Sleep(double untilMs, bool wakeOnKey) {
     lastYieldMs = Now();
 }
 
+// As the simulator's screenshots widen them, so that the two compare pixel for pixel.
 std::uint8_t Widened(std::uint8_t six) {
     return static_cast<std::uint8_t>(six * 255 / 63);
 }
