@@ -222,10 +222,10 @@ class Simulator:
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
 
-    def run(self, script, arguments):
+    def run(self, script, arguments, options=()):
         with open(os.path.join(self.folder, 'keys.txt'), 'w') as file:
             file.write(script)
-        subprocess.run([self.program, '--keys', 'keys.txt', '--'] + arguments,
+        subprocess.run([self.program, '--keys', 'keys.txt', *options, '--'] + arguments,
                        cwd=self.folder, check=True, timeout=DEADLINE_S)
 
     def path(self, name):

@@ -5,8 +5,10 @@ Run as: web_test.py SIM WEB_FOLDER [unittest names]. Without Chromium, its drive
 the tests are skipped (status 77), and fail where CI=true."""
 
 import os
+import struct
 import sys
 import unittest
+import wave
 
 import web_page
 from web_page import PREVIEW_BOX, Fixture, Simulator, wait_for
@@ -219,6 +221,55 @@ class ScaleTest(PageTest):
         self.browser.press([web_page.Keys.F11])
         wait_for(lambda: self.browser.script('return document.fullscreenElement') is None,
                  'the window again')
+
+
+def square_wave(tones, samples, rate=44100, loudness=8000):
+    """The simulator's WAV samples of (ms, hz) changes: a square wave whose phase counts in
+    1/rate of a cycle and starts afresh after silence."""
+    wave, phase, hz, following = [], 0, 0, 0
+    for n in range(samples):
+        while following < len(tones) and tones[following][0] * rate <= n * 1000:
+            hz = tones[following][1]
+            following += 1
+            if hz == 0:
+                phase = 0
+        wave.append(0 if hz == 0 else loudness if phase < rate // 2 else -loudness)
+        if hz:
+            phase = (phase + hz) % rate
+    return wave
+
+
+class SoundTest(PageTest):
+    def test_a_menu_answers_sweep_is_the_simulators_on_the_pages_timeline(self):
+        """The changes the game hands the page's Web Audio, on its timeline, make the simulator's
+        square wave sample for sample: the same pitches, each step its length to the ms, however
+        late the page woke between them. Sound starts with the first key (Down, which sounds
+        nothing); Enter then answers the menu with a sweep."""
+        sim = self.simulator('sim')
+        steps = [('keys', ['Down'], 5), ('picture', 'unlimited', 60, None),
+                 ('keys', ['Enter'], 0), ('picture', 'difficulty', 100, None)]
+        sim.run(web_page.script_of(steps), ['/nointro', '/only', '1'], ['--wav', 'sound.wav'])
+        with wave.open(sim.path('sound.wav')) as sound:
+            expected = list(struct.unpack('<%dh' % sound.getnframes(),
+                                          sound.readframes(sound.getnframes())))
+        first = next(n for n, value in enumerate(expected) if value)
+        self.assertEqual(first, 650 * 441 // 10, 'the sweep starts with Enter at 0.65 s')
+
+        self.browser.open(self.url + '?/nointro+/only+1')
+        self.assertEqual(self.browser.text('sound-line')[:11], 'Sound start')
+        self.browser.script('const page = Module.quarriPage, tone = page.tone;'
+                            'window.tones = [];'
+                            'page.tone = (hz, atMs) => { tones.push([atMs, hz]); tone(hz, atMs); };')
+        web_page.follow(self.browser, sim, steps, self.folder)
+        self.assertEqual(self.browser.text('sound-line'), '', 'the line goes with the first key')
+        tones = wait_for(lambda: self.browser.script(
+            'return tones.length > 1 && tones[tones.length - 1][1] === 0 && tones'),
+            'the sweep to its end')
+        start = tones[0][0]
+        shown = square_wave([(650 + at - start, hz) for at, hz in tones], len(expected))
+        wrong = next((n for n in range(first, len(expected)) if shown[n] != expected[n]), None)
+        self.assertIsNone(wrong, 'the first sample unlike the simulator\'s, of the changes %s'
+                          % tones)
 
 
 class ProcessorTest(PageTest):

@@ -40,33 +40,23 @@ constexpr double FrameMs = 1000.0 / 60;
 constexpr double LongestWithoutYieldMs = 50;
 constexpr double MsPerDay = 24.0 * 60 * 60 * 1000;
 
-std::uint8_t Rgba[ScreenHeight][ScreenWidth][4];
-double lastPresentMs = -FrameMs;
-double lastYieldMs = 0;
-// The time of day is the steady clock plus this, so that the two never disagree.
-double dayOffsetMs = 0;
-double startMs = 0;
-bool clocksStarted = false;
-bool clockRead = false;
-std::uint64_t lastHundredth = 0; // of the last time-of-day read, not wrapped at midnight
-double waitDeadlineMs = 0;
-bool toneSounding = false;
-void (*keyWaitHook)() = nullptr;
-
 double Now() {
     return emscripten_get_now();
 }
 
-void StartClocks() {
-    if (clocksStarted) {
-        return;
-    }
-    clocksStarted = true;
-    startMs = Now();
-    dayOffsetMs = LocalMsOfDay() - startMs;
-    lastYieldMs = startMs;
-    waitDeadlineMs = startMs;
-}
+std::uint8_t Rgba[ScreenHeight][ScreenWidth][4];
+double lastPresentMs = -FrameMs;
+// The clocks start with the program, so that every wait and tone is on one timeline from the
+// first, whichever call comes first.
+const double startMs = Now();
+// The time of day is the steady clock plus this, so that the two never disagree.
+const double dayOffsetMs = LocalMsOfDay() - startMs;
+double lastYieldMs = startMs;
+bool clockRead = false;
+std::uint64_t lastHundredth = 0; // of the last time-of-day read, not wrapped at midnight
+double waitDeadlineMs = startMs;
+bool toneSounding = false;
+void (*keyWaitHook)() = nullptr;
 
 void Sleep(double untilMs, bool wakeOnKey) {
     SleepUntil(untilMs, wakeOnKey ? 1 : 0);
@@ -188,7 +178,6 @@ void BackendWaitForKey() {
 // A read in the same hundredth as the one before sleeps until the next begins, so that a
 // polling loop runs a hundred times a second instead of keeping a core busy; a key ends it.
 std::uint32_t BackendTimeOfDayMs() {
-    StartClocks();
     SleepOutOwedWaits();
     if (clockRead && HundredthOfDay() == lastHundredth) {
         PresentChanges();
@@ -205,7 +194,6 @@ std::uint32_t BackendTimeOfDayMs() {
 // are owed does the page sleep. While a tone sounds the deadline never starts afresh, so its
 // changes keep their places on the tone's timeline.
 void BackendWait(unsigned ms) {
-    StartClocks();
     const double now = Now();
     if (!toneSounding && waitDeadlineMs < now - 5) {
         waitDeadlineMs = now;
@@ -225,12 +213,10 @@ void BackendIdle(unsigned hundredths) {
 }
 
 std::uint64_t BackendElapsedMs() {
-    StartClocks();
     return static_cast<std::uint64_t>(Now() - startMs);
 }
 
 void BackendReachMoment(std::uint64_t elapsedMs) {
-    StartClocks();
     const double moment = startMs + static_cast<double>(elapsedMs);
     if (moment > Now()) {
         PresentChanges();
@@ -238,10 +224,15 @@ void BackendReachMoment(std::uint64_t elapsedMs) {
     }
 }
 
-// Each change is stamped with the game's moment; the page plays it a fixed latency later.
+// A tone after silence is stamped with the game's moment, and its timeline starts there: each
+// later change is stamped with the deadline of the waits asked for since, even where the page
+// woke late, so a sweep keeps its steps' lengths. The page plays each a fixed latency later.
 void BackendTone(unsigned hz) {
+    if (!toneSounding) {
+        waitDeadlineMs = GameMoment();
+    }
     toneSounding = hz != 0;
-    ScheduleTone(hz, GameMoment());
+    ScheduleTone(hz, waitDeadlineMs);
 }
 
 void BackendShowFailure(const std::string& lines) {
