@@ -182,6 +182,15 @@ class RunTimeErrorTest(PageTest):
         self.assertIn('status 5', self.browser.text('ended'))
 
 
+class HelpTest(PageTest):
+    def test_the_games_help_is_shown_in_the_page_and_the_game_ends(self):
+        self.browser.driver.get(self.url + '?/?')
+        wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '0',
+                 'the game ended with status 0')
+        self.assertIn('/nosound', self.browser.messages())
+        self.assertIn('The game has ended.', self.browser.text('ended'))
+
+
 class ScaleTest(PageTest):
     def shown(self):
         """The canvas's size in the display's pixels, and the page's scale."""

@@ -363,7 +363,8 @@
       canvas,
       arguments: gameArguments(),
       quarriPage: page,
-      print: text => console.log(text),
+      // What the game writes (its help for /? and /nf) is the page's to show.
+      print: text => say(text, 'output'),
       printErr: text => console.error(text),
       onAbort: what => say('The game stopped unexpectedly: ' + what, 'error'),
     };
