@@ -5,6 +5,7 @@ Run as: web_test.py SIM WEB_FOLDER [unittest names]. Without Chromium, its drive
 the tests are skipped (status 77), and fail where CI=true."""
 
 import os
+import signal
 import struct
 import sys
 import unittest
@@ -307,6 +308,19 @@ class ProcessorTest(PageTest):
         self.assertLess(busy['page'], 0.25)
 
 
+class Stopped(Exception):
+    """A signal or the test's own deadline: raised in the test, so that its cleanups still end
+    the browser, its driver and the server."""
+
+
+def stop(signal_number, _frame):
+    raise Stopped('stopped by signal %d' % signal_number)
+
+
+# Under ctest's own timeout, which kills the test with no cleanup.
+OWN_DEADLINE_S = 270
+
+
 def main():
     global SIM, WEB
     SIM, WEB = sys.argv[1], sys.argv[2]
@@ -315,6 +329,9 @@ def main():
         print('missing: ' + ', '.join(missing) + ' (scripts/setup.sh installs them)',
               file=sys.stderr)
         sys.exit(1 if os.environ.get('CI') == 'true' else 77)
+    for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGALRM):
+        signal.signal(signal_number, stop)
+    signal.alarm(OWN_DEADLINE_S)
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
 
 
