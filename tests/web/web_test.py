@@ -167,6 +167,20 @@ class UnsupportedBrowserTest(unittest.TestCase):
                     fixture.close()
 
 
+class UnusableStorageTest(PageTest):
+    def test_storage_that_cannot_be_used_is_said_and_the_game_plays_on(self):
+        self.browser.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
+            'source': 'indexedDB.open = () => { throw new Error("refused for the test"); };'})
+        sim = self.simulator('sim')
+        self.browser.open(self.url + '?/nointro')
+        web_page.play(self.browser, sim, [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+                                          ('picture', 'unlimited', 60, None)],
+                      ['/nointro'], self.folder)
+        line = self.browser.driver.find_element(web_page.By.ID, 'storage-line')
+        self.assertEqual(line.get_attribute('data-state'), 'memory')
+        self.assertIn('last only until the page closes', line.text)
+
+
 class RunTimeErrorTest(PageTest):
     def test_a_run_time_error_is_shown_in_the_page(self):
         # A folder where the table should be, kept in IndexedDB: the next start cannot read it.
