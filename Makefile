@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build run test fuzz bench clean
+.PHONY: setup build run web test fuzz bench clean
 
 setup:
 	bash scripts/setup.sh
@@ -13,6 +13,10 @@ build: setup
 
 run: build
 	./build/quarri $(ARGS)
+
+# The web page in build-web/, served by any static server: python3 -m http.server -d build-web
+web: setup
+	JOBS=$(JOBS) bash scripts/build_web.sh
 
 # Every test twice: a plain build, then one under AddressSanitizer and UBSan; then a short fuzz.
 TEST_FUZZ_SECONDS ?= 20
@@ -34,4 +38,4 @@ bench: setup
 	bash bench/run.sh
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-web

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Bottom first. The backends sit between the platform layer they serve and the game above it,
+# Bottom first. The backends (sdl/, sim/, web/) sit between the platform layer they serve and the game above it,
 # each apart from the other.
 layers=(platform backend core ui playfield round presentation topten tour shell app)
 

@@ -8,7 +8,8 @@ packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-j
           libxtst-dev
           pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber pipewire-bin dbus
           appstream desktop-file-utils dpkg-dev file
-          clang-14 libclang-rt-14-dev clang-format)
+          clang-14 libclang-rt-14-dev clang-format
+          emscripten chromium chromium-driver python3-selenium python3-websocket python3-pil)
 
 missing=()
 for p in "${packages[@]}"; do

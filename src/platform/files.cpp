@@ -106,19 +106,31 @@ bool WriteAllAt(int fd, const char* bytes, std::size_t size, off_t at) {
     return true;
 }
 
+// Where the next data (or hole) at or after `at` begins, or -1 where the system cannot say: the
+// web page's file system knows no holes, and the copy then takes every byte as data.
+off_t SeekHoles(int file, off_t at, bool data) {
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+    return lseek(file, at, data ? SEEK_DATA : SEEK_HOLE);
+#else
+    (void)file, (void)at, (void)data;
+    errno = EINVAL;
+    return -1;
+#endif
+}
+
 // The old file's bytes from `start` to `end`, copied to the same places: holes stay holes, so a
 // sparse file is neither loaded nor written back dense.
 bool CopyTail(int from, int to, off_t start, off_t end) {
     std::string buffer(64 * 1024, '\0');
     for (off_t at = start; at < end;) {
-        off_t data = lseek(from, at, SEEK_DATA);
+        off_t data = SeekHoles(from, at, true);
         if (data < 0 && errno == ENXIO) {
             break; // only a hole is left
         }
         if (data < 0) {
             data = at; // no holes known here: every byte is copied
         }
-        off_t hole = lseek(from, data, SEEK_HOLE);
+        off_t hole = SeekHoles(from, data, false);
         if (hole < 0 || hole > end) {
             hole = end;
         }

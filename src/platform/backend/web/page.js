@@ -1,0 +1,401 @@
+// The page around the game: its scale, full screen, sound, the folder kept in IndexedDB, the
+// file buttons and the messages. The game itself (quarri.js) calls in through Module.quarriPage.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const screenBox = document.getElementById('screen');
+  const messages = document.getElementById('messages');
+  const soundLine = document.getElementById('sound-line');
+  const storageLine = document.getElementById('storage-line');
+  const tourList = document.getElementById('tour-list');
+
+  const TourRecordBytes = 225;
+  const MostTourLevels = 50;
+  const TopTenBytes = 130;
+  const MostTopTenBytes = 1 << 20;
+  const TourName = /^[A-Za-z0-9]{1,8}\.qtl$/i;
+
+  function say(text, kind) {
+    const line = document.createElement('p');
+    line.className = kind;
+    line.textContent = text;
+    messages.appendChild(line);
+  }
+
+  // Whole device pixels per game pixel, so every pixel is square and alike.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const full = document.fullscreenElement === screenBox;
+    const room = full ? screenBox.getBoundingClientRect()
+                      : {width: window.innerWidth - 290, height: window.innerHeight - 24};
+    const scale = Math.max(1, Math.floor(Math.min(room.width * ratio / 640,
+                                                  room.height * ratio / 480)));
+    canvas.style.width = (640 * scale / ratio) + 'px';
+    canvas.style.height = (480 * scale / ratio) + 'px';
+    canvas.dataset.scale = scale;
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      screenBox.requestFullscreen().catch(error => say('No full screen: ' + error.message, 'note'));
+    }
+    canvas.focus();
+  }
+
+  // The speaker: one square wave whose frequency and loudness follow the game's stamped
+  // changes, a fixed latency after their moments. The context may only start with a key, and it
+  // is suspended after 5 s of silence, so that a page at rest has no audio thread running.
+  const Latency = 0.03;
+  const Loudness = 0.12;
+  const RestAfterMs = 5000;
+  const sound = {context: null, oscillator: null, gain: null, offset: 0, sounding: false,
+                 resting: false, waiting: [], restTimer: 0};
+
+  function startSound() {
+    if (sound.context) {
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) {
+      soundLine.textContent = 'This browser has no Web Audio: the game plays silent.';
+      return;
+    }
+    sound.context = new Context();
+    sound.oscillator = sound.context.createOscillator();
+    sound.oscillator.type = 'square';
+    sound.gain = sound.context.createGain();
+    sound.gain.gain.value = 0;
+    sound.oscillator.connect(sound.gain).connect(sound.context.destination);
+    sound.oscillator.start();
+    soundLine.hidden = true;
+    rest();
+  }
+
+  function rest() {
+    clearTimeout(sound.restTimer);
+    sound.restTimer = setTimeout(() => {
+      if (!sound.sounding && sound.waiting.length === 0) {
+        sound.resting = true;
+        sound.context.suspend();
+        document.body.dataset.sound = 'resting';
+      }
+    }, RestAfterMs);
+  }
+
+  // The changes that came while the context was resting play from the moment it runs again, at
+  // their distances from the first of them.
+  function wakeSound() {
+    sound.resting = false;
+    sound.context.resume().then(() => {
+      document.body.dataset.sound = 'playing';
+      sound.offset = sound.context.currentTime + Latency - sound.waiting[0][1] / 1000;
+      sound.waiting.splice(0).forEach(([hz, atMs]) => place(hz, atMs));
+    });
+  }
+
+  function place(hz, atMs) {
+    const at = Math.max(sound.context.currentTime, atMs / 1000 + sound.offset);
+    if (hz > 0) {
+      sound.oscillator.frequency.setValueAtTime(hz, at);
+      sound.gain.gain.setValueAtTime(Loudness, at);
+    } else {
+      sound.gain.gain.setValueAtTime(0, at);
+    }
+  }
+
+  // A tone after silence takes up the latency afresh; the later changes of a sweep keep their
+  // distances from its first.
+  function tone(hz, atMs) {
+    if (!sound.context) {
+      return;
+    }
+    const startsAfresh = hz > 0 && !sound.sounding;
+    sound.sounding = hz > 0;
+    clearTimeout(sound.restTimer);
+    if (sound.resting || sound.waiting.length > 0) {
+      sound.waiting.push([hz, atMs]);
+      if (sound.resting) {
+        wakeSound();
+      }
+    } else {
+      if (startsAfresh) {
+        sound.offset = sound.context.currentTime + Latency - performance.now() / 1000;
+      }
+      place(hz, atMs);
+    }
+    if (hz === 0) {
+      rest();
+    }
+  }
+
+  // The folder lives in memory while the page runs; after every write, rename or removal in it
+  // the whole folder is saved to IndexedDB, one save at a time.
+  const storage = {FS: null, folder: '', saving: false, again: false, usable: true};
+
+  function setStorageState(state, text) {
+    storageLine.dataset.state = state;
+    storageLine.textContent = text;
+  }
+
+  function saveFolder() {
+    if (!storage.usable) {
+      return;
+    }
+    if (storage.saving) {
+      storage.again = true;
+      return;
+    }
+    storage.saving = true;
+    setStorageState('saving', 'Saving your files in the browser…');
+    setTimeout(() => storage.FS.syncfs(false, error => {
+      storage.saving = false;
+      if (error) {
+        setStorageState('failed', 'Your files could not be saved in the browser (' + error +
+                        '): what the game wrote since the last save is lost when the page closes.');
+      } else {
+        setStorageState('saved', 'Your files are saved in this browser.');
+        page.savesDone += 1;
+      }
+      listTours();
+      if (storage.again) {
+        storage.again = false;
+        saveFolder();
+      }
+    }), 0);
+  }
+
+  function inFolder(path) {
+    return path.startsWith(storage.folder + '/');
+  }
+
+  // The game writes every file whole under a hidden name and renames it over the old one, so a
+  // rename into the folder is a file written; a removal is followed too.
+  function watchFolder(FS) {
+    for (const operation of ['rename', 'unlink']) {
+      const original = FS[operation];
+      FS[operation] = function (...paths) {
+        const result = original.apply(FS, paths);
+        const absolute = path => path.startsWith('/') ? path : FS.cwd() + '/' + path;
+        if (paths.some(path => inFolder(absolute(path)))) {
+          saveFolder();
+        }
+        return result;
+      };
+    }
+  }
+
+  async function mountFolder(FS, IDBFS, folder) {
+    storage.FS = FS;
+    storage.folder = folder;
+    FS.mkdir(folder);
+    FS.mount(IDBFS, {}, folder);
+    const error = await new Promise(done => FS.syncfs(true, done));
+    if (error) {
+      storage.usable = false;
+      setStorageState('memory', 'The browser\'s storage (IndexedDB) cannot be used (' + error +
+                      '): the top ten and your tours last only until the page closes.');
+    } else {
+      setStorageState('saved', 'Your files are saved in this browser.');
+    }
+    watchFolder(FS);
+    listTours();
+  }
+
+  function folderNames() {
+    return storage.FS.readdir(storage.folder).filter(name => !name.startsWith('.'));
+  }
+
+  function listTours() {
+    const chosen = tourList.value;
+    tourList.replaceChildren();
+    for (const name of folderNames().filter(name => /\.qtl$/i.test(name)).sort()) {
+      tourList.add(new Option(name, name, false, name === chosen));
+    }
+    document.getElementById('tour-download').disabled = tourList.options.length === 0;
+  }
+
+  function download(name) {
+    const bytes = storage.FS.readFile(storage.folder + '/' + name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    canvas.focus();
+  }
+
+  // A file of the folder whose name differs only in letter case is the one replaced: the game
+  // finds its files in any case, and two of them would be one file to it.
+  function nameInFolder(name) {
+    return folderNames().find(kept => kept.toLowerCase() === name.toLowerCase()) || name;
+  }
+
+  // Written beside and renamed over the old file, as the game writes its own, so that a file the
+  // game has open keeps its old contents.
+  function store(name, bytes) {
+    const path = storage.folder + '/' + nameInFolder(name);
+    const hidden = storage.folder + '/.upload';
+    storage.FS.writeFile(hidden, bytes);
+    storage.FS.rename(hidden, path);
+  }
+
+  function tourProblem(file) {
+    if (!TourName.test(file.name)) {
+      return 'a tour file\'s name is 1 to 8 letters or digits and .qtl, as the game types it';
+    }
+    if (file.size === 0 || file.size % TourRecordBytes !== 0 ||
+        file.size > MostTourLevels * TourRecordBytes) {
+      return 'a tour file holds 1 to ' + MostTourLevels + ' levels of ' + TourRecordBytes +
+             ' bytes each';
+    }
+    return '';
+  }
+
+  function topTenProblem(file) {
+    if (file.size < TopTenBytes || file.size > MostTopTenBytes) {
+      return 'a top-ten table holds at least ' + TopTenBytes + ' bytes (and here at most 1 MiB)';
+    }
+    return '';
+  }
+
+  async function upload(input, problemOf, storedName, after) {
+    const file = input.files[0];
+    input.value = '';
+    canvas.focus();
+    if (!file) {
+      return;
+    }
+    const problem = problemOf(file);
+    if (problem) {
+      say('Not taken: ' + file.name + ': ' + problem + '.', 'error');
+      return;
+    }
+    store(storedName(file), new Uint8Array(await file.arrayBuffer()));
+    after();
+  }
+
+  // The game read its table as it started, so a new one is taken in by starting again, once it
+  // is saved.
+  function restartWhenSaved() {
+    const check = () => storage.saving || storage.again ? setTimeout(check, 50)
+                                                        : location.reload();
+    check();
+  }
+
+  // The game's sleep: until the moment on performance.now()'s clock (never, for infinity) or,
+  // when a key may end it, until the key's handler wakes it. The wake runs in the handler, while
+  // the game sleeps; the game goes on once the handler is done.
+  let wakeSleeper = null;
+
+  function sleep(untilMs, wakeOnKey) {
+    return new Promise(resolve => {
+      let timer = 0;
+      const done = () => {
+        clearTimeout(timer);
+        wakeSleeper = null;
+        resolve();
+      };
+      if (isFinite(untilMs)) {
+        timer = setTimeout(done, Math.max(0, untilMs - performance.now()));
+      }
+      wakeSleeper = wakeOnKey ? done : null;
+    });
+  }
+
+  function wake() {
+    if (wakeSleeper) {
+      wakeSleeper();
+    }
+  }
+
+  function ended(status) {
+    const line = status === 0 ? 'The game has ended.' : 'The game has stopped (status ' + status + ').';
+    document.getElementById('ended-text').textContent = line;
+    document.getElementById('ended').hidden = false;
+    document.body.dataset.ended = status;
+  }
+
+  function showFailure(lines) {
+    for (const line of lines.split('\n')) {
+      say(line, 'error');
+    }
+  }
+
+  function putPixels(image, left, top, width, height) {
+    canvas.getContext('2d').putImageData(image, 0, 0, left, top, width, height);
+    if (!page.firstPictureMs) {
+      page.firstPictureMs = performance.now();
+    }
+  }
+
+  const page = {sleep, wake, putPixels, tone, mountFolder, showFailure, ended, firstPictureMs: 0, savesDone: 0,
+                storageIdle: () => !storage.saving && !storage.again};
+
+  // The game's arguments from the query string: index.html?/nosound+/only+3
+  function gameArguments() {
+    const query = location.search.slice(1).replace(/\+/g, ' ');
+    return decodeURIComponent(query).split(/\s+/).filter(word => word.length > 0);
+  }
+
+  function missing() {
+    if (typeof WebAssembly !== 'object') {
+      return 'This browser cannot run WebAssembly, which the game is made of. Any browser of ' +
+             'the last few years can: Firefox, Chromium, Chrome, Edge or Safari.';
+    }
+    if (!window.indexedDB) {
+      return 'This browser offers no IndexedDB, where the game keeps its top ten and tours ' +
+             '(in some browsers it is off in private windows).';
+    }
+    return '';
+  }
+
+  function start() {
+    const problem = missing();
+    if (problem) {
+      say(problem, 'error');
+      document.body.dataset.ended = 'unsupported';
+      return;
+    }
+    window.Module = {
+      canvas,
+      arguments: gameArguments(),
+      quarriPage: page,
+      // What the game writes (its help for /? and /nf) is the page's to show.
+      print: text => say(text, 'output'),
+      printErr: text => console.error(text),
+      onAbort: what => say('The game stopped unexpectedly: ' + what, 'error'),
+    };
+    window.addEventListener('error', event => say('Error: ' + event.message, 'error'));
+    const script = document.createElement('script');
+    script.src = 'quarri.js';
+    script.onerror = () => say('The game (quarri.js) could not be loaded.', 'error');
+    document.body.appendChild(script);
+  }
+
+  window.addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  window.addEventListener('keydown', event => {
+    if (event.key === 'F11') {
+      event.preventDefault();
+      toggleFullScreen();
+    }
+  });
+  canvas.addEventListener('keydown', startSound, true);
+  screenBox.addEventListener('click', () => canvas.focus());
+  document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
+  document.getElementById('tour-download').addEventListener('click', () => download(tourList.value));
+  document.getElementById('topten-download').addEventListener('click',
+                                                             () => download(nameInFolder('TopTen.dat')));
+  const tourInput = document.getElementById('tour-upload');
+  tourInput.addEventListener('change', () => upload(tourInput, tourProblem, file => file.name, listTours));
+  const topTenInput = document.getElementById('topten-upload');
+  topTenInput.addEventListener('change',
+                               () => upload(topTenInput, topTenProblem, () => 'TopTen.dat', restartWhenSaved));
+  document.getElementById('restart').addEventListener('click', () => location.reload());
+  fitCanvas();
+  canvas.focus();
+  start();
+})();

@@ -1,0 +1,240 @@
+// The web page's machine: the canvas, the keyboard's events, Web Audio's speaker and the
+// browser's clocks. The game's waits are carried by Asyncify, so the page sleeps in each of them
+// and hands the browser its turn: keys, timers and drawing all happen only while it sleeps.
+#include "platform/backend/backend.h"
+#include "platform/backend/web/web_keymap.h"
+#include "platform/backend/web/web_page.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include <cmath>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+namespace {
+
+// Sleeps until the moment on performance.now()'s clock (never, for infinity) or, with
+// wakeOnKey, until a key comes first (page.js: sleep and wake).
+EM_ASYNC_JS(void, SleepUntil, (double untilMs, int wakeOnKey),
+            { await Module.quarriPage.sleep(untilMs, wakeOnKey); });
+
+EM_JS(void, WakeSleeper, (), { Module.quarriPage.wake(); });
+
+EM_JS(double, LocalMsOfDay, (), {
+    const d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
+           d.getMilliseconds();
+});
+
+EM_JS(void, PutPixels, (const std::uint8_t* rgba, int left, int top, int width, int height), {
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
+    Module.quarriPage.putPixels(new ImageData(pixels, 640, 480), left, top, width, height);
+});
+
+EM_JS(void, ScheduleTone, (unsigned hz, double atMs), { Module.quarriPage.tone(hz, atMs); });
+
+EM_JS(void, ShowFailureLines, (const char* lines),
+      { Module.quarriPage.showFailure(UTF8ToString(lines)); });
+
+constexpr double FrameMs = 1000.0 / 60;
+// A page that keeps the browser from its turn this long is one the browser calls frozen.
+constexpr double LongestWithoutYieldMs = 50;
+constexpr double MsPerDay = 24.0 * 60 * 60 * 1000;
+
+double Now() {
+    return emscripten_get_now();
+}
+
+std::uint8_t Rgba[ScreenHeight][ScreenWidth][4];
+double lastPresentMs = -FrameMs;
+// The clocks start with the program, so that every wait and tone is on one timeline from the
+// first, whichever call comes first.
+const double startMs = Now();
+// The time of day is the steady clock plus this, so that the two never disagree.
+const double dayOffsetMs = LocalMsOfDay() - startMs;
+double lastYieldMs = startMs;
+bool clockRead = false;
+std::uint64_t lastHundredth = 0; // of the last time-of-day read, not wrapped at midnight
+double waitDeadlineMs = startMs;
+bool toneSounding = false;
+void (*keyWaitHook)() = nullptr;
+
+void Sleep(double untilMs, bool wakeOnKey) {
+    SleepUntil(untilMs, wakeOnKey ? 1 : 0);
+    lastYieldMs = Now();
+}
+
+// As the simulator's screenshots widen them, so that the two compare pixel for pixel.
+std::uint8_t Widened(std::uint8_t six) {
+    return static_cast<std::uint8_t>(six * 255 / 63);
+}
+
+void Present() {
+    const ChangedRects changes = TakeChangedRects();
+    ScreenChanged = false;
+    lastPresentMs = Now();
+    for (int i = 0; i < changes.count; ++i) {
+        const ScreenRect& rect = changes.rects[i];
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                const RGB6 colour = Palette[Screen[y][x] & 15];
+                std::uint8_t* pixel = Rgba[y][x];
+                pixel[0] = Widened(colour.r);
+                pixel[1] = Widened(colour.g);
+                pixel[2] = Widened(colour.b);
+                pixel[3] = 255;
+            }
+        }
+        PutPixels(&Rgba[0][0][0], rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top);
+    }
+}
+
+// Before every sleep the picture is brought up to date, so a page at rest shows the last one.
+void PresentChanges() {
+    if (ScreenChanged) {
+        Present();
+    }
+}
+
+void PresentIfDue() {
+    if (ScreenChanged && Now() >= lastPresentMs + FrameMs) {
+        Present();
+    }
+}
+
+// The time of day in ms, not yet wrapped at midnight.
+double DayMs() {
+    return Now() + dayOffsetMs;
+}
+
+std::uint64_t HundredthOfDay() {
+    return static_cast<std::uint64_t>(DayMs() / 10);
+}
+
+double StartOfHundredth(std::uint64_t hundredth) {
+    return static_cast<double>(hundredth) * 10 - dayOffsetMs;
+}
+
+double GameMoment() {
+    return std::max(Now(), waitDeadlineMs);
+}
+
+void SleepOutOwedWaits() {
+    if (waitDeadlineMs > Now()) {
+        PresentChanges();
+        Sleep(waitDeadlineMs, false);
+    }
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    const std::vector<std::uint8_t> codes =
+        WebKeyCodes({event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
+                     event->metaKey != 0});
+    if (codes.empty()) {
+        return EM_FALSE;
+    }
+    for (std::uint8_t code : codes) {
+        PushKeyCode(code);
+    }
+    WakeSleeper();
+    // The browser's own use of the key (scrolling, going back, searching) is the game's key.
+    return EM_TRUE;
+}
+
+} // namespace
+
+void SetKeyWaitHook(void (*hook)()) {
+    keyWaitHook = hook;
+}
+
+void BackendOpenScreen() {
+    emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, OnKeyDown);
+    lastPresentMs = -FrameMs;
+}
+
+void BackendCloseScreen() {
+    PresentChanges();
+    emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, nullptr);
+}
+
+void BackendPollKeys() {
+    PresentIfDue();
+    if (Now() - lastYieldMs > LongestWithoutYieldMs) {
+        PresentChanges();
+        Sleep(Now(), true);
+    }
+}
+
+void BackendWaitForKey() {
+    if (keyWaitHook != nullptr) {
+        keyWaitHook();
+    }
+    PresentChanges();
+    while (!CodeBuffered()) {
+        Sleep(INFINITY, true);
+    }
+}
+
+// A read in the same hundredth as the one before sleeps until the next begins, so that a
+// polling loop runs a hundred times a second instead of keeping a core busy; a key ends it.
+std::uint32_t BackendTimeOfDayMs() {
+    SleepOutOwedWaits();
+    if (clockRead && HundredthOfDay() == lastHundredth) {
+        PresentChanges();
+        Sleep(StartOfHundredth(lastHundredth + 1), true);
+    }
+    const double dayMs = DayMs();
+    clockRead = true;
+    lastHundredth = static_cast<std::uint64_t>(dayMs / 10);
+    return static_cast<std::uint32_t>(std::fmod(dayMs, MsPerDay));
+}
+
+// Waits are added to a deadline, so that a run of 1 ms steps does not drift by the time the
+// browser takes to wake the page (at least 4 ms for a timer set from a timer); only once 10 ms
+// are owed does the page sleep. While a tone sounds the deadline never starts afresh, so its
+// changes keep their places on the tone's timeline.
+void BackendWait(unsigned ms) {
+    const double now = Now();
+    if (!toneSounding && waitDeadlineMs < now - 5) {
+        waitDeadlineMs = now;
+    }
+    waitDeadlineMs += ms;
+    if (waitDeadlineMs - now >= 10) {
+        SleepOutOwedWaits();
+    }
+}
+
+void BackendIdle(unsigned hundredths) {
+    if (!clockRead) {
+        return;
+    }
+    PresentChanges();
+    Sleep(StartOfHundredth(lastHundredth + hundredths), true);
+}
+
+std::uint64_t BackendElapsedMs() {
+    return static_cast<std::uint64_t>(Now() - startMs);
+}
+
+void BackendReachMoment(std::uint64_t elapsedMs) {
+    const double moment = startMs + static_cast<double>(elapsedMs);
+    if (moment > Now()) {
+        PresentChanges();
+        Sleep(moment, false);
+    }
+}
+
+// A tone after silence is stamped with the game's moment, and its timeline starts there: each
+// later change is stamped with the deadline of the waits asked for since, even where the page
+// woke late, so a sweep keeps its steps' lengths. The page plays each a fixed latency later.
+void BackendTone(unsigned hz) {
+    if (!toneSounding) {
+        waitDeadlineMs = GameMoment();
+    }
+    toneSounding = hz != 0;
+    ScheduleTone(hz, waitDeadlineMs);
+}
+
+void BackendShowFailure(const std::string& lines) {
+    ShowFailureLines(lines.c_str());
+}

@@ -1,0 +1,287 @@
+"""The web page in a real Chromium, served by a static server of the test's own, beside the
+simulator that answers what the page should show."""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+import websocket
+
+CHROMIUM = '/usr/bin/chromium'
+CHROMEDRIVER = '/usr/bin/chromedriver'
+# What the page takes at most to do what a test waits for, on a busy machine.
+DEADLINE_S = 60
+
+# The simulator's key names and what selenium presses for them.
+KEYS = {
+    'Left': Keys.ARROW_LEFT, 'Right': Keys.ARROW_RIGHT, 'Up': Keys.ARROW_UP,
+    'Down': Keys.ARROW_DOWN, 'PgDn': Keys.PAGE_DOWN, 'Enter': Keys.ENTER, 'Esc': Keys.ESCAPE,
+    'Space': ' ', 'Backspace': Keys.BACKSPACE,
+}
+
+# The preview box of the next piece, left of the well: it shows once a round has started.
+PREVIEW_BOX = (52, 354, 162, 466)
+
+
+def wait_for(condition, what, deadline_s=DEADLINE_S):
+    end = time.monotonic() + deadline_s
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError('not within %d s: %s' % (deadline_s, what))
+        time.sleep(0.05)
+
+
+class StaticServer:
+    """The page's folder over HTTP on a free port of 127.0.0.1, in a thread of the test."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
+
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    """A headless Chromium with a fresh profile, and its downloads in a folder of its own."""
+
+    def __init__(self, folder):
+        self.profile = os.path.join(folder, 'profile')
+        self.downloads = os.path.join(folder, 'downloads')
+        os.makedirs(self.downloads)
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        # As root (CI) only without the sandbox; a container's small /dev/shm is not used.
+        for argument in ['--headless=new', '--no-sandbox', '--disable-dev-shm-usage',
+                         '--disable-gpu', '--window-size=1400,1000',
+                         '--user-data-dir=' + self.profile, '--mute-audio']:
+            options.add_argument(argument)
+        options.add_experimental_option('prefs', {
+            'download.default_directory': self.downloads, 'download.prompt_for_download': False})
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.debugger = self.driver.capabilities['goog:chromeOptions']['debuggerAddress']
+
+    def close(self):
+        self.driver.quit()
+
+    def open(self, url):
+        self.driver.get(url)
+        wait_for(lambda: self.script('return !!(window.Module && Module.quarriPage &&'
+                                     ' Module.quarriPage.firstPictureMs)'),
+                 'the first picture on the canvas')
+
+    def script(self, code, *args):
+        return self.driver.execute_script(code, *args)
+
+    def press(self, keys):
+        """Keys by the simulator's names; text:WORD types WORD; CtrlPgUp is Ctrl+PgUp."""
+        actions = ActionChains(self.driver)
+        for key in keys:
+            if key.startswith('text:'):
+                actions.send_keys(key[5:])
+            elif key == 'CtrlPgUp':
+                actions.key_down(Keys.CONTROL).send_keys(Keys.PAGE_UP).key_up(Keys.CONTROL)
+            else:
+                actions.send_keys(KEYS.get(key, key))
+        actions.perform()
+
+    def canvas(self):
+        """The canvas's 640 x 480 pixels as RGB bytes."""
+        encoded = self.script('''
+            const rgba = document.getElementById('canvas').getContext('2d')
+                .getImageData(0, 0, 640, 480).data;
+            let text = '';
+            for (let i = 0; i < rgba.length; i += 4) {
+                text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+            }
+            return btoa(text);''')
+        return Image.frombytes('RGB', (640, 480), base64.b64decode(encoded))
+
+    def expect_picture(self, expected_png, what, box=None, keep=None):
+        """Waits until the canvas (or the box of it) is the simulator's picture."""
+        expected = Image.open(expected_png).convert('RGB')
+        if box:
+            expected = expected.crop(box)
+        last = {}
+
+        def same():
+            shown = self.canvas()
+            last['shown'] = shown
+            return (shown.crop(box) if box else shown).tobytes() == expected.tobytes()
+        try:
+            wait_for(same, what)
+        except AssertionError:
+            if keep:
+                last['shown'].save(keep)
+            raise
+
+    def text(self, element_id):
+        return self.driver.find_element(By.ID, element_id).text
+
+    def messages(self):
+        return self.text('messages')
+
+    def saves_done(self):
+        return self.script('return Module.quarriPage.savesDone')
+
+    def wait_saved_after(self, saves_before):
+        wait_for(lambda: self.script('return Module.quarriPage.storageIdle()') and
+                 self.saves_done() > saves_before, 'the folder saved to IndexedDB')
+
+    def click(self, element_id):
+        self.driver.find_element(By.ID, element_id).click()
+
+    def upload(self, input_id, path):
+        self.driver.find_element(By.ID, input_id).send_keys(path)
+
+    def download(self, button_id, name):
+        self.click(button_id)
+        path = os.path.join(self.downloads, name)
+        wait_for(lambda: os.path.exists(path) and
+                 not any(f.endswith('.crdownload') for f in os.listdir(self.downloads)),
+                 'the download of ' + name)
+        with open(path, 'rb') as file:
+            return file.read()
+
+    def page_task_seconds(self):
+        """Chromium's own account of the time the page's main thread spent in tasks."""
+        self.driver.execute_cdp_cmd('Performance.enable', {})
+        metrics = self.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
+        return next(metric['value'] for metric in metrics if metric['name'] == 'TaskDuration')
+
+    def cpu_shares(self, seconds):
+        """Shares of a core over the time, by Chromium's own accounts: of the page's main thread
+        ('page'), and of each type of its processes (every renderer together, the spare one and
+        those of other pages included)."""
+        page_before = self.page_task_seconds()
+        before = self.process_cpu_seconds()
+        start = time.monotonic()
+        time.sleep(seconds)
+        after = self.process_cpu_seconds()
+        page_after = self.page_task_seconds()
+        elapsed = time.monotonic() - start
+        shares = {kind: (after[kind] - before.get(kind, 0)) / elapsed for kind in after}
+        shares['all processes'] = sum(after[kind] - before.get(kind, 0) for kind in after) / elapsed
+        shares['page'] = (page_after - page_before) / elapsed
+        return shares
+
+    def process_cpu_seconds(self):
+        """Chromium's own account of the processor time of each of its processes, by type."""
+        with urllib.request.urlopen('http://%s/json/version' % self.debugger) as answer:
+            address = json.load(answer)['webSocketDebuggerUrl']
+        connection = websocket.create_connection(address, timeout=DEADLINE_S, suppress_origin=True)
+        try:
+            connection.send(json.dumps({'id': 1, 'method': 'SystemInfo.getProcessInfo'}))
+            while True:
+                reply = json.loads(connection.recv())
+                if reply.get('id') == 1:
+                    break
+        finally:
+            connection.close()
+        seconds = {}
+        for process in reply['result']['processInfo']:
+            seconds[process['type']] = seconds.get(process['type'], 0) + process['cpuTime']
+        return seconds
+
+
+class Simulator:
+    """quarri-sim in a folder of its own, whose pictures are the page's expected ones."""
+
+    def __init__(self, program, folder):
+        self.program = os.path.abspath(program)
+        self.folder = folder
+        os.makedirs(folder, exist_ok=True)
+
+    def run(self, script, arguments, options=()):
+        with open(os.path.join(self.folder, 'keys.txt'), 'w') as file:
+            file.write(script)
+        subprocess.run([self.program, '--keys', 'keys.txt', *options, '--'] + arguments,
+                       cwd=self.folder, check=True, timeout=DEADLINE_S)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+
+def script_of(steps):
+    """The simulator's key script of the steps (see follow)."""
+    script = []
+    for step in steps:
+        script.append('+%d' % step[2])
+        script.append(' '.join(step[1]) if step[0] == 'keys' else 'shot:%s.png' % step[1])
+    return '\n'.join(script) + '\n'
+
+
+def follow(browser, simulator, steps, keep_folder):
+    """The steps in the page: keys pressed, and at each picture step the canvas waited for
+    until it is the simulator's picture of that moment (kept in keep_folder when it never is).
+
+    A step is ('keys', [names], hundredths before them in the simulator) or
+    ('picture', name, hundredths before it, box of the picture to compare or None)."""
+    for step in steps:
+        if step[0] == 'keys':
+            browser.press(step[1])
+        else:
+            browser.expect_picture(simulator.path(step[1] + '.png'), 'the picture ' + step[1],
+                                   box=step[3], keep=os.path.join(keep_folder, step[1] + '.png'))
+
+
+def play(browser, simulator, steps, arguments, keep_folder):
+    """The steps in the simulator, then in the page."""
+    simulator.run(script_of(steps), arguments)
+    follow(browser, simulator, steps, keep_folder)
+
+
+def tools_missing():
+    missing = [tool for tool in (CHROMIUM, CHROMEDRIVER) if not os.path.exists(tool)]
+    return missing + [tool for tool in ('emcc',) if shutil.which(tool) is None]
+
+
+class Fixture:
+    """The served page, a browser and a temporary folder, ended in order whatever happens."""
+
+    def __init__(self, web_folder):
+        self.folder = tempfile.mkdtemp(prefix='quarri-web-')
+        self.server = StaticServer(web_folder)
+        try:
+            self.browser = Browser(self.folder)
+        except Exception:
+            self.server.close()
+            raise
+
+    def close(self):
+        try:
+            self.browser.close()
+        finally:
+            self.server.close()
+            if not os.environ.get('QUARRI_KEEP_TEST_FOLDERS'):
+                shutil.rmtree(self.folder, ignore_errors=True)

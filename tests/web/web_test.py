@@ -1,0 +1,353 @@
+"""The web page in a real headless Chromium: its pictures against the simulator's after the same
+keys, its files kept over a reload and moved in and out, its messages and its processor use.
+
+Run as: web_test.py SIM WEB_FOLDER [unittest names]. Without Chromium, its driver or emscripten
+the tests are skipped (status 77), and fail where CI=true."""
+
+import os
+import signal
+import struct
+import sys
+import unittest
+import wave
+
+import web_page
+from web_page import PREVIEW_BOX, Fixture, Simulator, wait_for
+
+SIM = ''
+WEB = ''
+
+# Ten I pieces stood side by side fill four rows at once (spawned upright in column 4).
+DROPS = [['Left'] * (4 - column) + ['PgDn'] if column < 4 else ['Right'] * (column - 4) + ['PgDn']
+         for column in range(10)]
+
+# Ctrl+PgUp 19 times: Easy's 0.99 s a row becomes 2.51 s, so that each new piece stays in its
+# first row long after the page has shown it, whatever the machine's speed.
+SLOWEST = ['CtrlPgUp'] * 19
+
+
+def round_into_the_top_ten(name):
+    """From the title to the menu after a new entry: a key ends the title, Unlimited Time on
+    Easy, a four-row clear of ten dropped I pieces, q, and the name typed. A drop lands where
+    it would whenever it comes, and each picture waited for shows a new piece still in its
+    first row, so nothing here depends on the page's timing."""
+    steps = [('keys', ['Space'], 100), ('picture', 'menu', 100, None),
+             ('keys', ['Down'], 0), ('picture', 'unlimited', 60, None),
+             ('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
+             ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX),
+             ('keys', SLOWEST, 0)]
+    for number, drop in enumerate(DROPS):
+        steps += [('keys', drop, 20), ('picture', 'drop%d' % number, 150, None)]
+    steps += [('keys', ['q'], 0), ('picture', 'dialog', 400, None),
+              ('keys', ['text:' + name, 'Enter'], 0), ('picture', 'entered', 100, None)]
+    return steps
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.fixture = Fixture(WEB)
+        self.addCleanup(self.fixture.close)
+        self.browser = self.fixture.browser
+        self.url = self.fixture.server.url + 'index.html'
+        self.folder = self.fixture.folder
+
+    def simulator(self, name):
+        return Simulator(SIM, os.path.join(self.folder, name))
+
+
+class RoundTest(PageTest):
+    def test_a_round_into_the_top_ten_is_the_simulators_and_outlasts_a_reload(self):
+        sim = self.simulator('sim')
+        self.browser.open(self.url + '?/only+1')
+        web_page.play(self.browser, sim, round_into_the_top_ten('Web'), ['/only', '1'],
+                      self.folder)
+        self.assertEqual(self.browser.messages(), '')
+
+        # Kept as soon as the game waits in the menu, as a page may be closed at any moment.
+        self.browser.wait_saved_after(0)
+        self.browser.driver.refresh()
+        wait_for(lambda: self.browser.script('return !!(window.Module && Module.quarriPage &&'
+                                             ' Module.quarriPage.firstPictureMs)'),
+                 'the page loaded again')
+        again = self.simulator('sim-again')
+        with open(sim.path('TopTen.dat'), 'rb') as table:
+            expected_table = table.read()
+        with open(again.path('TopTen.dat'), 'wb') as table:
+            table.write(expected_table)
+        web_page.play(self.browser, again,
+                      [('keys', ['Space'], 100), ('picture', 'menu-again', 100, None)],
+                      ['/only', '1'], self.folder)
+        self.assertEqual(self.browser.download('topten-download', 'TopTen.dat'), expected_table)
+
+
+def tour_bytes():
+    """One level: three rows of blocks at the bottom, 250 hundredths a row at every difficulty,
+    5 lines to make, the last level."""
+    blocks = bytearray(220)
+    for column in range(10):
+        for row in (19, 20, 21):
+            blocks[22 * column + row] = 1 if (column + row) % 3 else 0
+    return bytes(blocks) + bytes([250, 250, 250, 5, 1])
+
+
+class TourFileTest(PageTest):
+    def write(self, name, data):
+        path = os.path.join(self.folder, name)
+        with open(path, 'wb') as file:
+            file.write(data)
+        return path
+
+    def test_an_uploaded_tour_is_played_and_downloaded_unchanged(self):
+        data = tour_bytes()
+        self.browser.open(self.url + '?/nointro+/only+2')
+        saves = self.browser.saves_done()
+        self.browser.upload('tour-upload', self.write('web1.qtl', data))
+        self.browser.wait_saved_after(saves)
+        sim = self.simulator('sim')
+        with open(sim.path('web1.qtl'), 'wb') as file:
+            file.write(data)
+        # Many Levels, a tour file, its name, Easy: the level's blocks under the first piece.
+        steps = [('picture', 'menu', 5, None), ('keys', ['Enter'], 0),
+                 ('picture', 'source', 50, None), ('keys', ['Down'], 0),
+                 ('picture', 'file', 10, None), ('keys', ['Enter'], 0),
+                 ('picture', 'dialog', 50, None), ('keys', ['text:web1', 'Enter'], 0),
+                 ('picture', 'difficulty', 50, None), ('keys', ['Enter'], 0),
+                 ('picture', 'level', 150, None), ('keys', ['q'], 0)]
+        web_page.play(self.browser, sim, steps, ['/nointro', '/only', '2'], self.folder)
+        self.assertEqual(self.browser.script(
+            'return [...document.getElementById("tour-list").options].map(o => o.value)'),
+            ['web1.qtl'])
+        self.assertEqual(self.browser.download('tour-download', 'web1.qtl'), data)
+        self.assertEqual(self.browser.messages(), '')
+
+    def test_an_upload_that_is_no_tour_or_table_is_refused_and_nothing_written(self):
+        cases = [
+            ('a name the game cannot type', 'tour-upload', 'my tour.qtl', tour_bytes()),
+            ('a name longer than 8', 'tour-upload', 'ninechars.qtl', tour_bytes()),
+            ('a name that climbs out', 'tour-upload', '..qtl', tour_bytes()),
+            ('not a whole number of levels', 'tour-upload', 'short.qtl', tour_bytes()[:-1]),
+            ('an empty tour', 'tour-upload', 'empty.qtl', b''),
+            ('more than 50 levels', 'tour-upload', 'long.qtl', tour_bytes() * 51),
+            ('a table shorter than ten entries', 'topten-upload', 'TopTen.dat', bytes(129)),
+        ]
+        self.browser.open(self.url + '?/nointro')
+        table = self.browser.download('topten-download', 'TopTen.dat')
+        os.remove(os.path.join(self.browser.downloads, 'TopTen.dat'))
+        for what, button, name, data in cases:
+            with self.subTest(what):
+                folder = os.path.join(self.folder, what.replace(' ', '-'))
+                os.makedirs(folder)
+                path = os.path.join(folder, name)
+                with open(path, 'wb') as file:
+                    file.write(data)
+                shown = len(self.browser.messages())
+                self.browser.upload(button, path)
+                wait_for(lambda: len(self.browser.messages()) > shown, 'a refusal in the page')
+                self.assertIn('Not taken: ' + name, self.browser.messages())
+                self.assertEqual(self.browser.script(
+                    'return document.getElementById("tour-list").options.length'), 0)
+        self.assertEqual(self.browser.download('topten-download', 'TopTen.dat'), table)
+
+
+class UnsupportedBrowserTest(unittest.TestCase):
+    def test_a_browser_without_what_the_game_needs_is_told_so_in_the_page(self):
+        cases = [('WebAssembly', 'cannot run WebAssembly'), ('indexedDB', 'offers no IndexedDB')]
+        for feature, message in cases:
+            with self.subTest(feature):
+                fixture = Fixture(WEB)
+                try:
+                    browser = fixture.browser
+                    browser.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                                   {'source': 'delete window.%s;' % feature})
+                    browser.driver.get(fixture.server.url + 'index.html')
+                    wait_for(lambda: browser.script('return document.body.dataset.ended') ==
+                             'unsupported', 'the page giving up')
+                    self.assertIn(message, browser.messages())
+                finally:
+                    fixture.close()
+
+
+class UnusableStorageTest(PageTest):
+    def test_storage_that_cannot_be_used_is_said_and_the_game_plays_on(self):
+        self.browser.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
+            'source': 'indexedDB.open = () => { throw new Error("refused for the test"); };'})
+        sim = self.simulator('sim')
+        self.browser.open(self.url + '?/nointro')
+        web_page.play(self.browser, sim, [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+                                          ('picture', 'unlimited', 60, None)],
+                      ['/nointro'], self.folder)
+        line = self.browser.driver.find_element(web_page.By.ID, 'storage-line')
+        self.assertEqual(line.get_attribute('data-state'), 'memory')
+        self.assertIn('last only until the page closes', line.text)
+
+
+class RunTimeErrorTest(PageTest):
+    def test_a_run_time_error_is_shown_in_the_page(self):
+        # A folder where the table should be, kept in IndexedDB: the next start cannot read it.
+        self.browser.open(self.url + '?/nointro')
+        saves = self.browser.saves_done()
+        self.browser.script('Module.FS.unlink("/quarrifex/TopTen.dat");'
+                            'Module.FS.mkdir("/quarrifex/TopTen.dat");')
+        self.browser.wait_saved_after(saves)
+        self.browser.driver.refresh()
+        wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '5',
+                 'the game ended with status 5')
+        self.assertIn('run-time error 5 (access denied)', self.browser.messages())
+        self.assertIn('TopTen.dat', self.browser.messages())
+        self.assertIn('status 5', self.browser.text('ended'))
+
+
+class HelpTest(PageTest):
+    def test_the_games_help_is_shown_in_the_page_and_the_game_ends(self):
+        self.browser.driver.get(self.url + '?/?')
+        wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '0',
+                 'the game ended with status 0')
+        self.assertIn('/nosound', self.browser.messages())
+        self.assertIn('The game has ended.', self.browser.text('ended'))
+
+
+class ScaleTest(PageTest):
+    def shown(self):
+        """The canvas's size in the display's pixels, and the page's scale."""
+        return self.browser.script(
+            'const box = document.getElementById("canvas").getBoundingClientRect();'
+            'const ratio = window.devicePixelRatio;'
+            'return [box.width * ratio, box.height * ratio,'
+            '        Number(document.getElementById("canvas").dataset.scale)];')
+
+    def test_the_picture_takes_whole_steps_of_the_displays_pixels(self):
+        # Window size, the display's pixels per CSS pixel, and the largest whole scale for which
+        # the picture and the buttons beside it fit.
+        cases = [((1400, 1000), 1, 1), ((2000, 1600), 1, 2), ((1400, 1000), 1.5, 2),
+                 ((700, 500), 1, 1)]
+        self.browser.open(self.url + '?/nointro')
+        for (width, height), ratio, scale in cases:
+            with self.subTest(width=width, height=height, ratio=ratio):
+                self.browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                    'width': width, 'height': height, 'deviceScaleFactor': ratio,
+                    'mobile': False})
+                wait_for(lambda: self.shown()[2] == scale, 'the scale %d' % scale)
+                # The layout keeps 1/64 of a CSS pixel, the display snaps it to its own pixels.
+                shown = self.shown()
+                self.assertAlmostEqual(shown[0], 640 * scale, delta=0.5)
+                self.assertAlmostEqual(shown[1], 480 * scale, delta=0.5)
+
+    def test_f11_switches_full_screen_and_the_picture_fills_it_by_whole_steps(self):
+        self.browser.open(self.url + '?/nointro')
+        self.browser.press([web_page.Keys.F11])
+        wait_for(lambda: self.browser.script(
+            'return document.fullscreenElement && document.fullscreenElement.id') == 'screen',
+            'full screen')
+        room = self.browser.script('const box = document.getElementById("screen")'
+                                   '.getBoundingClientRect(); return [box.width, box.height];')
+        scale = max(1, int(min(room[0] / 640, room[1] / 480)))
+        wait_for(lambda: self.shown()[2] == scale, 'the full screen\'s scale')
+        self.browser.press([web_page.Keys.F11])
+        wait_for(lambda: self.browser.script('return document.fullscreenElement') is None,
+                 'the window again')
+
+
+def square_wave(tones, samples, rate=44100, loudness=8000):
+    """The simulator's WAV samples of (ms, hz) changes: a square wave whose phase counts in
+    1/rate of a cycle and starts afresh after silence."""
+    wave, phase, hz, following = [], 0, 0, 0
+    for n in range(samples):
+        while following < len(tones) and tones[following][0] * rate <= n * 1000:
+            hz = tones[following][1]
+            following += 1
+            if hz == 0:
+                phase = 0
+        wave.append(0 if hz == 0 else loudness if phase < rate // 2 else -loudness)
+        if hz:
+            phase = (phase + hz) % rate
+    return wave
+
+
+class SoundTest(PageTest):
+    def test_a_menu_answers_sweep_is_the_simulators_on_the_pages_timeline(self):
+        """The changes the game hands the page's Web Audio, on its timeline, make the simulator's
+        square wave sample for sample: the same pitches, each step its length to the ms, however
+        late the page woke between them. Sound starts with the first key (Down, which sounds
+        nothing); Enter then answers the menu with a sweep."""
+        sim = self.simulator('sim')
+        steps = [('keys', ['Down'], 5), ('picture', 'unlimited', 60, None),
+                 ('keys', ['Enter'], 0), ('picture', 'difficulty', 100, None)]
+        sim.run(web_page.script_of(steps), ['/nointro', '/only', '1'], ['--wav', 'sound.wav'])
+        with wave.open(sim.path('sound.wav')) as sound:
+            expected = list(struct.unpack('<%dh' % sound.getnframes(),
+                                          sound.readframes(sound.getnframes())))
+        first = next(n for n, value in enumerate(expected) if value)
+        self.assertEqual(first, 650 * 441 // 10, 'the sweep starts with Enter at 0.65 s')
+
+        self.browser.open(self.url + '?/nointro+/only+1')
+        self.assertEqual(self.browser.text('sound-line')[:11], 'Sound start')
+        self.browser.script('const page = Module.quarriPage, tone = page.tone;'
+                            'window.tones = [];'
+                            'page.tone = (hz, atMs) => { tones.push([atMs, hz]); tone(hz, atMs); };')
+        web_page.follow(self.browser, sim, steps, self.folder)
+        self.assertEqual(self.browser.text('sound-line'), '', 'the line goes with the first key')
+        tones = wait_for(lambda: self.browser.script(
+            'return tones.length > 1 && tones[tones.length - 1][1] === 0 && tones'),
+            'the sweep to its end')
+        start = tones[0][0]
+        shown = square_wave([(650 + at - start, hz) for at, hz in tones], len(expected))
+        wrong = next((n for n in range(first, len(expected)) if shown[n] != expected[n]), None)
+        self.assertIsNone(wrong, 'the first sample unlike the simulator\'s, of the changes %s'
+                          % tones)
+
+
+class ProcessorTest(PageTest):
+    """Chromium's own account of the page's main thread over 20 s: near nothing at rest in the
+    menu (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little
+    in a round, where the game wakes a hundred times a second."""
+
+    def test_the_page_costs_nearly_nothing_at_rest_and_little_in_a_round(self):
+        sim = self.simulator('sim')
+        at_rest = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+                   ('picture', 'unlimited', 60, None)]
+        in_a_round = [('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
+                      ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX)]
+        arguments = ['/nointro', '/only', '1']
+        sim.run(web_page.script_of(at_rest + in_a_round), arguments)
+        self.browser.open(self.url + '?/nointro+/only+1')
+        web_page.follow(self.browser, sim, at_rest, self.folder)
+        wait_for(lambda: self.browser.script('return document.body.dataset.sound') == 'resting',
+                 'the sound resting after 5 s of silence')
+        idle = self.browser.cpu_shares(20)
+        print('idle in the menu, shares of a core:', idle, file=sys.stderr)
+        self.assertLess(idle['page'], 0.005)
+        web_page.follow(self.browser, sim, in_a_round, self.folder)
+        busy = self.browser.cpu_shares(20)
+        print('in a round, shares of a core:', busy, file=sys.stderr)
+        self.assertLess(busy['page'], 0.25)
+
+
+class Stopped(Exception):
+    """A signal or the test's own deadline: raised in the test, so that its cleanups still end
+    the browser, its driver and the server."""
+
+
+def stop(signal_number, _frame):
+    raise Stopped('stopped by signal %d' % signal_number)
+
+
+# Under ctest's own timeout, which kills the test with no cleanup.
+OWN_DEADLINE_S = 270
+
+
+def main():
+    global SIM, WEB
+    SIM, WEB = sys.argv[1], sys.argv[2]
+    missing = web_page.tools_missing()
+    if missing:
+        print('missing: ' + ', '.join(missing) + ' (scripts/setup.sh installs them)',
+              file=sys.stderr)
+        sys.exit(1 if os.environ.get('CI') == 'true' else 77)
+    for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGALRM):
+        signal.signal(signal_number, stop)
+    signal.alarm(OWN_DEADLINE_S)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+if __name__ == '__main__':
+    main()
