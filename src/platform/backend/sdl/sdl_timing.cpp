@@ -5,8 +5,10 @@
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/sdl/private/sdl_machine.h"
+#include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_video.h"
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -105,29 +107,30 @@ void BackendIdle(unsigned hundredths) {
 // to the wave before its frames are made (docs/backends.md).
 void BackendWait(unsigned ms) {
     const auto now = WindowClock::now();
-    const auto deadline = OweWait(now, ms);
+    const auto deadline = OweWait(now, PacedWait(ms));
     const auto lead = WaitsHeldToTimeline() ? ToneLead : 0ms;
     if (deadline - now >= SleepBatch + lead) {
         SleepOutOwedWaits(lead);
     }
 }
 
-// Counted from the first call, which comes before the game's first input.
-static WindowClock::time_point RunStart() {
-    static const WindowClock::time_point start = WindowClock::now();
-    return start;
-}
-
+// On the game's own clock, which stands still while the window is away: a replay then plays back
+// what the player saw, without the time the game was not played.
 std::uint64_t BackendElapsedMs() {
+    const std::chrono::nanoseconds elapsed =
+        ShowingReplay() ? ReplayElapsed() : GameElapsedAt(WindowClock::now());
     return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(WindowClock::now() - RunStart())
-            .count());
+        std::max<long long>(std::chrono::floor<std::chrono::milliseconds>(elapsed).count(), 0));
 }
 
+// The window is serviced on the way even when the moment is past, so that a replay that races
+// through its moments still presents and takes the player's keys.
 void BackendReachMoment(std::uint64_t elapsedMs) {
-    const auto until = RunStart() + std::chrono::milliseconds(elapsedMs);
-    for (auto now = WindowClock::now(); now < until; now = WindowClock::now()) {
+    const std::chrono::nanoseconds moment = std::chrono::milliseconds(elapsedMs);
+    ServiceMachineAtPace(WindowClock::now());
+    for (auto left = ReplayTimeLeft(moment); left > 0ns; left = ReplayTimeLeft(moment)) {
+        const auto now = WindowClock::now();
+        SleepOnDisplay(now, NextWakeUp(now, now + left, Sleep::ToDeadline));
         ServiceMachine();
-        SleepOnDisplay(now, NextWakeUp(now, until, Sleep::ToDeadline));
     }
 }
