@@ -3,7 +3,7 @@
 # all there already.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev hershey-fonts-data
+packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-json3-dev hershey-fonts-data
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xfonts-base xdotool x11-apps libx11-dev
           libxtst-dev
           pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber pipewire-bin dbus

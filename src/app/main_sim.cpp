@@ -5,14 +5,20 @@
 #include "platform/backend/sim/sim_options.h"
 #include "platform/backend/sim/sim_wav.h"
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/replay.h"
 #include "platform/screenshot.h"
 #include "shell/entry.h"
 #include "topten/topten.h"
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 constexpr int UsageStatus = 2;
+// The longest run a playback goes on for unless --max-time says otherwise: ten days.
+constexpr std::uint64_t MaxPlayMs = 864000ull * 1000;
 
 static int Complain(const std::string& message) {
     std::fprintf(stderr, "quarri-sim: %s\n", message.c_str());
@@ -50,6 +56,7 @@ static bool ReadScript(const std::string& path, std::vector<ScriptEvent>& script
 }
 
 static void WriteOutputs(const SimOptions& options, const std::string& end, int status) {
+    SimTakeFrame();
     if (!options.screenshot.empty()) {
         WriteScreenPng(options.screenshot);
     }
@@ -58,6 +65,153 @@ static void WriteOutputs(const SimOptions& options, const std::string& end, int 
     }
     if (!options.wav.empty()) {
         WriteSpeakerWav(options.wav, SimToneLog(), SimElapsedMs());
+    }
+}
+
+struct RunEnd {
+    std::string end = "exit";
+    int status = 0;
+};
+
+// The game from its start to its end on the virtual machine, as the run ended.
+static RunEnd RunGame(const std::vector<std::string>& arguments) {
+    RunEnd run;
+    try {
+        run.status = RunAndReport(arguments);
+    } catch (const SimStop& stop) {
+        run.end = stop.reason;
+        run.status = stop.status;
+    } catch (const RunTimeError& e) {
+        std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
+        run.status = e.code;
+    }
+    // A run that ends waiting for a key ends as a closed window does: a new entry is kept.
+    if (run.end == "idle") {
+        try {
+            SaveTopTenIfChanged();
+        } catch (const RunTimeError& e) {
+            std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
+            run.status = e.code;
+        }
+    }
+    return run;
+}
+
+// Writes the outputs the options ask for; a failure to write one is the run's status.
+static int Finish(const SimOptions& options, const RunEnd& run) {
+    try {
+        WriteOutputs(options, run.end, run.status);
+    } catch (const RunTimeError& e) {
+        std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
+        return e.code;
+    }
+    return run.status;
+}
+
+static int RecordAndRun(const SimOptions& options, std::vector<ScriptEvent> script) {
+    if (!options.record.empty()) {
+        StartRecording(ReplayHeader{QUARRI_VERSION, options.gameArguments, std::time(nullptr),
+                                    options.startMs});
+    }
+    SimStart(options.startMs, options.maxTimeMs, std::move(script));
+    const RunEnd run = RunGame(options.gameArguments);
+    int status = Finish(options, run);
+    if (!options.record.empty()) {
+        try {
+            SaveWholeFile(options.record,
+                          ReplayFileBytes(run.status, run.end == "exit" ? "" : run.end), false);
+        } catch (const RunTimeError& e) {
+            std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
+            status = e.code;
+        }
+        StopReplay();
+    }
+    return status;
+}
+
+// The simulator's own ends of a recorded run end its playback the same way.
+static void EndAsRecorded(int status, const std::string& reason) {
+    if (reason == "idle" || reason == "max-time" || reason == "stuck") {
+        throw SimStop{reason, status};
+    }
+    throw ProgramEnd{status};
+}
+
+// A folder of the run's own, which goes with everything in it when the run is done.
+class PlayFolder {
+  public:
+    PlayFolder() : previous_(std::filesystem::current_path()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quarri-play-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw RunTimeError(WriteError, "make the folder", pattern);
+        }
+        path_ = pattern;
+    }
+    ~PlayFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    PlayFolder(const PlayFolder&) = delete;
+    PlayFolder& operator=(const PlayFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+static std::string Absolute(const std::string& path) {
+    return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+// The game played again from the replay, in a folder that holds only the files it read.
+static int Play(SimOptions options) {
+    LoadedReplay replay;
+    try {
+        replay = ReadReplayFile(options.play);
+    } catch (const ReplayError& e) {
+        return Complain(options.play + ": " + e.what());
+    }
+    for (std::string* output :
+         {&options.screenshot, &options.dump, &options.wav, &options.frames}) {
+        *output = Absolute(*output);
+    }
+    SimWriteFrames(options.frames);
+    try {
+        const PlayFolder folder;
+        PlaceReplayFiles(replay, folder.Path());
+        std::filesystem::current_path(folder.Path());
+        // A replay is as long as its run was; --max-time only cuts it shorter.
+        SimStart(replay.header.startTimeOfDayMs,
+                 options.maxTimeGiven ? options.maxTimeMs : MaxPlayMs, {});
+        SetPlaybackEndHandler(EndAsRecorded);
+        const std::vector<std::string> arguments = replay.header.gameArguments;
+        StartPlayback(std::move(replay));
+        RunEnd run;
+        std::string problem;
+        try {
+            run = RunGame(arguments);
+            if (run.end != "max-time" || !options.maxTimeGiven) {
+                FinishPlayback();
+            }
+        } catch (const ReplayEndsEarly& early) {
+            problem = "replay ends early at " + MomentText(early.atMs);
+            run = RunEnd{"replay-ends-early", UsageStatus};
+        } catch (const ReplayDiverges& diverges) {
+            problem = "replay does not match this program at " + MomentText(diverges.atMs);
+            run = RunEnd{"replay-diverges", UsageStatus};
+        }
+        StopReplay();
+        if (!problem.empty()) {
+            Complain(options.play + ": " + problem);
+        }
+        return Finish(options, run);
+    } catch (const RunTimeError& e) {
+        StopReplay();
+        std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
+        return e.code;
     }
 }
 
@@ -74,38 +228,21 @@ int main(int argc, char** argv) {
         std::fputs(SimUsage, stdout);
         return 0;
     }
+    SetSimDumpWriter(WriteRunningDump);
+    std::error_code failed;
+    if (!options.frames.empty() && !std::filesystem::create_directories(options.frames, failed) &&
+        !std::filesystem::is_directory(options.frames)) {
+        return Complain("cannot make the folder " + options.frames + " for the frames" +
+                        (failed ? " (" + failed.message() + ")" : ""));
+    }
+    if (!options.play.empty()) {
+        return Play(std::move(options));
+    }
     std::vector<ScriptEvent> script;
     std::string error;
     if (!options.keysFile.empty() && !ReadScript(options.keysFile, script, error)) {
         return Complain(error);
     }
-    SetSimDumpWriter(WriteRunningDump);
-    std::string end = "exit";
-    int status = 0;
-    try {
-        SimStart(options.startMs, options.maxTimeMs, std::move(script));
-        status = RunAndReport(options.gameArguments);
-    } catch (const SimStop& stop) {
-        end = stop.reason;
-        status = stop.status;
-    } catch (const RunTimeError& e) {
-        std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
-        status = e.code;
-    }
-    // A run that ends waiting for a key ends as a closed window does: a new entry is kept.
-    if (end == "idle") {
-        try {
-            SaveTopTenIfChanged();
-        } catch (const RunTimeError& e) {
-            std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
-            status = e.code;
-        }
-    }
-    try {
-        WriteOutputs(options, end, status);
-    } catch (const RunTimeError& e) {
-        std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
-        return e.code;
-    }
-    return status;
+    SimWriteFrames(Absolute(options.frames));
+    return RecordAndRun(options, std::move(script));
 }

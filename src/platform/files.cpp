@@ -1,6 +1,7 @@
 // Files of fixed-size records in the current directory, whole-file saves, and the file search.
 #include "platform/files.h"
 #include "platform/errors.h"
+#include "platform/replay.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -35,7 +36,9 @@ static std::string ResolveName(const std::string& name) {
 
 bool FindFile(const std::string& name) {
     struct stat info;
-    return stat(ResolveName(name).c_str(), &info) == 0;
+    const bool found = stat(ResolveName(name).c_str(), &info) == 0;
+    CheckReplay(ReplayCheck::FileFound, found);
+    return found;
 }
 
 static int CodeOfErrno(int error, int otherwise) {
@@ -215,12 +218,17 @@ void SaveWholeFile(const std::string& name, const std::string& bytes, bool keepT
     if (existed && (fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
         FailSave(EACCES, shown);
     }
+    // The tail that goes on into the new file is the old file's, as the recorded run found it.
+    if (existed && keepTail) {
+        KeepReadFile(shown);
+    }
     const std::string folder = FolderOf(path);
     RemoveLeftTemporaries(folder, BaseOf(path));
     std::string temporary = folder + "/." + BaseOf(path) + ".XXXXXX";
     Descriptor fresh(mkstemp(temporary.data()));
     if (fresh.get() < 0 && existed && (errno == EACCES || errno == EPERM || errno == EROFS)) {
         SaveInPlace(old.get(), bytes, keepTail, shown);
+        NoteWrittenFile(shown);
         return;
     }
     if (fresh.get() < 0) {
@@ -230,6 +238,7 @@ void SaveWholeFile(const std::string& name, const std::string& bytes, bool keepT
         fchown(fresh.get(), info.st_uid, info.st_gid) != 0) {
         unlink(temporary.c_str());
         SaveInPlace(old.get(), bytes, keepTail, shown);
+        NoteWrittenFile(shown);
         return;
     }
     const off_t oldSize = existed ? info.st_size : 0;
@@ -245,6 +254,7 @@ void SaveWholeFile(const std::string& name, const std::string& bytes, bool keepT
         unlink(temporary.c_str());
         FailSave(error, shown);
     }
+    NoteWrittenFile(shown);
 }
 
 RecordFile::~RecordFile() {
@@ -258,25 +268,36 @@ void RecordFile::Fail(int code, const char* operation) const {
 }
 
 // Opening without waiting: a named pipe would otherwise hold the game until someone writes to it.
-bool RecordFile::TryOpen(const std::string& name, std::size_t recordSize) {
-    Close();
-    name_ = ResolveName(name);
-    recordSize_ = recordSize;
-    const int fd = open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+static std::FILE* OpenForReading(const std::string& name) {
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return nullptr;
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         errno = EISDIR;
-        return false;
+        return nullptr;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file_ = fdopen(fd, "rb");
-    if (file_ == nullptr) {
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
         close(fd);
     }
+    return file;
+}
+
+bool RecordFile::TryOpen(const std::string& name, std::size_t recordSize) {
+    Close();
+    name_ = ResolveName(name);
+    recordSize_ = recordSize;
+    file_ = OpenForReading(name_);
+    const int error = errno;
+    CheckReplay(ReplayCheck::FileOpened, file_ != nullptr);
+    if (file_ != nullptr) {
+        KeepReadFile(name_);
+    }
+    errno = error;
     return file_ != nullptr;
 }
 

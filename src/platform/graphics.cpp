@@ -1,8 +1,8 @@
 // The software screen and palette, and the line, fill, ellipse, pixel and picture operations.
 #include "platform/graphics.h"
 
-#include "platform/backend/backend.h"
 #include "platform/font.h"
+#include "platform/replay.h"
 
 #include <algorithm>
 #include <bit>
@@ -320,7 +320,7 @@ void DetectGraph(int& driver, int& mode) {
 }
 
 void InitGraph(int& /*driver*/, int& /*mode*/, const std::string& /*path*/) {
-    BackendOpenScreen();
+    MachineOpenScreen();
     std::copy(std::begin(StandardPalette), std::end(StandardPalette), Palette);
     ClearDevice();
     Drawing = {15, SolidFill, 15, 1};
@@ -328,7 +328,7 @@ void InitGraph(int& /*driver*/, int& /*mode*/, const std::string& /*path*/) {
 }
 
 void CloseGraph() {
-    BackendCloseScreen();
+    MachineCloseScreen();
 }
 
 void ClearDevice() {

@@ -1,6 +1,6 @@
 // Key codes as the BIOS gives them, buffered between the backend and the game.
 #include "platform/keyboard.h"
-#include "platform/backend/backend.h"
+#include "platform/replay.h"
 #include <deque>
 
 static std::deque<std::uint8_t> KeyBuffer;
@@ -19,7 +19,7 @@ KeysUsedFor::~KeysUsedFor() {
 }
 
 bool KeyPressed() {
-    BackendPollKeys();
+    MachinePollKeys();
     return !KeyBuffer.empty();
 }
 
@@ -29,7 +29,7 @@ bool CodeBuffered() {
 
 std::uint8_t ReadKey() {
     while (KeyBuffer.empty()) {
-        BackendWaitForKey();
+        MachineWaitForKey();
     }
     std::uint8_t code = KeyBuffer.front();
     KeyBuffer.pop_front();
@@ -43,12 +43,18 @@ void DiscardWaitingKeys() {
 }
 
 void PushKeyCode(std::uint8_t code) {
-    KeyBuffer.push_back(code);
+    if (MachineCodeTaken(code)) {
+        KeyBuffer.push_back(code);
+    }
 }
 
 void PushExtendedKey(std::uint8_t scan) {
-    KeyBuffer.push_back(0);
-    KeyBuffer.push_back(scan);
+    PushKeyCode(0);
+    PushKeyCode(scan);
+}
+
+void PushRecordedCode(std::uint8_t code) {
+    KeyBuffer.push_back(code);
 }
 
 void ClearKeyBuffer() {

@@ -52,4 +52,6 @@ class KeysUsedFor {
 // The backends put what the keyboard gives into the buffer, one code at a time.
 void PushKeyCode(std::uint8_t code);
 void PushExtendedKey(std::uint8_t scan);
+// A code a replay gives back, where the machine gave it when the run was recorded.
+void PushRecordedCode(std::uint8_t code);
 void ClearKeyBuffer();

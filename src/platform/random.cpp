@@ -1,6 +1,7 @@
 // The game's pseudo-random numbers: a 32-bit linear congruential generator.
 #include "platform/random.h"
 #include "platform/clock.h"
+#include "platform/replay.h"
 
 static std::uint32_t RandSeed = 0;
 
@@ -11,6 +12,7 @@ void SetRandomSeed(std::uint32_t seed) {
 void Randomize() {
     TimeOfDay now = GetTimeOfDay();
     SetRandomSeed(((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredth);
+    CheckReplay(ReplayCheck::Seed, RandSeed);
 }
 
 unsigned Random(unsigned n) {

@@ -25,13 +25,33 @@ struct ReplayEndsEarly {
     std::uint64_t atMs; // the replay's moment, from its start
 };
 
-struct LoadedReplay;
+// The game asked for another input than the one recorded next (another kind of call, another
+// seed, a file found where none was): this program does not play the run as it went.
+struct ReplayDiverges {
+    std::uint64_t atMs;
+};
+
+// A file the recorded run read, as it was when the run first read it.
+struct ReplayFile {
+    std::string name;
+    std::string bytes;
+};
+
+struct LoadedReplay {
+    ReplayHeader header;
+    std::vector<ReplayFile> files;
+    std::string records; // the inputs, in the file's own coding, their end record last
+    int endStatus = 0;
+    std::string endReason;
+};
 
 // From now on every input the game takes is kept.
 void StartRecording(ReplayHeader header);
 bool Recording();
 // The whole .qrp file of the run as recorded so far, ending as a run that ended with `status`.
-std::string ReplayFileBytes(int status);
+// `endReason` is the machine's word for an end that came from outside the game (the simulator's
+// "idle", "max-time", "stuck"), handed to the playback's end handler.
+std::string ReplayFileBytes(int status, const std::string& endReason = "");
 
 // Reads and checks a whole .qrp file; throws ReplayError.
 LoadedReplay ReadReplayFile(const std::string& path);
@@ -42,3 +62,41 @@ void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& f
 // machine; an input asked for past the last one throws ReplayEndsEarly.
 void StartPlayback(LoadedReplay replay);
 bool PlayingBack();
+// Where the recorded run was ended from outside (a closed window, the simulator's idle end), the
+// playback ends there too by calling this with the recorded status and end reason. By default it
+// throws ProgramEnd with the status, as a closed window does.
+void SetPlaybackEndHandler(void (*end)(int status, const std::string& reason));
+// After the game has ended: throws ReplayDiverges when inputs the recorded run took are left
+// over, as a run that ends sooner than it was recorded did not go as it went.
+void FinishPlayback();
+// Neither recording nor playing back any more.
+void StopReplay();
+// A moment of a replay as a player reads it: minutes, seconds and hundredths, "m:ss.cc".
+std::string MomentText(std::uint64_t ms);
+
+// The platform layer's calls into the backend. Each is the backend's call of that name, kept
+// while recording and answered from the replay while playing back.
+std::uint32_t MachineTimeOfDayMs();
+void MachinePollKeys();
+void MachineWaitForKey();
+void MachineIdle(unsigned hundredths);
+void MachineWait(unsigned ms);
+void MachineTone(unsigned hz);
+void MachineOpenScreen();
+void MachineCloseScreen();
+// The backend gave a key code. While playing back the machine's own codes are not the game's
+// (the window's keys steer the playback), so this returns false and the code is dropped.
+bool MachineCodeTaken(std::uint8_t code);
+
+// What the game learnt from the machine other than through a call: checked in playback.
+enum class ReplayCheck : std::uint8_t {
+    Seed = 1,       // the random generator's seed
+    FileFound = 2,  // whether a file search found a file
+    FileOpened = 3, // whether a file opened for reading
+};
+void CheckReplay(ReplayCheck check, std::uint32_t value);
+// A file the game opens for reading (its name as found on disk): kept the first time, unless
+// the run wrote it itself before.
+void KeepReadFile(const std::string& name);
+// A file the run wrote whole.
+void NoteWrittenFile(const std::string& name);

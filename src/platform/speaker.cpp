@@ -1,13 +1,13 @@
 // The PC speaker: one square-wave tone or silence.
 #include "platform/speaker.h"
-#include "platform/backend/backend.h"
+#include "platform/replay.h"
 
 void ToneOn(unsigned hz) {
     if (hz >= LowestTone) {
-        BackendTone(hz);
+        MachineTone(hz);
     }
 }
 
 void ToneOff() {
-    BackendTone(0);
+    MachineTone(0);
 }

@@ -2,8 +2,11 @@
 // from a script, and a log of the speaker.
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/backend/backend.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/screenshot.h"
+#include <cstdio>
+#include <cstring>
 
 static std::uint32_t StartMs = 0;
 static std::uint64_t ElapsedMs = 0;
@@ -15,6 +18,35 @@ static std::vector<ToneEvent> Tones;
 static void (*DumpWriter)(const std::string&) = nullptr;
 static bool KeyArrived = false;
 static unsigned IdleOffered = 0;
+static std::string FramesFolder;
+static unsigned FramesTaken = 0;
+// The picture of the last frame: the screen's colour numbers, then the palette.
+static std::vector<std::uint8_t> LastFrame;
+
+void SimWriteFrames(const std::string& folder) {
+    FramesFolder = folder;
+    FramesTaken = 0;
+    LastFrame.clear();
+}
+
+// A flag set by a drawing that changed nothing is no new picture: the pixels decide.
+void SimTakeFrame() {
+    if (FramesFolder.empty() || !ScreenChanged) {
+        return;
+    }
+    ScreenChanged = false;
+    std::vector<std::uint8_t> picture(sizeof Screen + sizeof Palette);
+    std::memcpy(picture.data(), Screen, sizeof Screen);
+    std::memcpy(picture.data() + sizeof Screen, Palette, sizeof Palette);
+    if (picture == LastFrame) {
+        return;
+    }
+    LastFrame = std::move(picture);
+    char name[40];
+    std::snprintf(name, sizeof name, "/%06u-%07llu.png", ++FramesTaken,
+                  static_cast<unsigned long long>(ElapsedMs));
+    WriteScreenPng(FramesFolder + name);
+}
 
 void SetSimDumpWriter(void (*writer)(const std::string&)) {
     DumpWriter = writer;
@@ -83,6 +115,7 @@ void SimAdvance(std::uint64_t ms) {
         return;
     }
     PollsWithoutTime = 0;
+    SimTakeFrame();
     std::uint64_t target = ElapsedMs + ms;
     if (target > MaxTimeMs) {
         target = MaxTimeMs + 1;

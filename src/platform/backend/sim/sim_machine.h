@@ -34,3 +34,9 @@ unsigned SimIdleOffered();
 void SimAdvance(std::uint64_t ms);
 // Writes the state dump for a dump: event (set by quarri-sim, which knows the game's state).
 void SetSimDumpWriter(void (*writer)(const std::string& path));
+// From now on, whenever the clock moves on from a picture that differs from the last one kept,
+// the picture is written into `folder` as NNNNNN-MMMMMMM.png: its number from 1 and its moment
+// in ms. An empty folder writes none.
+void SimWriteFrames(const std::string& folder);
+// The picture as it stands, when it differs from the last one kept (for the run's end).
+void SimTakeFrame();

@@ -6,7 +6,9 @@
 const char* const SimUsage =
     "usage: quarri-sim [--keys FILE] [--time HH:MM:SS.CC] [--max-time SECONDS]\n"
     "                  [--screenshot FILE.png] [--dump FILE.json] [--wav FILE.wav]\n"
-    "                  -- [game arguments]\n";
+    "                  [--record FILE.qrp] [--frames DIR] -- [game arguments]\n"
+    "       quarri-sim --play FILE.qrp [--max-time SECONDS] [--screenshot FILE.png]\n"
+    "                  [--dump FILE.json] [--wav FILE.wav] [--frames DIR]\n";
 
 static bool TwoDigits(const std::string& text, std::size_t at, unsigned limit, unsigned& value) {
     if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
@@ -52,13 +54,17 @@ SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
             continue;
         }
         if (option != "--keys" && option != "--time" && option != "--max-time" &&
-            option != "--screenshot" && option != "--dump" && option != "--wav") {
+            option != "--screenshot" && option != "--dump" && option != "--wav" &&
+            option != "--record" && option != "--play" && option != "--frames") {
             throw UsageError("unknown option '" + option + "'");
         }
         if (i + 1 >= arguments.size()) {
             throw UsageError(option + " needs a value");
         }
         const std::string& value = arguments[++i];
+        if (value.empty() && (option == "--record" || option == "--play" || option == "--frames")) {
+            throw UsageError(option + " needs a name, not an empty one");
+        }
         if (option == "--time") {
             auto ms = ParseTimeOfDay(value);
             if (!ms) {
@@ -71,13 +77,26 @@ SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
                 throw UsageError("--max-time takes seconds from 0 to 864000, not '" + value + "'");
             }
             options.maxTimeMs = *ms;
+            options.maxTimeGiven = true;
         } else {
             std::string& target = option == "--keys"         ? options.keysFile
                                   : option == "--screenshot" ? options.screenshot
                                   : option == "--dump"       ? options.dump
-                                                             : options.wav;
+                                  : option == "--wav"        ? options.wav
+                                  : option == "--record"     ? options.record
+                                  : option == "--play"       ? options.play
+                                                             : options.frames;
             target = value;
         }
+        if (option == "--time") {
+            options.timeGiven = true;
+        }
+    }
+    // A replay brings its own keys, start time and game arguments.
+    if (!options.play.empty() && (!options.keysFile.empty() || options.timeGiven ||
+                                  !options.record.empty() || !options.gameArguments.empty())) {
+        throw UsageError("--play takes no --keys, --time, --record or game arguments: the replay "
+                         "holds them");
     }
     return options;
 }

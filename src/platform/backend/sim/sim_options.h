@@ -10,9 +10,14 @@ struct SimOptions {
     std::string keysFile;
     std::uint32_t startMs = 12u * 60 * 60 * 1000;
     std::uint64_t maxTimeMs = 3600u * 1000;
+    bool maxTimeGiven = false;
+    bool timeGiven = false;
     std::string screenshot;
     std::string dump;
     std::string wav;
+    std::string record; // the replay written of the run
+    std::string play;   // the replay the run plays, instead of a key script and arguments
+    std::string frames; // the folder of a picture at every change
     bool help = false;
     std::vector<std::string> gameArguments;
 };

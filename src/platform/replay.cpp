@@ -1,0 +1,438 @@
+// Replays: every input the game takes from the machine, kept so that a run can be played again
+// exactly, in the window or on the virtual machine.
+#include "platform/replay.h"
+#include "platform/backend/backend.h"
+#include "platform/errors.h"
+#include "platform/keyboard.h"
+#include "platform/replay_format.h"
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Recorder {
+    bool on = false;
+    ReplayHeader header;
+    RecordWriter writer;
+    std::uint64_t counted = 0; // calls since the last entry that gave nothing
+    bool inCall = false;
+    std::vector<std::uint8_t> pushed; // during the call under way
+    std::vector<ReplayFile> files;
+    std::set<std::string> written; // in lower case, as names match in any case
+};
+
+struct Player {
+    bool on = false;
+    LoadedReplay replay;
+    std::unique_ptr<RecordReader> reader;
+    InputRecord next;
+    std::uint64_t skipLeft = 0; // calls to let pass before `next`
+    std::uint64_t atMs = 0;     // the last moment reached
+};
+
+void EndByThrowing(int status, const std::string&) {
+    throw ProgramEnd{status};
+}
+
+} // namespace
+
+static Recorder recorder;
+static Player player;
+static void (*endHandler)(int, const std::string&) = EndByThrowing;
+
+void StopReplay() {
+    recorder = {};
+    player = {};
+}
+
+void StartRecording(ReplayHeader header) {
+    StopReplay();
+    recorder.on = true;
+    recorder.header = std::move(header);
+}
+
+bool Recording() {
+    return recorder.on;
+}
+
+static void AddEntry(InputRecord record) {
+    record.skipped = recorder.counted;
+    recorder.counted = 0;
+    recorder.writer.Add(record);
+}
+
+std::string ReplayFileBytes(int status, const std::string& endReason) {
+    RecordWriter writer = recorder.writer;
+    InputRecord end;
+    end.kind = RecordKind::End;
+    end.skipped = recorder.counted;
+    end.momentMs = BackendElapsedMs();
+    end.status = status;
+    end.reason = endReason;
+    writer.Add(end);
+    LoadedReplay replay;
+    replay.header = recorder.header;
+    replay.files = recorder.files;
+    replay.records = writer.Bytes();
+    return EncodeReplay(replay);
+}
+
+// The file's bytes, read without waiting on anything that is not a regular file.
+static bool ReadWhole(const std::string& path, std::size_t limit, std::string& bytes,
+                      std::string& error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+        if (fd >= 0) {
+            close(fd);
+        }
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        error = "not a regular file";
+        return false;
+    }
+    bytes.assign(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), limit), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    bytes.resize(done);
+    return true;
+}
+
+LoadedReplay ReadReplayFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > MaxReplayFileBytes) {
+        throw ReplayError("larger than " + std::to_string(MaxReplayFileBytes >> 20) +
+                          " MiB, which no replay is");
+    }
+    std::string bytes;
+    std::string error;
+    if (!ReadWhole(path, MaxReplayFileBytes + 1, bytes, error)) {
+        throw ReplayError("cannot be read (" + error + ")");
+    }
+    if (bytes.size() > MaxReplayFileBytes) {
+        throw ReplayError("larger than " + std::to_string(MaxReplayFileBytes >> 20) +
+                          " MiB, which no replay is");
+    }
+    return DecodeReplay(bytes);
+}
+
+const ReplayHeader& HeaderOf(const LoadedReplay& replay) {
+    return replay.header;
+}
+
+void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& folder) {
+    for (const ReplayFile& file : replay.files) {
+        const std::string path = (folder / file.name).string();
+        if (!SafeReplayFileName(file.name)) {
+            throw RunTimeError(AccessDenied, "place", path);
+        }
+        // Made afresh, never through a link or over a file already there.
+        const int fd =
+            open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        bool written = fd >= 0;
+        for (std::size_t done = 0; written && done < file.bytes.size();) {
+            const ssize_t n = write(fd, file.bytes.data() + done, file.bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            written = n > 0;
+            done += written ? static_cast<std::size_t>(n) : 0;
+        }
+        if (fd >= 0 && close(fd) != 0) {
+            written = false;
+        }
+        if (!written) {
+            throw RunTimeError(WriteError, "place", path);
+        }
+    }
+}
+
+static void Advance() {
+    player.next = player.reader->Next();
+    player.skipLeft = player.next.skipped;
+}
+
+static void Reach(std::uint64_t momentMs) {
+    BackendReachMoment(momentMs);
+    player.atMs = std::max(player.atMs, momentMs);
+}
+
+static void PushCodes(const std::vector<std::uint8_t>& codes) {
+    for (std::uint8_t code : codes) {
+        PushRecordedCode(code);
+    }
+}
+
+// What the machine gave between calls comes once the calls before it are done.
+static void PushBetweenCalls() {
+    while (player.skipLeft == 0 && player.next.kind == RecordKind::Pushed) {
+        Reach(player.next.momentMs);
+        PushCodes(player.next.codes);
+        Advance();
+    }
+}
+
+void StartPlayback(LoadedReplay replay) {
+    StopReplay();
+    player.replay = std::move(replay);
+    player.reader = std::make_unique<RecordReader>(player.replay.records);
+    player.on = true;
+    Advance();
+    PushBetweenCalls();
+}
+
+bool PlayingBack() {
+    return player.on;
+}
+
+void SetPlaybackEndHandler(void (*end)(int status, const std::string& reason)) {
+    endHandler = end != nullptr ? end : EndByThrowing;
+}
+
+void FinishPlayback() {
+    if (player.on && (player.skipLeft > 0 || player.next.kind != RecordKind::End)) {
+        throw ReplayDiverges{player.atMs};
+    }
+}
+
+std::string MomentText(std::uint64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02u.%02u", static_cast<unsigned long long>(ms / 60000),
+                  static_cast<unsigned>(ms / 1000 % 60), static_cast<unsigned>(ms / 10 % 100));
+    return text;
+}
+
+// The recorded answer to a call of this kind; a call that gave nothing when recorded gets an
+// empty one.
+static InputRecord Played(RecordKind kind) {
+    if (player.skipLeft > 0) {
+        if (kind == RecordKind::TimeRead) {
+            throw ReplayDiverges{player.atMs}; // a time read always gave a time
+        }
+        --player.skipLeft;
+        PushBetweenCalls();
+        return {};
+    }
+    InputRecord record = std::move(player.next);
+    if (record.kind == RecordKind::End) {
+        player.next = std::move(record);
+        throw ReplayEndsEarly{player.atMs};
+    }
+    const bool interrupted = record.kind == RecordKind::Interrupt && record.call == kind;
+    if (record.kind != kind && !interrupted) {
+        throw ReplayDiverges{player.atMs};
+    }
+    Reach(record.momentMs);
+    PushCodes(record.codes);
+    Advance();
+    if (interrupted) {
+        endHandler(player.replay.endStatus, player.replay.endReason);
+        throw ProgramEnd{player.replay.endStatus};
+    }
+    PushBetweenCalls();
+    return record;
+}
+
+// The backend's call, with what it gave kept; an exception out of it (a closed window, the
+// simulator's end) is kept as the end of the run in that call.
+template <class Call> static std::uint32_t Recorded(RecordKind kind, Call call) {
+    recorder.inCall = true;
+    recorder.pushed.clear();
+    InputRecord record;
+    try {
+        record.value = call();
+    } catch (...) {
+        recorder.inCall = false;
+        record.kind = RecordKind::Interrupt;
+        record.call = kind;
+        record.momentMs = BackendElapsedMs();
+        record.codes = std::move(recorder.pushed);
+        AddEntry(std::move(record));
+        throw;
+    }
+    recorder.inCall = false;
+    if (kind == RecordKind::TimeRead || !recorder.pushed.empty()) {
+        record.kind = kind;
+        record.momentMs = BackendElapsedMs();
+        record.codes = std::move(recorder.pushed);
+        AddEntry(std::move(record));
+    } else {
+        ++recorder.counted;
+    }
+    return record.value;
+}
+
+std::uint32_t MachineTimeOfDayMs() {
+    if (player.on) {
+        return Played(RecordKind::TimeRead).value;
+    }
+    if (recorder.on) {
+        return Recorded(RecordKind::TimeRead, [] { return BackendTimeOfDayMs(); });
+    }
+    return BackendTimeOfDayMs();
+}
+
+void MachinePollKeys() {
+    if (player.on) {
+        BackendPollKeys(); // the window presents, and its own keys steer the playback
+        Played(RecordKind::Poll);
+    } else if (recorder.on) {
+        Recorded(RecordKind::Poll, [] { return BackendPollKeys(), 0u; });
+    } else {
+        BackendPollKeys();
+    }
+}
+
+void MachineWaitForKey() {
+    if (player.on) {
+        Played(RecordKind::WaitForKey);
+    } else if (recorder.on) {
+        Recorded(RecordKind::WaitForKey, [] { return BackendWaitForKey(), 0u; });
+    } else {
+        BackendWaitForKey();
+    }
+}
+
+// Played back, the pace comes from the recorded moments: nothing is left to sleep for.
+void MachineIdle(unsigned hundredths) {
+    if (player.on) {
+        Played(RecordKind::Idle);
+    } else if (recorder.on) {
+        Recorded(RecordKind::Idle, [hundredths] { return BackendIdle(hundredths), 0u; });
+    } else {
+        BackendIdle(hundredths);
+    }
+}
+
+void MachineWait(unsigned ms) {
+    if (player.on) {
+        // The window's sound keeps its timeline from the waits; a wait the recorded run was ended
+        // in lasted only to that end.
+        const bool endsHere = player.skipLeft == 0 && player.next.kind == RecordKind::Interrupt &&
+                              player.next.call == RecordKind::Wait;
+        if (!endsHere) {
+            BackendWait(ms);
+        }
+        Played(RecordKind::Wait);
+    } else if (recorder.on) {
+        Recorded(RecordKind::Wait, [ms] { return BackendWait(ms), 0u; });
+    } else {
+        BackendWait(ms);
+    }
+}
+
+void MachineTone(unsigned hz) {
+    if (player.on) {
+        BackendTone(hz);
+        Played(RecordKind::Tone);
+    } else if (recorder.on) {
+        Recorded(RecordKind::Tone, [hz] { return BackendTone(hz), 0u; });
+    } else {
+        BackendTone(hz);
+    }
+}
+
+void MachineOpenScreen() {
+    if (player.on) {
+        BackendOpenScreen();
+        Played(RecordKind::OpenScreen);
+    } else if (recorder.on) {
+        Recorded(RecordKind::OpenScreen, [] { return BackendOpenScreen(), 0u; });
+    } else {
+        BackendOpenScreen();
+    }
+}
+
+void MachineCloseScreen() {
+    if (player.on) {
+        BackendCloseScreen();
+        Played(RecordKind::CloseScreen);
+    } else if (recorder.on) {
+        Recorded(RecordKind::CloseScreen, [] { return BackendCloseScreen(), 0u; });
+    } else {
+        BackendCloseScreen();
+    }
+}
+
+bool MachineCodeTaken(std::uint8_t code) {
+    if (player.on) {
+        return false;
+    }
+    if (recorder.on && recorder.inCall) {
+        recorder.pushed.push_back(code);
+    } else if (recorder.on) {
+        InputRecord record;
+        record.kind = RecordKind::Pushed;
+        record.momentMs = BackendElapsedMs();
+        record.codes = {code};
+        AddEntry(std::move(record));
+    }
+    return true;
+}
+
+void CheckReplay(ReplayCheck check, std::uint32_t value) {
+    if (player.on) {
+        if (player.skipLeft > 0 || player.next.kind != RecordKind::Check ||
+            player.next.check != check || player.next.value != value) {
+            throw ReplayDiverges{player.atMs};
+        }
+        Advance();
+        PushBetweenCalls();
+    } else if (recorder.on) {
+        InputRecord record;
+        record.kind = RecordKind::Check;
+        record.momentMs = recorder.writer.LastMomentMs();
+        record.check = check;
+        record.value = value;
+        AddEntry(std::move(record));
+    }
+}
+
+static std::string LowerCase(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+void KeepReadFile(const std::string& name) {
+    if (!recorder.on || !SafeReplayFileName(name) || recorder.written.count(LowerCase(name)) > 0 ||
+        recorder.files.size() >= MaxKeptFiles ||
+        std::any_of(recorder.files.begin(), recorder.files.end(),
+                    [&name](const ReplayFile& file) { return file.name == name; })) {
+        return;
+    }
+    ReplayFile file{name, {}};
+    std::string error;
+    if (ReadWhole(name, MaxKeptFileBytes, file.bytes, error)) {
+        recorder.files.push_back(std::move(file));
+    }
+}
+
+void NoteWrittenFile(const std::string& name) {
+    if (recorder.on) {
+        recorder.written.insert(LowerCase(name));
+    }
+}
