@@ -50,6 +50,7 @@ bool Push(const std::vector<KeyEntry>& entries) {
 bool HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
+        ViewerEndsReplay();
         throw ProgramEnd{0};
     case SDL_WINDOWEVENT_EXPOSED:
         RepaintWindow();
@@ -117,6 +118,7 @@ timespec TimespecOf(std::chrono::nanoseconds ns) {
 bool HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
+        ViewerEndsReplay();
         throw ProgramEnd{0};
     case SDL_WINDOWEVENT:
         return HandleWindowEvent(event.window);

@@ -4,12 +4,25 @@
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
+#include "platform/replay.h"
 
 namespace {
 
 bool showing = false;
 bool paused = false;
+// A pause waits for the replay's next moment, so that it stands still between two of the
+// recorded run's moments, never halfway through what the game drew at one.
+bool pauseAsked = false;
+std::chrono::nanoseconds lastMoment{-1};
+bool endedByViewer = false;
 ReplayPace pace;
+
+void Pause(bool pause) {
+    paused = pause;
+    pauseAsked = false;
+    PauseReplay(paused);
+    RetitleWindow();
+}
 
 std::chrono::nanoseconds GameElapsed() {
     return GameElapsedAt(WindowClock::now());
@@ -39,9 +52,11 @@ void HandleReplayKey(const SDL_KeyboardEvent& event) {
     }
     switch (event.keysym.sym) {
     case SDLK_SPACE:
-        paused = !paused;
-        PauseReplay(paused);
-        RetitleWindow();
+        if (paused) {
+            Pause(false);
+        } else {
+            pauseAsked = !pauseAsked;
+        }
         break;
     case SDLK_RIGHT:
         ChangeSpeed(pace.speed * 2);
@@ -50,6 +65,7 @@ void HandleReplayKey(const SDL_KeyboardEvent& event) {
         ChangeSpeed(pace.speed / 2);
         break;
     case SDLK_ESCAPE:
+        ViewerEndsReplay();
         throw ProgramEnd{0};
     default:
         break;
@@ -69,6 +85,28 @@ std::chrono::nanoseconds PacedWait(unsigned ms) {
 
 std::chrono::nanoseconds ReplayElapsed() {
     return pace.ReplayAt(GameElapsed());
+}
+
+void PauseIfAsked(std::chrono::nanoseconds moment) {
+    if (pauseAsked && moment > lastMoment) {
+        Pause(true);
+    }
+}
+
+void MomentReached(std::chrono::nanoseconds moment) {
+    lastMoment = moment;
+}
+
+// What the game does on its way out is no longer the replay's: its calls go to the window.
+void ViewerEndsReplay() {
+    if (showing) {
+        endedByViewer = true;
+        StopReplay();
+    }
+}
+
+bool ReplayEndedByViewer() {
+    return endedByViewer;
 }
 
 std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment) {

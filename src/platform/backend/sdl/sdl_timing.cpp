@@ -124,13 +124,17 @@ std::uint64_t BackendElapsedMs() {
 }
 
 // The window is serviced on the way even when the moment is past, so that a replay that races
-// through its moments still presents and takes the player's keys.
+// through its moments still presents and takes the player's keys. A pause begins only between
+// two moments.
 void BackendReachMoment(std::uint64_t elapsedMs) {
     const std::chrono::nanoseconds moment = std::chrono::milliseconds(elapsedMs);
+    PauseIfAsked(moment);
     ServiceMachineAtPace(WindowClock::now());
     for (auto left = ReplayTimeLeft(moment); left > 0ns; left = ReplayTimeLeft(moment)) {
         const auto now = WindowClock::now();
         SleepOnDisplay(now, NextWakeUp(now, now + left, Sleep::ToDeadline));
+        PauseIfAsked(moment);
         ServiceMachine();
     }
+    MomentReached(moment);
 }

@@ -43,6 +43,10 @@ void SetScreenshotFolder(const std::filesystem::path& folder);
 // window's title says that it is a replay and its speed.
 void ShowReplayInWindow();
 
+// Whether the replay shown was ended by the player (Esc, a closed window, an end signal) before
+// its own end, so that what it recorded after is not expected.
+bool ReplayEndedByViewer();
+
 // Whether the game stands still while its window is unfocused or minimised; it does by default.
 void SetPauseOnFocusLoss(bool pause);
 
