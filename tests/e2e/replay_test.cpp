@@ -262,6 +262,41 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
     EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{}) << "the replay's folder was left";
 }
 
+// A tour file's level played in the window, minimised for 5 s while its first piece falls: the
+// replay holds the tour file the run read, and leaves out the time the game stood still, so the
+// simulator plays it to the same picture at least 4 s sooner than the window took.
+TEST_F(ReplayTest, HoldsTheFilesReadAndLeavesOutTheTimeStoodStill) {
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "QUAD.QTL", FourRowLevel());
+    const auto started = std::chrono::steady_clock::now();
+    Picture last;
+    {
+        Game game(*x, gameDir(), {"/nointro", "/only", "1", "/nosound", "--scale", "1"});
+        LoadTourFile(game, "quad");
+        Pause(500ms);
+        game.Keys({"Return"});
+        Pause(500ms);
+        game.MarkMinimised(true);
+        Pause(5s);
+        game.MarkMinimised(false);
+        Pause(1s);
+        last = SettledShot(game);
+        game.CloseWindow();
+        ASSERT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    fs::create_directories(dir.path() / "played");
+    const SimRun played = RunCommand(dir.path() / "played",
+                                     {QUARRI_SIM_PATH, "--play", (gameDir() / "last.qrp").string(),
+                                      "--dump", "dump.json", "--screenshot", "final.png"});
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.dump["tour_file"], "quad.qtl");
+    EXPECT_EQ(Difference(last, ReadPng(dir.path() / "played" / "final.png")), "");
+    EXPECT_LE(played.dump["elapsed_ms"].get<long long>() + 4000, took.count())
+        << "the replay kept the time the window was away";
+}
+
 // Esc ends a replay at once, in order, the replay's folder removed.
 TEST_F(ReplayTest, EscEndsAReplay) {
     const SimRun recorded =
