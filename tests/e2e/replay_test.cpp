@@ -226,7 +226,8 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
 }
 
 // A run recorded on the simulator plays in the window to the simulator's last picture. Paused, it
-// sleeps without waking; the speed keys change only the title while it is paused.
+// sleeps without waking, F12 writes its picture into the viewer's data folder, and the speed keys
+// change only the title.
 TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
     const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
     WriteBytes(simDir() / "TopTen.dat", ZeroTable());
@@ -244,10 +245,15 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
     game.Window();
     game.Keys({"space"});
     ExpectTitle(game, "Quarrifex - replay 1x, paused");
-    SettledShot(game);
+    const Picture paused = SettledShot(game);
     const long before = WakeUpsOfTheGameThread(game.Pid());
     Pause(3s);
     EXPECT_EQ(WakeUpsOfTheGameThread(game.Pid()) - before, 0) << "a paused replay woke the game";
+    game.Keys({"F12"});
+    const fs::path screenshot = viewer / "quarri-0001.png";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(screenshot); }, 10s)) << "F12 wrote nothing";
+    EXPECT_TRUE(WaitUntil([&] { return Difference(paused, ReadPng(screenshot)).empty(); }, 10s))
+        << "F12's picture is not the paused replay's";
     game.Keys({"Right", "Right", "Right", "Right", "Right"});
     ExpectTitle(game, "Quarrifex - replay 16x, paused");
     game.Keys({"Left"});
@@ -258,7 +264,8 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
     ExpectTitle(game, "Quarrifex - replay 1x");
     ExpectPicture(game, last, "the simulator's last picture");
     EXPECT_EQ(game.Wait(15s), std::optional<int>(recorded.status)) << game.Errors();
-    EXPECT_EQ(FilesIn(viewer), std::vector<std::string>{}) << "the viewer's folder was written";
+    EXPECT_EQ(FilesIn(viewer), std::vector<std::string>{"quarri-0001.png"})
+        << "the viewer's folder was written";
     EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{}) << "the replay's folder was left";
 }
 
