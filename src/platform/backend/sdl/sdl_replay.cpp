@@ -87,10 +87,14 @@ std::chrono::nanoseconds ReplayElapsed() {
     return pace.ReplayAt(GameElapsed());
 }
 
-void PauseIfAsked(std::chrono::nanoseconds moment) {
-    if (pauseAsked && moment > lastMoment) {
+void PauseIfAsked() {
+    if (pauseAsked) {
         Pause(true);
     }
+}
+
+bool LaterThanLastMoment(std::chrono::nanoseconds moment) {
+    return moment > lastMoment;
 }
 
 void MomentReached(std::chrono::nanoseconds moment) {

@@ -28,6 +28,7 @@ long long lastHundredth = -1;
 // the game standing still meanwhile puts it later; the sleep ends `lead` before it.
 void SleepOutOwedWaits(WindowClock::duration lead = WindowClock::duration::zero()) {
     for (;;) {
+        PauseIfAsked();
         ServiceMachine();
         const auto deadline = WaitDeadline() - lead;
         const auto now = WindowClock::now();
@@ -128,12 +129,14 @@ std::uint64_t BackendElapsedMs() {
 // two moments.
 void BackendReachMoment(std::uint64_t elapsedMs) {
     const std::chrono::nanoseconds moment = std::chrono::milliseconds(elapsedMs);
-    PauseIfAsked(moment);
+    if (LaterThanLastMoment(moment)) {
+        PauseIfAsked();
+    }
     ServiceMachineAtPace(WindowClock::now());
     for (auto left = ReplayTimeLeft(moment); left > 0ns; left = ReplayTimeLeft(moment)) {
         const auto now = WindowClock::now();
         SleepOnDisplay(now, NextWakeUp(now, now + left, Sleep::ToDeadline));
-        PauseIfAsked(moment);
+        PauseIfAsked();
         ServiceMachine();
     }
     MomentReached(moment);

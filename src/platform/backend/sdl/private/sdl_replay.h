@@ -14,9 +14,10 @@ void HandleReplayKey(const SDL_KeyboardEvent& event);
 std::string WindowTitle();
 // A wait of the game, as long as it lasts at the replay's speed.
 std::chrono::nanoseconds PacedWait(unsigned ms);
-// Before the inputs of the replay's moment are given: a pause asked for begins there when it is
-// later than the last moment reached, as the game has then drawn all it drew at that one.
-void PauseIfAsked(std::chrono::nanoseconds moment);
+// A pause asked for begins only where the game has drawn all it drew at the replay's last moment:
+// in a wait, or before the inputs of a later moment are given.
+void PauseIfAsked();
+bool LaterThanLastMoment(std::chrono::nanoseconds moment);
 void MomentReached(std::chrono::nanoseconds moment);
 // A close or an end signal that ends the game while a replay is shown.
 void ViewerEndsReplay();
