@@ -5,7 +5,6 @@
 #include "window_fixture.h"
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string_view>
 
 namespace {
@@ -41,8 +40,7 @@ Frames ReadFrames(const fs::path& folder) {
     std::sort(files.begin(), files.end());
     Frames frames;
     for (const fs::path& file : files) {
-        EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex(R"(\d{6}-\d{7}\.png)")))
-            << file;
+        EXPECT_TRUE(MatchesDigitPattern(file.filename().string(), "999999-9999999.png")) << file;
         frames.hashes.push_back(PictureHash(ReadPng(file)));
     }
     if (!files.empty()) {
@@ -173,9 +171,8 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
     ASSERT_FALSE(replay.empty());
     const std::vector<std::string> kept = FilesIn(gameDir() / "replays");
     ASSERT_EQ(kept.size(), 1u) << "not one replay for the one entry";
-    std::smatch entry;
-    ASSERT_TRUE(std::regex_match(kept[0], entry, std::regex(R"((\d{5})-Tes_ter-\d{8}-\d{6}\.qrp)")))
-        << kept[0];
+    const std::optional<int> score = EntryReplayScore(kept[0], "Tes_ter");
+    ASSERT_TRUE(score) << kept[0];
     EXPECT_EQ(ReadBytes(gameDir() / "replays" / kept[0]), replay);
     EXPECT_FALSE(fs::exists(gameDir() / "last.qrp")) << "--record names the run's file instead";
     const std::string table = ReadBytes(gameDir() / "TopTen.dat");
@@ -186,7 +183,7 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
                                 "--screenshot", "final.png", "--frames", "frames"});
     ASSERT_EQ(played.status, 0) << played.err;
     EXPECT_EQ(played.dump["top_ten"], TableOf(table));
-    const nlohmann::json made = {{"name", "Tes/ter"}, {"score", std::stoi(entry[1])}};
+    const nlohmann::json made = {{"name", "Tes/ter"}, {"score", *score}};
     EXPECT_NE(std::find(played.dump["top_ten"].begin(), played.dump["top_ten"].end(), made),
               played.dump["top_ten"].end())
         << "the entry's file name has another score than the table";

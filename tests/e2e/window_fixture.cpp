@@ -73,6 +73,26 @@ void LoadTourFile(Game& game, const std::string& name) {
     game.Keys({"Return"});
 }
 
+bool MatchesDigitPattern(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int> EntryReplayScore(const std::string& file, const std::string& safeName) {
+    if (!MatchesDigitPattern(file, "99999-" + safeName + "-99999999-999999.qrp")) {
+        return std::nullopt;
+    }
+    return std::stoi(file.substr(0, 5));
+}
+
 long WakeUpsOfTheGameThread(pid_t pid) {
     const std::string id = std::to_string(pid);
     std::ifstream status("/proc/" + id + "/task/" + id + "/status");

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -321,8 +320,7 @@ TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
     }
     ASSERT_EQ(entries.size(), end.moment == Moment::MenuAfterEntry ? 1u : 0u);
     if (!entries.empty()) {
-        EXPECT_TRUE(std::regex_match(entries[0], std::regex(R"(\d{5}-Ann-\d{8}-\d{6}\.qrp)")))
-            << entries[0];
+        EXPECT_TRUE(EntryReplayScore(entries[0], "Ann")) << entries[0];
     }
 }
 
