@@ -301,6 +301,23 @@ TEST_F(ReplayTest, HoldsTheFilesReadAndLeavesOutTheTimeStoodStill) {
         << "the replay kept the time the window was away";
 }
 
+// A run stopped by a run-time error is kept too, and plays again to the same error.
+TEST_F(ReplayTest, ARunStoppedByAnErrorPlaysToTheSameError) {
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "TopTen.dat", ""); // found, but reading it fails
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
+    ASSERT_EQ(game.Wait(), std::optional<int>(100)) << game.Errors();
+    const std::string error = game.Errors();
+    fs::create_directories(dir.path() / "played");
+    const SimRun played = RunCommand(
+        dir.path() / "played", {QUARRI_SIM_PATH, "--play", (gameDir() / "last.qrp").string()});
+    EXPECT_EQ(played.status, 100) << played.err;
+    EXPECT_EQ(played.err, error);
+    Game again(*x, dir.path() / "viewer", {"--play", (gameDir() / "last.qrp").string()});
+    EXPECT_EQ(again.Wait(), std::optional<int>(100)) << again.Errors();
+    EXPECT_EQ(again.Errors(), error);
+}
+
 // Esc ends a replay at once, in order, the replay's folder removed.
 TEST_F(ReplayTest, EscEndsAReplay) {
     const SimRun recorded =
