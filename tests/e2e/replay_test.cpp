@@ -62,17 +62,6 @@ nlohmann::json TableOf(const std::string& bytes) {
     return table;
 }
 
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> files;
-    if (fs::exists(folder)) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            files.push_back(fs::relative(entry.path(), folder).string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 class ReplayTest : public WindowTest {
   protected:
     std::string Title(Game& game) {

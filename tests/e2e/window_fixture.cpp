@@ -1,5 +1,6 @@
 // The fixture of the window's tests: a private X server, a folder, the simulator's pictures.
 #include "window_fixture.h"
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -71,6 +72,17 @@ void LoadTourFile(Game& game, const std::string& name) {
     Pause(500ms);
     game.Type(name);
     game.Keys({"Return"});
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> files;
+    if (fs::exists(folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            files.push_back(fs::relative(entry.path(), folder).string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 bool MatchesDigitPattern(const std::string& text, const std::string& pattern) {

@@ -133,8 +133,8 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
         files.push_back(entry.path().filename().string());
     }
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files,
-              (std::vector<std::string>{"TopTen.dat", "quarri-0001.png", "quarri-0002.png"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"TopTen.dat", "last.qrp", "quarri-0001.png",
+                                               "quarri-0002.png", "replays"}));
 
     auto again = SimPictures("", {"/nointro"}, {});
     Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
