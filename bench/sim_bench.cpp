@@ -1,7 +1,10 @@
-// Simulator speed: virtual seconds run per real second, of a polling wait and of a whole game.
+// Simulator speed: virtual seconds run per real second, of a polling wait, a whole game and ten
+// minutes of play recorded and played back, and the size of that replay.
 #include "core/game_clock.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
+#include "platform/replay.h"
+#include "platform/replay_format.h"
 #include "shell/entry.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -24,25 +27,49 @@ static void SimulatorWaiting60VirtualSeconds(benchmark::State& state) {
 }
 BENCHMARK(SimulatorWaiting60VirtualSeconds)->Unit(benchmark::kMillisecond);
 
+// A folder of the benchmark's own, whose table no score enters, for as long as it lives.
+class BenchFolder {
+  public:
+    BenchFolder() : previous_(std::filesystem::current_path()) {
+        char folder[] = "/tmp/quarri-bench-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            return;
+        }
+        path_ = folder;
+        std::filesystem::current_path(path_);
+        std::string table;
+        for (int place = 0; place < 10; ++place) {
+            table += std::string("\x05"
+                                 "Bench",
+                                 6) +
+                     std::string(5, '\0') + "\xff\xff";
+        }
+        std::ofstream("TopTen.dat", std::ios::binary) << table;
+    }
+    ~BenchFolder() {
+        if (!path_.empty()) {
+            std::filesystem::current_path(previous_);
+            std::filesystem::remove_all(path_);
+        }
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    bool Made() const { return !path_.empty(); }
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
 // A whole game on the simulator, as `quarri-sim` plays it: the title, an unattended round of
 // "Unlimited Time" at Difficult to its top-out and lose banner, "Exit" and the credits to their
-// end. It plays in a folder of its own, whose table no score enters.
+// end.
 static void WholeGameFromTitleToCredits(benchmark::State& state) {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    char folder[] = "/tmp/quarri-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const BenchFolder folder;
+    if (!folder.Made()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    std::filesystem::current_path(folder);
-    std::string table;
-    for (int place = 0; place < 10; ++place) {
-        table += std::string("\x05"
-                             "Bench",
-                             6) +
-                 std::string(5, '\0') + "\xff\xff";
-    }
-    std::ofstream("TopTen.dat", std::ios::binary) << table;
     const std::vector<ScriptEvent> script =
         ParseKeyScript("+1000 Down Enter +50 Down Down Enter +6000 Up Enter");
     double virtualSeconds = 0;
@@ -56,7 +83,90 @@ static void WholeGameFromTitleToCredits(benchmark::State& state) {
     }
     state.counters["virtual_s_per_real_s"] =
         benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(WholeGameFromTitleToCredits)->Unit(benchmark::kMillisecond);
+
+constexpr std::uint64_t TenMinutesMs = 600'000;
+const std::vector<std::string> OnlyI = {"/nointro", "/only", "1"};
+
+// Ten minutes of play: rounds of "Unlimited Time" at Easy, each of twelve upright I pieces moved
+// to their columns (the first ten clear four rows), moved to and fro once and dropped, then given
+// up; the lose banner, and the next round from the menu.
+static std::vector<ScriptEvent> TenMinutesOfPlay() {
+    std::string keys;
+    for (int round = 0; round < 20; ++round) {
+        keys += "Down Enter Enter\n";
+        for (int piece = 0; piece < 12; ++piece) {
+            const int column = piece % 10;
+            keys += "+50";
+            for (int step = column; step < 4; ++step) {
+                keys += " Left +5";
+            }
+            for (int step = 4; step < column; ++step) {
+                keys += " Right +5";
+            }
+            keys += column <= 4 ? " +50 Right +50 Left" : " +50 Left +50 Right";
+            keys += " +50 PgDn\n";
+        }
+        keys += "+100 q +1000\n";
+    }
+    return ParseKeyScript(keys);
+}
+
+// The run to its ten minutes, recorded when `recording`; the replay, or nothing.
+static std::string PlayTenMinutes(const std::vector<ScriptEvent>& script, bool recording) {
+    if (recording) {
+        StartRecording({QUARRI_VERSION, OnlyI, 0, 12u * 3600 * 1000});
+    }
+    SimStart(12u * 3600 * 1000, TenMinutesMs, script);
+    try {
+        RunAndReport(OnlyI);
+    } catch (const SimStop&) {
+    }
+    std::string replay = recording ? ReplayFileBytes(124, "max-time") : "";
+    StopReplay();
+    return replay;
+}
+
+static void TenMinutesOfPlayRecorded(benchmark::State& state, bool recording) {
+    const BenchFolder folder;
+    const std::vector<ScriptEvent> script = TenMinutesOfPlay();
+    double virtualSeconds = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = PlayTenMinutes(script, recording).size();
+        virtualSeconds += static_cast<double>(SimElapsedMs()) / 1000;
+    }
+    state.counters["virtual_s_per_real_s"] =
+        benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+    if (recording) {
+        state.counters["replay_bytes_per_min"] =
+            static_cast<double>(bytes) * 60'000 / static_cast<double>(TenMinutesMs);
+    }
+}
+BENCHMARK_CAPTURE(TenMinutesOfPlayRecorded, not_recorded, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TenMinutesOfPlayRecorded, recorded, true)->Unit(benchmark::kMillisecond);
+
+// quarri-sim --play of the ten minutes: the replay read and played as fast as the machine goes.
+static void TenMinutesOfPlayPlayedBack(benchmark::State& state) {
+    const BenchFolder folder;
+    const std::string bytes = PlayTenMinutes(TenMinutesOfPlay(), true);
+    SetPlaybackEndHandler([](int status, const std::string& reason) {
+        throw SimStop{reason, status};
+    });
+    double virtualSeconds = 0;
+    for (auto _ : state) {
+        SimStart(12u * 3600 * 1000, 2 * TenMinutesMs, {});
+        StartPlayback(DecodeReplay(bytes));
+        try {
+            RunAndReport(OnlyI);
+        } catch (const SimStop&) {
+        }
+        StopReplay();
+        virtualSeconds += static_cast<double>(SimElapsedMs()) / 1000;
+    }
+    SetPlaybackEndHandler(nullptr);
+    state.counters["virtual_s_per_real_s"] =
+        benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(TenMinutesOfPlayPlayedBack)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-30}
 jobs=${JOBS:-$(nproc)}
-targets=(${FUZZ_TARGETS:-tour_file topten options key_script config})
+targets=(${FUZZ_TARGETS:-tour_file topten options key_script config replay})
 cxx=${FUZZ_CXX:-clang++-14}
 command -v "$cxx" >/dev/null || cxx=clang++
 

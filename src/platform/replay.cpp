@@ -239,6 +239,7 @@ static InputRecord Played(RecordKind kind) {
     InputRecord record = std::move(player.next);
     if (record.kind == RecordKind::End) {
         player.next = std::move(record);
+        Reach(player.next.momentMs); // where the recording stopped
         throw ReplayEndsEarly{player.atMs};
     }
     const bool interrupted = record.kind == RecordKind::Interrupt && record.call == kind;

@@ -164,8 +164,11 @@ InputRecord RecordReader::Next() {
     record.momentMs = lastMomentMs_ + delta;
     switch (record.kind) {
     case RecordKind::TimeRead: {
-        const std::int64_t value = static_cast<std::int64_t>(lastTimeMs_) +
-                                   static_cast<std::int64_t>(delta) + UnZigZag(in.Varint());
+        const std::int64_t rest = UnZigZag(in.Varint());
+        const std::int64_t value =
+            rest < -(1ll << 54) || rest > (1ll << 54)
+                ? -1
+                : static_cast<std::int64_t>(lastTimeMs_) + static_cast<std::int64_t>(delta) + rest;
         if (value < 0 || value > 0xFFFFFFFF) {
             Damaged("a time of day out of range");
         }

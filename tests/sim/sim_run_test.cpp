@@ -153,15 +153,20 @@ TEST_P(SimUsageTest, BadOptionsAreRefusedWithStatus2) {
     EXPECT_FALSE(std::filesystem::exists(dir / "TopTen.dat")) << "the game must not start";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SimUsageTest,
-                         ::testing::Values(UsageCase{{"--bogus"}, "unknown option"},
-                                           UsageCase{{"--time", "25:00:00.00"}, "--time"},
-                                           UsageCase{{"--time", "12:00:00"}, "--time"},
-                                           UsageCase{{"--max-time", "-1"}, "--max-time"},
-                                           UsageCase{{"--max-time", "soon"}, "--max-time"},
-                                           UsageCase{{"--keys", "missing.txt"}, "missing.txt"},
-                                           UsageCase{{"--keys", "/dev/zero"}, "not a regular file"},
-                                           UsageCase{{"--keys", "."}, "not a regular file"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimUsageTest,
+    ::testing::Values(UsageCase{{"--bogus"}, "unknown option"},
+                      UsageCase{{"--time", "25:00:00.00"}, "--time"},
+                      UsageCase{{"--time", "12:00:00"}, "--time"},
+                      UsageCase{{"--max-time", "-1"}, "--max-time"},
+                      UsageCase{{"--max-time", "soon"}, "--max-time"},
+                      UsageCase{{"--keys", "missing.txt"}, "missing.txt"},
+                      UsageCase{{"--keys", "/dev/zero"}, "not a regular file"},
+                      UsageCase{{"--keys", "."}, "not a regular file"},
+                      UsageCase{{"--play", "a.qrp", "--keys", "k.txt"}, "--play takes no --keys"},
+                      UsageCase{{"--play", "a.qrp", "--record", "b.qrp"}, "--play takes no --keys"},
+                      UsageCase{{"--record", ""}, "--record needs a name"},
+                      UsageCase{{"--play", "a.qrp", "--time", "10:00:00.00"}, "--play takes no"}));
 
 TEST(SimRun, AKeyScriptPastItsLargestSizeIsRefusedInOneLine) {
     TempDir dir;

@@ -5,6 +5,7 @@
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
+#include "platform/replay.h"
 #include "playfield/well.h"
 #include "presentation/title.h"
 #include "round/score.h"
@@ -42,6 +43,7 @@ void OpenGraphics() {
 }
 
 void ResetMachine(std::uint32_t startMs) {
+    StopReplay();
     SimStart(startMs, 1000ull * 3600 * 24 * 10, {});
     OpenGraphics();
 }
