@@ -23,6 +23,10 @@ constexpr auto ToneLead = 20ms;
 
 long long lastHundredth = -1;
 
+// A replay's moment as far ahead as a sleep of the steady clock can be held (some 35 years): a
+// damaged file's moment further off would not fit the clock's nanoseconds.
+constexpr std::uint64_t FurthestMomentMs = std::uint64_t{1} << 40;
+
 // Keeps the deadline to the nanosecond: without a connection to watch, SDL's wait takes the
 // whole milliseconds and a plain sleep the rest. The deadline is read afresh after each wake, as
 // the game standing still meanwhile puts it later; the sleep ends `lead` before it.
@@ -128,7 +132,8 @@ std::uint64_t BackendElapsedMs() {
 // through its moments still presents and takes the player's keys. A pause begins only between
 // two moments.
 void BackendReachMoment(std::uint64_t elapsedMs) {
-    const std::chrono::nanoseconds moment = std::chrono::milliseconds(elapsedMs);
+    const std::chrono::nanoseconds moment =
+        std::chrono::milliseconds(std::min(elapsedMs, FurthestMomentMs));
     if (LaterThanLastMoment(moment)) {
         PauseIfAsked();
     }
