@@ -119,9 +119,10 @@ class ReplayTest : public WindowTest {
 
 // Unlimited Time, a piece dropped, q and the name "Tes/ter" into the top ten, played in the window
 // with --record; the window is closed once the table shows the entry. On the simulator the replay
-// ends with the same table, score and picture, and in the window again, paused now and then and
-// for a while at twice the speed, it shows the simulator's pictures in their order, sounds the
-// menu's tone, ends with the same picture and leaves the viewer's own folder as it was.
+// ends with the same table, score, well and picture as the window and as the simulator's own run
+// of the same keys, and in the window again, paused now and then and for a while at twice the
+// speed, it shows the simulator's pictures in their order, sounds the menu's tone, ends with the
+// same picture and leaves the viewer's own folder as it was.
 TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWindow) {
     const std::vector<std::string> args = {"/nointro", "/only", "1"};
     WriteBytes(simDir() / "TopTen.dat", ZeroTable());
@@ -171,6 +172,12 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
         dir.path() / "played", {QUARRI_SIM_PATH, "--play", recorded.string(), "--dump", "dump.json",
                                 "--screenshot", "final.png", "--frames", "frames"});
     ASSERT_EQ(played.status, 0) << played.err;
+    // The simulator's own run of the same keys ended where the window did.
+    EXPECT_EQ(table, ReadBytes(simDir() / "TopTen.dat"));
+    const nlohmann::json same = nlohmann::json::parse(ReadBytes(simDir() / "dump.json"));
+    for (const char* key : {"score", "well", "stack_top", "lines_done", "top_ten"}) {
+        EXPECT_EQ(played.dump[key], same[key]) << key;
+    }
     EXPECT_EQ(played.dump["top_ten"], TableOf(table));
     const nlohmann::json made = {{"name", "Tes/ter"}, {"score", *score}};
     EXPECT_NE(std::find(played.dump["top_ten"].begin(), played.dump["top_ten"].end(), made),
