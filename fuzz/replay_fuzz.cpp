@@ -1,8 +1,10 @@
 // Fuzz target: a .qrp replay file, read and then played back on the virtual machine.
 //
-// Input: the whole file. One that reads must name only plain files, write back to bytes that read
-// the same, and play back (however it parts from the game) without harm: its end is an orderly
-// one, a replay that ends early or one that does not match.
+// Input: the whole file, or, when it does not start as a replay does, the inputs of one (its files
+// and entries, which no mutation would otherwise reach past the file's checks) packed into a file
+// with their checks right. One that reads must name only plain files, write back to bytes that
+// read the same, and play back (however it parts from the game) without harm: its end is an
+// orderly one, a replay that ends early or one that does not match.
 #include "fuzz_support.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/errors.h"
@@ -56,7 +58,10 @@ void PlayBack(LoadedReplay replay) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const InWorkFolder folder;
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size < 4 || bytes.compare(0, 4, "\x89QRP") != 0) {
+        bytes = PackReplay({QUARRI_VERSION, {}, 0, 12u * 3600 * 1000}, bytes);
+    }
     LoadedReplay replay;
     try {
         replay = DecodeReplay(bytes);

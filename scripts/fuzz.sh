@@ -25,10 +25,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 findings=$PWD/build-fuzz/findings
 
-# A tour of 50 levels and more is 11 kB, past libFuzzer's usual 4 kB inputs.
+# A tour of 50 levels and more is 11 kB, the inputs of a second of a round 5 kB: past libFuzzer's
+# usual 4 kB.
 max_len() {
     case $1 in
     tour_file) echo 12000 ;;
+    replay) echo 8192 ;;
     *) echo 4096 ;;
     esac
 }

@@ -188,6 +188,7 @@ static int Play(SimOptions options) {
                  options.maxTimeGiven ? options.maxTimeMs : MaxPlayMs, {});
         SetPlaybackEndHandler(EndAsRecorded);
         const std::vector<std::string> arguments = replay.header.gameArguments;
+        const std::string recordedBy = replay.header.programVersion;
         StartPlayback(std::move(replay));
         RunEnd run;
         std::string problem;
@@ -201,6 +202,9 @@ static int Play(SimOptions options) {
             run = RunEnd{"replay-ends-early", UsageStatus};
         } catch (const ReplayDiverges& diverges) {
             problem = "replay does not match this program at " + MomentText(diverges.atMs);
+            if (recordedBy != QUARRI_VERSION) {
+                problem += " (it was recorded by version " + recordedBy + ")";
+            }
             run = RunEnd{"replay-diverges", UsageStatus};
         }
         StopReplay();

@@ -186,10 +186,10 @@ static void PushCodes(const std::vector<std::uint8_t>& codes) {
     }
 }
 
-// What the machine gave between calls comes once the calls before it are done.
+// What the machine gave between calls comes once the calls before it are done, where the game saw
+// it; the next call holds the run until its moment, so nothing here waits (or may end the run).
 static void PushBetweenCalls() {
     while (player.skipLeft == 0 && player.next.kind == RecordKind::Pushed) {
-        Reach(player.next.momentMs);
         PushCodes(player.next.codes);
         Advance();
     }
@@ -225,12 +225,18 @@ std::string MomentText(std::uint64_t ms) {
     return text;
 }
 
+// A time read always gives a time, and a wait for a key returns with one: each is an entry of its
+// own, so that no loop of the game runs on counted calls alone, however many a file claims.
+static bool AlwaysKept(RecordKind kind) {
+    return kind == RecordKind::TimeRead || kind == RecordKind::WaitForKey;
+}
+
 // The recorded answer to a call of this kind; a call that gave nothing when recorded gets an
 // empty one.
 static InputRecord Played(RecordKind kind) {
     if (player.skipLeft > 0) {
-        if (kind == RecordKind::TimeRead) {
-            throw ReplayDiverges{player.atMs}; // a time read always gave a time
+        if (AlwaysKept(kind)) {
+            throw ReplayDiverges{player.atMs};
         }
         --player.skipLeft;
         PushBetweenCalls();
@@ -275,7 +281,7 @@ template <class Call> static std::uint32_t Recorded(RecordKind kind, Call call) 
         throw;
     }
     recorder.inCall = false;
-    if (kind == RecordKind::TimeRead || !recorder.pushed.empty()) {
+    if (AlwaysKept(kind) || !recorder.pushed.empty()) {
         record.kind = kind;
         record.momentMs = BackendElapsedMs();
         record.codes = std::move(recorder.pushed);

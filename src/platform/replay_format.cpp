@@ -249,19 +249,22 @@ static std::string Pack(const std::string& input) {
 }
 
 std::string EncodeReplay(const LoadedReplay& replay) {
-    std::string bytes = Magic;
-    PutLittleEndian(bytes, ReplayFormatVersion, 2);
-    const std::string body = HeaderBody(replay.header);
-    PutLittleEndian(bytes, static_cast<std::uint32_t>(body.size()), 4);
-    bytes += body;
-    PutLittleEndian(bytes, Crc(bytes, 0, bytes.size()), 4);
     std::string input;
     PutVarint(input, replay.files.size());
     for (const ReplayFile& file : replay.files) {
         PutString(input, file.name);
         PutString(input, file.bytes);
     }
-    input += replay.records;
+    return PackReplay(replay.header, input + replay.records);
+}
+
+std::string PackReplay(const ReplayHeader& header, const std::string& input) {
+    std::string bytes = Magic;
+    PutLittleEndian(bytes, ReplayFormatVersion, 2);
+    const std::string body = HeaderBody(header);
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(body.size()), 4);
+    bytes += body;
+    PutLittleEndian(bytes, Crc(bytes, 0, bytes.size()), 4);
     const std::string packed = Pack(input);
     PutLittleEndian(bytes, static_cast<std::uint32_t>(input.size()), 4);
     PutLittleEndian(bytes, static_cast<std::uint32_t>(packed.size()), 4);

@@ -75,6 +75,8 @@ class RecordReader {
 
 // The file's bytes of a replay whose records end with their End entry.
 std::string EncodeReplay(const LoadedReplay& replay);
+// The file's bytes of the header and the inputs (the files, then the records) as they are.
+std::string PackReplay(const ReplayHeader& header, const std::string& inputs);
 // Checks every part of the bytes and every entry; throws ReplayError saying what is wrong.
 LoadedReplay DecodeReplay(const std::string& bytes);
 // Whether a kept file's name names a file in the folder it is placed in, and nothing else: no

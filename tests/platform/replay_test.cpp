@@ -400,6 +400,30 @@ TEST_F(ReplayOfCalls, CodesGivenBeforeTheFirstCallAreThereAtTheStart) {
     EXPECT_EQ(ReadKey(), 'x');
 }
 
+// Starting a playback never runs the game's clock, whatever moment the file gives its first codes.
+TEST(ReplayStart, CodesBeforeTheFirstCallComeAtOnceWhateverTheirMoment) {
+    ResetMachine();
+    SimStart(0, 1000, {});
+    LoadedReplay replay = SmallReplay();
+    replay.records = Records({Entry(RecordKind::Pushed, 1ull << 40, {'k'}), EndEntry(0)});
+    StartPlayback(DecodeReplay(EncodeReplay(replay)));
+    EXPECT_EQ(SimElapsedMs(), 0u);
+    EXPECT_EQ(ReadKey(), 'k');
+    StopReplay();
+}
+
+// Were the counted calls let pass one by one, ReadKey would wait on them for ever.
+TEST(ReplayStart, CountedCallsWhereAKeyIsWaitedForDiverge) {
+    ResetMachine();
+    LoadedReplay replay = SmallReplay();
+    InputRecord key = Entry(RecordKind::WaitForKey, 10, {'k'});
+    key.skipped = 1ull << 60;
+    replay.records = Records({key, EndEntry(0)});
+    StartPlayback(DecodeReplay(EncodeReplay(replay)));
+    EXPECT_THROW(ReadKey(), ReplayDiverges);
+    StopReplay();
+}
+
 TEST(ReplayFiles, AFileIsKeptAsTheRunFirstReadItUnlessTheRunWroteItFirst) {
     TempDir dir;
     ResetMachine();

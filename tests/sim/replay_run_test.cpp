@@ -227,6 +227,12 @@ TEST_F(ReplayRun, AReplayThisProgramDoesNotPlayAsRecordedIsRefusedWhereItParts) 
     LoadedReplay replay = ReadReplayFile((dir / "rec" / "run.qrp").string());
     replay.header.gameArguments = {"/nointro", "/nosound"};
     WriteBytes(dir / "other.qrp", EncodeReplay(replay));
+    replay.header.programVersion = "0.0.1";
+    WriteBytes(dir / "older.qrp", EncodeReplay(replay));
+    const SimRun older = Play(dir / "older.qrp");
+    EXPECT_EQ(older.status, 2);
+    EXPECT_NE(older.err.find(" (it was recorded by version 0.0.1)\n"), std::string::npos)
+        << older.err;
     const SimRun played = Play(dir / "other.qrp");
     EXPECT_EQ(played.status, 2);
     const std::string start =
