@@ -168,10 +168,10 @@ static std::string MakePlayFolder() {
 
 // The run ends the replay's way, the recorded one's, unless the player ended it first; a replay
 // that the game stops following stops the run with one line, the window closed first.
-static int RunReplay(const std::string& file, std::vector<std::string> arguments) {
+static int RunReplay(const std::string& file, const ReplayHeader& header) {
     std::string problem;
     try {
-        const int status = RunAndReport(std::move(arguments));
+        const int status = RunAndReport(header.gameArguments);
         if (!ReplayEndedByViewer()) {
             FinishPlayback();
         }
@@ -180,6 +180,9 @@ static int RunReplay(const std::string& file, std::vector<std::string> arguments
         problem = "replay ends early at " + MomentText(early.atMs);
     } catch (const ReplayDiverges& diverges) {
         problem = "replay does not match this program at " + MomentText(diverges.atMs);
+        if (header.programVersion != QUARRI_VERSION) {
+            problem += " (it was recorded by version " + header.programVersion + ")";
+        }
     }
     StopReplay();
     CloseGraph();
@@ -205,10 +208,10 @@ static int PlayReplay(const WindowCommandLine& line) {
         return AccessDenied;
     }
     SetEndOfRun(RemovePlayFolder);
-    std::vector<std::string> arguments;
+    ReplayHeader header;
     try {
         LoadedReplay replay = ReadReplayFile(file);
-        arguments = HeaderOf(replay).gameArguments;
+        header = HeaderOf(replay);
         PlaceReplayFiles(replay, playFolder);
         StartPlayback(std::move(replay));
     } catch (const ReplayError& error) {
@@ -233,7 +236,7 @@ static int PlayReplay(const WindowCommandLine& line) {
     }
     ShowReplayInWindow();
     SetPlaybackEndHandler(EndAsRecorded);
-    const int status = RunReplay(file, std::move(arguments));
+    const int status = RunReplay(file, header);
     StopReplay();
     RemovePlayFolder(status);
     return status;

@@ -1,6 +1,8 @@
 // Replays and the real window: a game played and recorded in it plays again the same on the
 // simulator and in the window, a run recorded on the simulator plays in the window, and a file
 // that is no replay is refused.
+#include "platform/replay.h"
+#include "platform/replay_format.h"
 #include "sound_stream.h"
 #include "window_fixture.h"
 #include <algorithm>
@@ -312,6 +314,30 @@ TEST_F(ReplayTest, ARunStoppedByAnErrorPlaysToTheSameError) {
     Game again(*x, dir.path() / "viewer", {"--play", (gameDir() / "last.qrp").string()});
     EXPECT_EQ(again.Wait(), std::optional<int>(100)) << again.Errors();
     EXPECT_EQ(again.Errors(), error);
+}
+
+// A replay this program does not play as it was recorded (here its game options changed, so the
+// menu's answer sounds no tone) stops where they part, in one line with the moment and the
+// version that recorded it, status 2, its folder removed.
+TEST_F(ReplayTest, AReplayTheGameStopsFollowingIsOneLineWhereItParts) {
+    const SimRun recorded =
+        RunSim(simDir(), "+30 Down Enter +60 Esc", {"/nointro"}, {"--record", "sim.qrp"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    LoadedReplay replay = ReadReplayFile((simDir() / "sim.qrp").string());
+    replay.header.gameArguments = {"/nointro", "/nosound"};
+    replay.header.programVersion = "0.0.1";
+    const fs::path other = dir.path() / "other.qrp";
+    WriteBytes(other, EncodeReplay(replay));
+    Game game(*x, gameDir(), {"--scale", "1", "--play", other.string()},
+              {{"TMPDIR", tmp().string()}});
+    EXPECT_EQ(game.Wait(15s), std::optional<int>(2)) << game.Errors();
+    const std::string errors = game.Errors();
+    const std::string start =
+        "quarri: " + other.string() + ": replay does not match this program at ";
+    EXPECT_EQ(errors.rfind(start, 0), 0u) << errors;
+    EXPECT_TRUE(errors.ends_with(" (it was recorded by version 0.0.1)\n")) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{});
 }
 
 // Esc ends a replay at once, in order, the replay's folder removed.
