@@ -1,14 +1,24 @@
 // main() of quarri: the window's own options and config file, the data folder, then the game in
-// the window.
+// the window, recorded, or a replay shown in it.
 #include "platform/backend/sdl/sdl_config_file.h"
 #include "platform/backend/sdl/sdl_folders.h"
+#include "platform/backend/sdl/sdl_replay_files.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
+#include "platform/graphics.h"
 #include "platform/process.h"
+#include "platform/replay.h"
 #include "shell/entry.h"
 #include "shell/options.h"
+#include "topten/topten.h"
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <optional>
+#include <unistd.h>
 
 constexpr int UsageStatus = 2;
 
@@ -90,6 +100,169 @@ static void RememberWindow(const std::filesystem::path& configFile) {
     }
 }
 
+// Where the run's replay goes besides the top-ten entries' own: --record's file (absolute, as the
+// game plays in the data folder), or last.qrp there. And when the run began, which names them.
+static std::string recordFile;
+static std::tm runStart{};
+
+static ReplayHeader StartOfRun(const std::vector<std::string>& gameArguments) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    localtime_r(&now.tv_sec, &runStart);
+    ReplayHeader header;
+    header.programVersion = QUARRI_VERSION;
+    header.gameArguments = gameArguments;
+    header.startUnixSeconds = now.tv_sec;
+    // A leap second counts as the last second of its minute, as the window's clock reads it.
+    const long seconds =
+        (runStart.tm_hour * 60L + runStart.tm_min) * 60L + std::min(runStart.tm_sec, 59);
+    header.startTimeOfDayMs = static_cast<std::uint32_t>(seconds * 1000 + now.tv_nsec / 1'000'000);
+    return header;
+}
+
+// Every end of a run keeps it: the same bytes for the last run and for each entry it made.
+static void KeepTheRun(int status) {
+    const std::string bytes = ReplayFileBytes(status);
+    StopReplay();
+    KeepReplay(recordFile.empty() ? LastReplayFile : recordFile, bytes);
+    for (const TopTenEntry& entry : topTen.entriesMade) {
+        KeepReplay(TopTenReplayFile(entry.score, entry.name, runStart), bytes);
+    }
+}
+
+// A file that could not be written would be found out only when the game is over.
+static std::string RecordFileProblem(const std::filesystem::path& file) {
+    std::error_code failed;
+    if (std::filesystem::is_directory(file, failed)) {
+        return std::strerror(EISDIR);
+    }
+    if (access(file.parent_path().c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return "";
+}
+
+// The fresh folder a replay plays in, with the files the recorded run read; gone at the end.
+static std::filesystem::path playFolder;
+
+static void RemovePlayFolder(int) {
+    if (!playFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(playFolder, ignored);
+        playFolder.clear();
+    }
+}
+
+static std::string MakePlayFolder() {
+    std::error_code failed;
+    std::string folder =
+        (std::filesystem::temp_directory_path(failed) / "quarri-replay-XXXXXX").string();
+    if (failed) {
+        folder = "/tmp/quarri-replay-XXXXXX";
+    }
+    if (mkdtemp(folder.data()) == nullptr) {
+        return "";
+    }
+    return folder;
+}
+
+// The run ends the replay's way, the recorded one's, unless the player ended it first; a replay
+// that the game stops following stops the run with one line, the window closed first.
+static int RunReplay(const std::string& file, const ReplayHeader& header) {
+    std::string problem;
+    try {
+        const int status = RunAndReport(header.gameArguments);
+        if (!ReplayEndedByViewer()) {
+            FinishPlayback();
+        }
+        return status;
+    } catch (const ReplayEndsEarly& early) {
+        problem = "replay ends early at " + MomentText(early.atMs);
+    } catch (const ReplayDiverges& diverges) {
+        problem = "replay does not match this program at " + MomentText(diverges.atMs);
+        if (header.programVersion != QUARRI_VERSION) {
+            problem += " (it was recorded by version " + header.programVersion + ")";
+        }
+    }
+    StopReplay();
+    CloseGraph();
+    ReportFailure("quarri: " + file + ": " + problem);
+    return UsageStatus;
+}
+
+// The recorded run's own end, a closed window or the simulator's: the playback is over, and the
+// game's calls on its way out are the window's.
+static void EndAsRecorded(int status, const std::string&) {
+    StopReplay();
+    throw ProgramEnd{status};
+}
+
+// A replay plays in a fresh folder of its own, so that the player's top ten and tours are never
+// touched; F12 still writes into the data folder.
+static int PlayReplay(const WindowCommandLine& line) {
+    const std::string& file = line.playFile;
+    playFolder = MakePlayFolder();
+    if (playFolder.empty()) {
+        ReportFailure(std::string("quarri: cannot make a folder to play the replay in: ") +
+                      std::strerror(errno));
+        return AccessDenied;
+    }
+    SetEndOfRun(RemovePlayFolder);
+    ReplayHeader header;
+    try {
+        LoadedReplay replay = ReadReplayFile(file);
+        header = HeaderOf(replay);
+        PlaceReplayFiles(replay, playFolder);
+        StartPlayback(std::move(replay));
+    } catch (const ReplayError& error) {
+        RemovePlayFolder(0);
+        ReportFailure("quarri: " + file + ": " + error.what());
+        return UsageStatus;
+    } catch (const RunTimeError& error) {
+        RemovePlayFolder(0);
+        ReportFailure(DescribeRunTimeError(error));
+        return error.code;
+    }
+    try {
+        SetScreenshotFolder(std::filesystem::absolute(DataFolder(line)));
+    } catch (const FolderError&) {
+        SetScreenshotFolder(std::filesystem::current_path());
+    }
+    if (chdir(playFolder.c_str()) != 0) {
+        RemovePlayFolder(0);
+        ReportFailure(std::string("quarri: cannot play in a folder of its own: ") +
+                      std::strerror(errno));
+        return AccessDenied;
+    }
+    ShowReplayInWindow();
+    SetPlaybackEndHandler(EndAsRecorded);
+    const int status = RunReplay(file, header);
+    StopReplay();
+    RemovePlayFolder(status);
+    return status;
+}
+
+// The game itself, in the data folder, recorded.
+static int PlayGame(WindowCommandLine& line) {
+    if (!line.recordFile.empty()) {
+        recordFile = std::filesystem::absolute(line.recordFile).string();
+        const std::string problem = RecordFileProblem(recordFile);
+        if (!problem.empty()) {
+            ReportFailure("quarri: cannot record into " + line.recordFile + ": " + problem);
+            return AccessDenied;
+        }
+    }
+    try {
+        EnterDataFolder(DataFolder(line));
+    } catch (const FolderError& error) {
+        ReportFailure(std::string("quarri: ") + error.what());
+        return AccessDenied;
+    }
+    StartRecording(StartOfRun(line.gameArguments));
+    SetEndOfRun(KeepTheRun);
+    return RunAndReport(std::move(line.gameArguments));
+}
+
 int main(int argc, char** argv) {
     // Before anything starts a thread, so that every thread after knows them.
     CatchEndSignals();
@@ -114,12 +287,6 @@ int main(int argc, char** argv) {
     }
     const ConfigSettings config = ReadConfig(line);
     const std::filesystem::path configFile = AbsoluteConfigFile(line);
-    try {
-        EnterDataFolder(DataFolder(line));
-    } catch (const FolderError& error) {
-        ReportFailure(std::string("quarri: ") + error.what());
-        return AccessDenied;
-    }
     WindowStart start = line.start;
     start.scale = start.scale != 0 ? start.scale : config.scale;
     start.fullscreen = start.fullscreen || config.fullscreen;
@@ -128,7 +295,7 @@ int main(int argc, char** argv) {
     SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
     SetInputSettings(config.input);
     SetPauseOnFocusLoss(config.pauseOnFocusLoss);
-    const int status = RunAndReport(std::move(line.gameArguments));
+    const int status = line.playFile.empty() ? PlayGame(line) : PlayReplay(line);
     RememberWindow(configFile);
     return status;
 }

@@ -55,18 +55,18 @@ void Halt(int status) {
     throw ProgramEnd{status};
 }
 
-static void (*UrgentSave)() = nullptr;
+static void (*UrgentSave)(int status) = nullptr;
 
-void SetUrgentSave(void (*save)()) {
+void SetUrgentSave(void (*save)(int status)) {
     UrgentSave = save;
 }
 
 void EndAtOnce(const RunTimeError& error) {
-    void (*save)() = UrgentSave;
+    void (*save)(int status) = UrgentSave;
     UrgentSave = nullptr;
     if (save != nullptr) {
         try {
-            save();
+            save(error.code);
         } catch (const RunTimeError& failed) {
             std::fprintf(stderr, "%s\n", DescribeRunTimeError(failed).c_str());
         }

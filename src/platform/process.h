@@ -16,8 +16,9 @@ void WriteLine(const std::string& text);
 
 // Where the program must end at once, with no way back to main (the window system's library ends
 // the process when the display is lost), this is done first: the program registers the saving
-// of what must not be lost. It may throw RunTimeError, whose line is then written.
-void SetUrgentSave(void (*save)());
+// of what must not be lost, which is given the status the program ends with. It may throw
+// RunTimeError, whose line is then written.
+void SetUrgentSave(void (*save)(int status));
 // Runs the registered save, at most once, writes the line of the error that ends the program,
 // and ends it with the error's code.
 [[noreturn]] void EndAtOnce(const RunTimeError& error);

@@ -43,14 +43,33 @@ static bool IsTopTenFile(const std::string& file) {
     return strcasecmp(file.c_str(), TopTenFile) == 0;
 }
 
+static void (*EndOfRun)(int status) = nullptr;
+
+void SetEndOfRun(void (*atEnd)(int status)) {
+    EndOfRun = atEnd;
+}
+
+static void EndRun(int status) {
+    if (EndOfRun != nullptr) {
+        EndOfRun(status);
+    }
+}
+
+// The run is kept before the table, whose save may fail.
+static void SaveBeforeEndingAtOnce(int status) {
+    EndRun(status);
+    SaveTopTenIfChanged();
+}
+
 int RunAndReport(std::vector<std::string> arguments) {
     SetArguments(std::move(arguments));
-    SetUrgentSave(SaveTopTenIfChanged);
+    SetUrgentSave(SaveBeforeEndingAtOnce);
     int status = 0;
     std::vector<std::string> failures;
     bool tableUnwritable = false;
     try {
         RunProgram();
+        EndRun(0);
         return 0;
     } catch (const ProgramEnd& end) {
         status = end.status;
@@ -73,6 +92,7 @@ int RunAndReport(std::vector<std::string> arguments) {
     }
     // The window is gone before the player is told, so that nothing stands in front of the message.
     CloseGraph();
+    EndRun(status);
     if (!failures.empty()) {
         std::string lines = failures.front();
         for (std::size_t i = 1; i < failures.size(); ++i) {

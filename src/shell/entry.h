@@ -12,3 +12,7 @@ void RunProgram();
 // orderly end, the code of a run-time error after its line is reported to the player
 // (ReportFailure).
 int RunAndReport(std::vector<std::string> arguments);
+// What the program that runs the game keeps of every run, however it ended: called once with the
+// status, after the top-ten table is saved and the window closed and before the player is told of
+// a failure, and also when the program must end at once. It reports its own failures.
+void SetEndOfRun(void (*atEnd)(int status));

@@ -122,6 +122,7 @@ void EnterTopTen(std::uint16_t score) {
             topTen.TopTenNames[k + 1] = entryName;
             topTen.TopTenScores[k + 1] = score;
             topTen.TopTenChanged = true;
+            topTen.entriesMade.push_back({entryName, score});
             return;
         }
         DrawEntry(k + 1, topTen.TopTenNames[k], topTen.TopTenScores[k]);
@@ -138,6 +139,7 @@ void EnterTopTen(std::uint16_t score) {
     topTen.TopTenNames[1] = entryName;
     topTen.TopTenScores[1] = score;
     topTen.TopTenChanged = true;
+    topTen.entriesMade.push_back({entryName, score});
 }
 
 // The table is written whole, beside the old file and renamed over it, so a failure while

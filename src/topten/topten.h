@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One record of TopTen.dat; the file holds place 10 first and place 1 last.
 struct TopTenRecord {
@@ -11,12 +12,20 @@ struct TopTenRecord {
 };
 static_assert(sizeof(TopTenRecord) == 13);
 
+// An entry made in this run: the name as typed and the score.
+struct TopTenEntry {
+    std::string name;
+    std::uint16_t score = 0;
+    bool operator==(const TopTenEntry&) const = default;
+};
+
 // The table, all zero until it is loaded.
 struct TopTen {
-    std::string TopTenNames[11];         // [1..10], place 1 best
-    std::uint16_t TopTenScores[11] = {}; // [1..10]
-    bool TopTenChanged = false;          // an entry was made this run
-    bool saved = false;                  // and the table has been written back
+    std::string TopTenNames[11];          // [1..10], place 1 best
+    std::uint16_t TopTenScores[11] = {};  // [1..10]
+    bool TopTenChanged = false;           // an entry was made this run
+    bool saved = false;                   // and the table has been written back
+    std::vector<TopTenEntry> entriesMade; // in the order they were made
 };
 extern TopTen topTen;
 

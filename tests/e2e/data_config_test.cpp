@@ -13,15 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        files.push_back(fs::relative(entry.path(), folder).string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // A screen larger than the window at its largest default scale, so the scale the game chooses
 // is one a test can name.
 class DataConfigTest : public WindowTest {
@@ -42,8 +33,8 @@ class DataConfigTest : public WindowTest {
 };
 
 // Started from a folder it may not write, with a table copied into its data folder as the
-// README says, the game enters a score into that table, saves a screenshot beside it and
-// leaves the folder it started in as it was.
+// README says, the game enters a score into that table, saves a screenshot and the run's replays
+// beside it and leaves the folder it started in as it was.
 TEST_F(DataConfigTest, PlaysFromAReadOnlyFolderAndKeepsItsFilesInTheDataFolder) {
     const std::vector<std::string> args = {"/nointro", "/nosound", "/only", "7"};
     const std::string keys =
@@ -84,7 +75,13 @@ TEST_F(DataConfigTest, PlaysFromAReadOnlyFolderAndKeepsItsFilesInTheDataFolder) 
     }
     fs::permissions(start, fs::perms::owner_all);
     EXPECT_EQ(ReadBytes(data / "TopTen.dat"), ReadBytes(dir / "sim" / "TopTen.dat"));
-    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"TopTen.dat", "quarri-0001.png"}));
+    std::vector<std::string> files = FilesIn(data);
+    ASSERT_EQ(files.size(), 5u) << testing::PrintToString(files);
+    EXPECT_TRUE(files[4].starts_with("replays/") && EntryReplayScore(files[4].substr(8), "Ann"))
+        << files[4];
+    files.pop_back();
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"TopTen.dat", "last.qrp", "quarri-0001.png", "replays"}));
     EXPECT_EQ(FilesIn(start), std::vector<std::string>{});
 }
 
@@ -94,7 +91,8 @@ TEST_F(DataConfigTest, TheDefaultDataFolderIsMadeBelowXdgDataHome) {
     Game game(*x, dir / "start", {"/nointro", "--scale", "1"}, {{"XDG_DATA_HOME", xdg.string()}});
     ExpectPicture(game, SimMenu(), "the main menu");
     CloseAndExpectAnOrderlyEnd(game);
-    EXPECT_EQ(FilesIn(xdg), (std::vector<std::string>{"quarrifex", "quarrifex/TopTen.dat"}));
+    EXPECT_EQ(FilesIn(xdg), (std::vector<std::string>{"quarrifex", "quarrifex/TopTen.dat",
+                                                      "quarrifex/last.qrp"}));
     EXPECT_EQ(ReadBytes(xdg / "quarrifex" / "TopTen.dat"), DefaultTopTenBytes());
     EXPECT_EQ(FilesIn(dir / "start"), std::vector<std::string>{});
 }

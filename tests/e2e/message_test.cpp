@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"UnusableDataFolder",
                                 {"--data-dir", "file/sub"},
                                 5,
-                                "quarri: cannot use the data folder "}),
+                                "quarri: cannot use the data folder "},
+                    FailureCase{"NotAReplay", {"--play", "file"}, 2, "quarri: file: "}),
     CaseName<FailureCase>);
 
 // Started from a terminal, the player reads the line there, and the game ends at once.

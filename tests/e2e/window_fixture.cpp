@@ -1,5 +1,6 @@
 // The fixture of the window's tests: a private X server, a folder, the simulator's pictures.
 #include "window_fixture.h"
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -71,6 +72,37 @@ void LoadTourFile(Game& game, const std::string& name) {
     Pause(500ms);
     game.Type(name);
     game.Keys({"Return"});
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> files;
+    if (fs::exists(folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            files.push_back(fs::relative(entry.path(), folder).string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool MatchesDigitPattern(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int> EntryReplayScore(const std::string& file, const std::string& safeName) {
+    if (!MatchesDigitPattern(file, "99999-" + safeName + "-99999999-999999.qrp")) {
+        return std::nullopt;
+    }
+    return std::stoi(file.substr(0, 5));
 }
 
 long WakeUpsOfTheGameThread(pid_t pid) {

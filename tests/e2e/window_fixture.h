@@ -43,5 +43,14 @@ void Pause(std::chrono::milliseconds time);
 // each key once the last one's picture has had its time.
 void LoadTourFile(Game& game, const std::string& name);
 
+// Every file and folder below `folder`, relative to it and sorted; none when it does not exist.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+
+// Whether `text` is the pattern, each '9' in it a digit and every other character itself.
+bool MatchesDigitPattern(const std::string& text, const std::string& pattern);
+// The score in the name of an entry's replay, SSSSS-NAME-YYYYMMDD-HHMMSS.qrp, of this name made
+// safe; nothing when `file` is not one.
+std::optional<int> EntryReplayScore(const std::string& file, const std::string& safeName);
+
 // The sleeps the game's own thread has made so far: each time it gave up the processor.
 long WakeUpsOfTheGameThread(pid_t pid);

@@ -133,8 +133,8 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
         files.push_back(entry.path().filename().string());
     }
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files,
-              (std::vector<std::string>{"TopTen.dat", "quarri-0001.png", "quarri-0002.png"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"TopTen.dat", "last.qrp", "quarri-0001.png",
+                                               "quarri-0002.png", "replays"}));
 
     auto again = SimPictures("", {"/nointro"}, {});
     Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
@@ -245,8 +245,8 @@ struct EndCase {
 class WindowEnd : public WindowTest, public testing::WithParamInterface<EndCase> {};
 
 // Every way of ending is orderly and at once, also while a piece falls and a sound device
-// thread runs; a top-ten entry already made is saved. A display that goes away ends the run with
-// the graphics error, in one line.
+// thread runs; a top-ten entry already made is saved, and the run is kept as last.qrp, and as the
+// entry's replay. A display that goes away ends the run with the graphics error, in one line.
 TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
     const EndCase& end = GetParam();
     const std::vector<std::string> args = {"/nointro", "/only", "7"};
@@ -309,6 +309,19 @@ TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
         EXPECT_FALSE(QuarrifexWindowExists(*x));
     }
     EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), savedTable);
+    const std::string replay = FileBytes(gameDir() / "last.qrp");
+    EXPECT_FALSE(replay.empty()) << "the run was not kept";
+    std::vector<std::string> entries;
+    if (fs::exists(gameDir() / "replays")) {
+        for (const auto& kept : fs::directory_iterator(gameDir() / "replays")) {
+            entries.push_back(kept.path().filename().string());
+            EXPECT_EQ(FileBytes(kept.path()), replay) << kept.path();
+        }
+    }
+    ASSERT_EQ(entries.size(), end.moment == Moment::MenuAfterEntry ? 1u : 0u);
+    if (!entries.empty()) {
+        EXPECT_TRUE(EntryReplayScore(entries[0], "Ann")) << entries[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -584,18 +597,27 @@ TEST_P(WindowCommandLine, RefusesABadWindowOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, WindowCommandLine,
-    testing::Values(CommandCase{"ScaleZero", {"--scale", "0"}, 2, "--scale"},
-                    CommandCase{"ScaleTooLarge", {"/nointro", "--scale", "17"}, 2, "17"},
-                    CommandCase{"ScaleNotANumber", {"--scale", "two"}, 2, "two"},
-                    CommandCase{"ScaleWithoutANumber", {"--scale"}, 2, "--scale"},
-                    CommandCase{"ScaleWithTrailingText", {"--scale=3x"}, 2, "3x"},
-                    CommandCase{"ScalePastAnInt", {"--scale", "2147483648"}, 2, "2147483648"},
-                    CommandCase{"ScalingUnknown", {"--scaling", "smooth"}, 2, "smooth"},
-                    CommandCase{"ScalingWithoutAWord", {"--scaling"}, 2, "--scaling"},
-                    CommandCase{"VolumeTooLoud", {"--volume", "101"}, 2, "101"},
-                    CommandCase{"VolumeNotANumber", {"--volume=half"}, 2, "half"},
-                    CommandCase{"ScaleOfElevenDigits", {"--scale=99999999999"}, 2, "99999999999"},
-                    CommandCase{"UnknownOption", {"--fullscreen", "--bogus"}, 2, "--bogus"}),
+    testing::Values(
+        CommandCase{"ScaleZero", {"--scale", "0"}, 2, "--scale"},
+        CommandCase{"ScaleTooLarge", {"/nointro", "--scale", "17"}, 2, "17"},
+        CommandCase{"ScaleNotANumber", {"--scale", "two"}, 2, "two"},
+        CommandCase{"ScaleWithoutANumber", {"--scale"}, 2, "--scale"},
+        CommandCase{"ScaleWithTrailingText", {"--scale=3x"}, 2, "3x"},
+        CommandCase{"ScalePastAnInt", {"--scale", "2147483648"}, 2, "2147483648"},
+        CommandCase{"ScalingUnknown", {"--scaling", "smooth"}, 2, "smooth"},
+        CommandCase{"ScalingWithoutAWord", {"--scaling"}, 2, "--scaling"},
+        CommandCase{"VolumeTooLoud", {"--volume", "101"}, 2, "101"},
+        CommandCase{"VolumeNotANumber", {"--volume=half"}, 2, "half"},
+        CommandCase{"ScaleOfElevenDigits", {"--scale=99999999999"}, 2, "99999999999"},
+        CommandCase{"UnknownOption", {"--fullscreen", "--bogus"}, 2, "--bogus"},
+        CommandCase{"RecordWithoutAFile", {"--record"}, 2, "--record"},
+        CommandCase{"RecordIntoAnEmptyPath", {"--record="}, 2, "--record"},
+        CommandCase{"RecordIntoAMissingFolder",
+                    {"--record", "/nonexistent/game.qrp"},
+                    5,
+                    "/nonexistent/game.qrp"},
+        CommandCase{"PlayAndRecord", {"--play", "a.qrp", "--record", "b.qrp"}, 2, "--record"},
+        CommandCase{"PlayWithAGameOption", {"--play", "a.qrp", "/nosound"}, 2, "/nosound"}),
     CaseName<CommandCase>);
 
 // The window's usage and options first, then the game's own syntax help as it prints it.
@@ -622,7 +644,8 @@ TEST(WindowCommandLineHelp, IsTheWindowOptionsFollowedByTheGamesOwn) {
         EXPECT_EQ(options,
                   (std::vector<std::string>{"  --scale n    ", "  --scaling m  ", "  --volume n   ",
                                             "  --fullscreen ", "  --data-dir d ", "  --config f   ",
-                                            "  --help, -h   ", "  --version    "}));
+                                            "  --record f   ", "  --play f     ", "  --help, -h   ",
+                                            "  --version    "}));
     }
     EXPECT_FALSE(fs::exists(dir.path() / "help" / "TopTen.dat"));
 

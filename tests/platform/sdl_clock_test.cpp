@@ -15,13 +15,13 @@ TEST(WaitTimeline, LateWakeUpsStretchNothingWhileHeld) {
     HoldWaitsToTimeline(true);
     WindowClock::time_point deadline;
     for (int step = 1; step <= 170; ++step) {
-        deadline = OweWait(start + step * 41ms, 1);
+        deadline = OweWait(start + step * 41ms, 1ms);
     }
     EXPECT_EQ(deadline, start + 170ms);
     EXPECT_EQ(WaitDeadline(), start + 170ms);
     HoldWaitsToTimeline(false);
     const WindowClock::time_point late = start + 10s;
-    EXPECT_EQ(OweWait(late, 1), late + 1ms);
+    EXPECT_EQ(OweWait(late, 1ms), late + 1ms);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ TEST(GameClocks, StandStillFromTheStopAndGoOnWhereTheyStood) {
     HoldWaitsToTimeline(true);
     const timespec real{1'000'000, 0};
     const long long behindBefore = Ns(real) - Ns(GameTimeAt(real, start));
-    ASSERT_EQ(OweWait(start, 8), start + 8ms);
+    ASSERT_EQ(OweWait(start, 8ms), start + 8ms);
 
     EXPECT_EQ(StopGameClocks(start + 2ms), start + 8ms);
     EXPECT_TRUE(GameClocksStopped());
@@ -55,7 +55,7 @@ TEST(GameClocks, StandStillFromTheStopAndGoOnWhereTheyStood) {
     EXPECT_EQ(WaitDeadline(), start + 5s + 8ms);
     EXPECT_EQ(Ns(GameTimeAt(Later(real, 5s + 2ms), start + 5s + 2ms)), atStop);
     EXPECT_EQ(Ns(GameTimeAt(Later(real, 6s), start + 6s)), Ns(real) + 1'000'000'000 - behindBefore);
-    EXPECT_EQ(OweWait(start + 5s + 9ms, 1), start + 5s + 9ms);
+    EXPECT_EQ(OweWait(start + 5s + 9ms, 1ms), start + 5s + 9ms);
     HoldWaitsToTimeline(false);
 }
 
@@ -63,8 +63,23 @@ TEST(GameClocks, StandStillFromTheStopAndGoOnWhereTheyStood) {
 // waits that had all passed start afresh after it, as they would without it.
 TEST(GameClocks, AStopAfterTheWaitsEndedGoesOnFromThePresent) {
     const WindowClock::time_point start = WindowClock::now() + 1h;
-    OweWait(start, 3);
+    OweWait(start, 3ms);
     EXPECT_EQ(StopGameClocks(start + 10ms), start + 10ms);
     EXPECT_EQ(RunGameClocks(start + 2s), start + 2s);
-    EXPECT_EQ(OweWait(start + 2s + 20ms, 1), start + 2s + 21ms);
+    EXPECT_EQ(OweWait(start + 2s + 20ms, 1ms), start + 2s + 21ms);
+}
+
+// The run's moment follows the game: ahead of the clock by the waits owed, standing still while the
+// game does, and going on after without the time stood still.
+TEST(GameClocks, TheRunsMomentLeavesOutTheTimeStoodStill) {
+    const WindowClock::time_point start = WindowClock::now() + 2h;
+    const auto at = [&](WindowClock::time_point now) { return GameElapsedAt(now); };
+    const auto before = at(start);
+    OweWait(start, 30ms);
+    EXPECT_EQ(at(start) - before, 30ms) << "the waits owed are the game's moment";
+    StopGameClocks(start + 40ms);
+    EXPECT_EQ(at(start + 40ms) - before, 40ms);
+    EXPECT_EQ(at(start + 5s) - before, 40ms);
+    RunGameClocks(start + 5s);
+    EXPECT_EQ(at(start + 5s + 10ms) - before, 50ms);
 }

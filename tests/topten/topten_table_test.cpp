@@ -160,6 +160,7 @@ TEST_P(InsertTest, SlidesTheScoreIntoItsPlaceInTableAndList) {
     PlayKeys("+1 text:Zed Enter");
     EnterTopTen(c.score);
     EXPECT_EQ(TableInMemory(), expected);
+    EXPECT_EQ(topTen.entriesMade, (std::vector<TopTenEntry>{{"Zed", c.score}}));
     EXPECT_TRUE(SamePicture(fresh, TakePicture()));
     EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), FileBytes(NamedTable())) << "written only at exit";
 }
@@ -216,6 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"an arrow adds two characters", "Up", std::string("\0H", 2)},
         NameCase{"an arrow with room for one", "text:abcdefgh Up", std::string("abcdefgh\0", 9)},
         NameCase{"digits and letters", "text:R2D2", "R2D2"}));
+
+// Each entry of a run is kept as typed, so that each can be given the run's replay, even one that a
+// later entry of the same run pushed out of the table.
+TEST(NameEntry, EveryEntryOfTheRunIsKeptInOrder) {
+    TempDir dir;
+    StartWithTable(FileBytes(DefaultTable()));
+    PlayKeys("+1 text:a/b Enter +1 text:Cd Enter");
+    EnterTopTen(250);
+    EnterTopTen(2100);
+    EXPECT_EQ(topTen.entriesMade, (std::vector<TopTenEntry>{{"a/b", 250}, {"Cd", 2100}}));
+}
 
 TEST(NameEntry, AKeyWaitingWhenTheDialogOpensIsThrownAway) {
     TempDir dir;

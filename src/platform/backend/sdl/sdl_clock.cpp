@@ -11,6 +11,9 @@ using namespace std::chrono_literals;
 // A wait that starts later than this after the last one ended starts afresh (docs/backends.md).
 constexpr auto CallerSlack = 5ms;
 
+// The run's moments count from here, before the game's first input.
+const WindowClock::time_point runStart = WindowClock::now();
+
 WindowClock::time_point waitDeadline;
 bool heldToTimeline = false;
 
@@ -73,11 +76,11 @@ WindowClock::time_point WaitDeadline() {
 }
 
 // Steps in a row end on the previous step's deadline plus their length, so they do not drift.
-WindowClock::time_point OweWait(WindowClock::time_point now, unsigned ms) {
+WindowClock::time_point OweWait(WindowClock::time_point now, std::chrono::nanoseconds wait) {
     if (!heldToTimeline && now - waitDeadline > CallerSlack) {
         waitDeadline = now;
     }
-    waitDeadline += std::chrono::milliseconds(ms);
+    waitDeadline += wait;
     return waitDeadline;
 }
 
@@ -114,4 +117,11 @@ WindowClock::time_point RunGameClocks(WindowClock::time_point now) {
 
 bool GameClocksStopped() {
     return stoppedAt.has_value();
+}
+
+// The deadline is moved on by a stop only once it ends, so until then it is less only the time
+// stood still before.
+std::chrono::nanoseconds GameElapsedAt(WindowClock::time_point now) {
+    const std::chrono::nanoseconds behind = stoodStill + (stoppedAt ? now - *stoppedAt : 0ns);
+    return std::max(now - behind, waitDeadline - stoodStill) - runStart;
 }

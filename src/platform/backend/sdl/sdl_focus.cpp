@@ -1,4 +1,5 @@
-// The game standing still while its window is away: unfocused or minimised, the player elsewhere.
+// The game standing still while its window is away (unfocused or minimised, the player elsewhere)
+// or the replay it shows is paused.
 #include "platform/backend/sdl/private/sdl_focus.h"
 #include "platform/backend/sdl/private/sdl_clock.h"
 #include "platform/backend/sdl/private/sdl_machine.h"
@@ -12,11 +13,12 @@ bool pauseOnFocusLoss = true;
 // or on a display without a window manager) plays as it always did.
 bool focusLost = false;
 bool minimised = false;
+bool replayPaused = false;
 
 // The speaker falls silent at the moment the game had reached, and a tone that was sounding goes
 // on from there for what was left of it.
 void StandStillIfAway() {
-    const bool away = pauseOnFocusLoss && (focusLost || minimised);
+    const bool away = (pauseOnFocusLoss && (focusLost || minimised)) || replayPaused;
     if (away == GameClocksStopped()) {
         return;
     }
@@ -41,6 +43,11 @@ void WindowFocusChanged(bool focused) {
 
 void WindowMinimisedChanged(bool minimised_) {
     minimised = minimised_;
+    StandStillIfAway();
+}
+
+void PauseReplay(bool paused) {
+    replayPaused = paused;
     StandStillIfAway();
 }
 

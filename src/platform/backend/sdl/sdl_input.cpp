@@ -5,6 +5,7 @@
 #include "platform/backend/sdl/private/sdl_focus.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
 #include "platform/backend/sdl/private/sdl_pad.h"
+#include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
@@ -49,6 +50,7 @@ bool Push(const std::vector<KeyEntry>& entries) {
 bool HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
+        ViewerEndsReplay();
         throw ProgramEnd{0};
     case SDL_WINDOWEVENT_EXPOSED:
         RepaintWindow();
@@ -116,14 +118,22 @@ timespec TimespecOf(std::chrono::nanoseconds ns) {
 bool HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
+        ViewerEndsReplay();
         throw ProgramEnd{0};
     case SDL_WINDOWEVENT:
         return HandleWindowEvent(event.window);
     case SDL_KEYDOWN:
-        return !HandlePlatformKey(event.key) &&
-               Push(translator.KeyDown(event.key.keysym, CurrentKeyUse()));
+        if (HandlePlatformKey(event.key)) {
+            return false;
+        }
+        if (ShowingReplay()) {
+            HandleReplayKey(event.key);
+            return false;
+        }
+        return Push(translator.KeyDown(event.key.keysym, CurrentKeyUse()));
     case SDL_TEXTINPUT:
-        return Push(translator.Text(event.text.text));
+        // A replay's keys are the recorded ones only.
+        return !ShowingReplay() && Push(translator.Text(event.text.text));
     default:
         return HandlePadEvent(event);
     }

@@ -4,7 +4,7 @@
 #include "platform/backend/sdl/sdl_window.h"
 #include <string_view>
 
-const char* const WindowOptionsHelp[11] = {
+const char* const WindowOptionsHelp[13] = {
     "  --scale n    :opens the window at n times 640*480 (1..16; else the largest that fits)",
     "  --scaling m  :integer (whole steps), fit (fills the screen) or sharp (fills it, edges",
     "                softened by a pixel); default sharp in full screen, integer in a window",
@@ -14,6 +14,8 @@ const char* const WindowOptionsHelp[11] = {
     "                ~/.local/share/quarrifex): TopTen.dat, tours, screenshots",
     "  --config f   :reads settings from f (default $XDG_CONFIG_HOME/quarrifex/quarri.cfg, else",
     "                ~/.config/quarrifex/quarri.cfg); the options here win over it",
+    "  --record f   :records the run into replay file f (default: last.qrp in the data folder)",
+    "  --play f     :shows replay file f: Space pauses, Right/Left double/halve speed, Esc ends",
     "  --help, -h   :prints this help",
     "  --version    :prints the version",
 };
@@ -106,10 +108,19 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& argumen
         } else if (!NumberOption(arguments, i, "--scale", 1, LargestScale, line.start.scale) &&
                    !ScalingOption(arguments, i, line.scaling) &&
                    !PathOption(arguments, i, "--data-dir", line.dataFolder) &&
-                   !PathOption(arguments, i, "--config", line.configFile)) {
+                   !PathOption(arguments, i, "--config", line.configFile) &&
+                   !PathOption(arguments, i, "--record", line.recordFile) &&
+                   !PathOption(arguments, i, "--play", line.playFile)) {
             throw WindowOptionError("unknown option " + std::string(argument) +
                                     " (quarri --help lists the options)");
         }
+    }
+    if (!line.playFile.empty() && !line.recordFile.empty()) {
+        throw WindowOptionError("--play and --record do not go together");
+    }
+    if (!line.playFile.empty() && !line.gameArguments.empty()) {
+        throw WindowOptionError("--play takes no game options, as the replay keeps its own, not " +
+                                line.gameArguments.front());
     }
     return line;
 }

@@ -1,5 +1,6 @@
 // Ending the program in order when it is asked to stop: Ctrl+C, a kill, a closed terminal.
 #include "platform/backend/sdl/private/sdl_signals.h"
+#include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
 #include <pthread.h>
@@ -57,6 +58,7 @@ void TakeWaitingEndSignal() {
 
 void EndIfSignalled() {
     if (endRequested != 0) {
+        ViewerEndsReplay();
         throw ProgramEnd{0};
     }
 }

@@ -5,8 +5,10 @@
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/sdl/private/sdl_machine.h"
+#include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_video.h"
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -21,11 +23,16 @@ constexpr auto ToneLead = 20ms;
 
 long long lastHundredth = -1;
 
+// A replay's moment as far ahead as a sleep of the steady clock can be held (some 35 years): a
+// damaged file's moment further off would not fit the clock's nanoseconds.
+constexpr std::uint64_t FurthestMomentMs = std::uint64_t{1} << 40;
+
 // Keeps the deadline to the nanosecond: without a connection to watch, SDL's wait takes the
 // whole milliseconds and a plain sleep the rest. The deadline is read afresh after each wake, as
 // the game standing still meanwhile puts it later; the sleep ends `lead` before it.
 void SleepOutOwedWaits(WindowClock::duration lead = WindowClock::duration::zero()) {
     for (;;) {
+        PauseIfAsked();
         ServiceMachine();
         const auto deadline = WaitDeadline() - lead;
         const auto now = WindowClock::now();
@@ -105,29 +112,37 @@ void BackendIdle(unsigned hundredths) {
 // to the wave before its frames are made (docs/backends.md).
 void BackendWait(unsigned ms) {
     const auto now = WindowClock::now();
-    const auto deadline = OweWait(now, ms);
+    const auto deadline = OweWait(now, PacedWait(ms));
     const auto lead = WaitsHeldToTimeline() ? ToneLead : 0ms;
     if (deadline - now >= SleepBatch + lead) {
         SleepOutOwedWaits(lead);
     }
 }
 
-// Counted from the first call, which comes before the game's first input.
-static WindowClock::time_point RunStart() {
-    static const WindowClock::time_point start = WindowClock::now();
-    return start;
-}
-
+// On the game's own clock, which stands still while the window is away: a replay then plays back
+// what the player saw, without the time the game was not played.
 std::uint64_t BackendElapsedMs() {
+    const std::chrono::nanoseconds elapsed =
+        ShowingReplay() ? ReplayElapsed() : GameElapsedAt(WindowClock::now());
     return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(WindowClock::now() - RunStart())
-            .count());
+        std::max<long long>(std::chrono::floor<std::chrono::milliseconds>(elapsed).count(), 0));
 }
 
+// The window is serviced on the way even when the moment is past, so that a replay that races
+// through its moments still presents and takes the player's keys. A pause begins only between
+// two moments.
 void BackendReachMoment(std::uint64_t elapsedMs) {
-    const auto until = RunStart() + std::chrono::milliseconds(elapsedMs);
-    for (auto now = WindowClock::now(); now < until; now = WindowClock::now()) {
-        ServiceMachine();
-        SleepOnDisplay(now, NextWakeUp(now, until, Sleep::ToDeadline));
+    const std::chrono::nanoseconds moment =
+        std::chrono::milliseconds(std::min(elapsedMs, FurthestMomentMs));
+    if (LaterThanLastMoment(moment)) {
+        PauseIfAsked();
     }
+    ServiceMachineAtPace(WindowClock::now());
+    for (auto left = ReplayTimeLeft(moment); left > 0ns; left = ReplayTimeLeft(moment)) {
+        const auto now = WindowClock::now();
+        SleepOnDisplay(now, NextWakeUp(now, now + left, Sleep::ToDeadline));
+        PauseIfAsked();
+        ServiceMachine();
+    }
+    MomentReached(moment);
 }

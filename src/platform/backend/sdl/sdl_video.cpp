@@ -5,6 +5,7 @@
 #include "platform/backend/sdl/private/sdl_icon.h"
 #include "platform/backend/sdl/private/sdl_layout.h"
 #include "platform/backend/sdl/private/sdl_pad.h"
+#include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
@@ -27,6 +28,8 @@ constexpr std::chrono::nanoseconds FrameInterval{1'000'000'000 / 60};
 
 WindowStart start;
 std::optional<Scaling> chosenScaling;
+// F12's pictures go here, the current directory unless quarri says otherwise.
+std::filesystem::path screenshotFolder;
 SDL_Window* window = nullptr;
 // The usual way: the screen is scaled by our own code into the window's pixels, and only what
 // changed is converted, scaled and handed to the display. Where the window is measured in points
@@ -576,7 +579,7 @@ void OpenWindow() {
     if (start.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window = SDL_CreateWindow("Quarrifex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenWidth * scale, ScreenHeight * scale, flags);
     if (window == nullptr) {
         Fail("open the window");
@@ -589,13 +592,20 @@ void OpenWindow() {
     ChoosePresenter();
     SDL_StartTextInput();
     WatchDisplay(window);
-    OpenPads();
+    // A replay's inputs are all recorded: a pad would only cost its reads.
+    if (!ShowingReplay()) {
+        OpenPads();
+    }
 }
 
 } // namespace
 
 void SetWindowStart(const WindowStart& start_) {
     start = start_;
+}
+
+void SetScreenshotFolder(const std::filesystem::path& folder) {
+    screenshotFolder = folder;
 }
 
 void SetScaling(std::optional<Scaling> scaling) {
@@ -678,11 +688,18 @@ void ToggleFullscreen() {
     ScreenChanged = true;
 }
 
+void RetitleWindow() {
+    if (window != nullptr) {
+        SDL_SetWindowTitle(window, WindowTitle().c_str());
+    }
+}
+
 // A screenshot is a convenience: when it cannot be written the game goes on.
 void WriteScreenshot() {
     for (int number = 1; number <= 9999; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "quarri-%04d.png", number);
+        char base[32];
+        std::snprintf(base, sizeof base, "quarri-%04d.png", number);
+        const std::string name = (screenshotFolder / base).string();
         std::error_code error;
         const auto status = std::filesystem::symlink_status(name, error);
         if (status.type() != std::filesystem::file_type::not_found) {
@@ -691,7 +708,7 @@ void WriteScreenshot() {
         try {
             WriteScreenPng(name);
         } catch (const RunTimeError&) {
-            std::fprintf(stderr, "quarri: cannot write the screenshot %s\n", name);
+            std::fprintf(stderr, "quarri: cannot write the screenshot %s\n", name.c_str());
         }
         return;
     }

@@ -1,6 +1,7 @@
 // What quarri's main() asks of the window: its own command line options, how it first appears,
 // and ending in order on an end signal.
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,18 @@ struct WindowLeft {
 };
 std::optional<WindowLeft> LastWindow();
 
+// Where F12 writes its pictures; the current directory until this is called.
+void SetScreenshotFolder(const std::filesystem::path& folder);
+
+// From now on the window shows a replay: the player's keys, which never reach the game, pause it
+// (Space), double its speed up to 16 times (Right), halve it (Left) and end it (Esc), and the
+// window's title says that it is a replay and its speed.
+void ShowReplayInWindow();
+
+// Whether the replay shown was ended by the player (Esc, a closed window, an end signal) before
+// its own end, so that what it recorded after is not expected.
+bool ReplayEndedByViewer();
+
 // Whether the game stands still while its window is unfocused or minimised; it does by default.
 void SetPauseOnFocusLoss(bool pause);
 
@@ -48,6 +61,8 @@ struct WindowCommandLine {
     std::optional<int> volumePercent;
     std::string dataFolder; // empty: the XDG one
     std::string configFile; // empty: the XDG one
+    std::string recordFile; // empty: last.qrp in the data folder
+    std::string playFile;   // empty: the game is played, not a replay shown
     bool help = false;
     bool version = false;
     // Everything that is not a window option, in its order; all after "--" as it is.
@@ -59,8 +74,10 @@ struct WindowOptionError : std::runtime_error {
 };
 
 // The window's options begin with "--", which no option or value of the game does, and "-h" is
-// "--help". "--help" and "--version" end the reading. Throws WindowOptionError for a bad option.
+// "--help". "--help" and "--version" end the reading. Throws WindowOptionError for a bad option,
+// and for "--play" beside "--record" or game options: a replay plays with the options it was
+// recorded with.
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
 
 // Lines of the help text about the window's options, after the game's own.
-extern const char* const WindowOptionsHelp[11];
+extern const char* const WindowOptionsHelp[13];

@@ -19,8 +19,8 @@ std::uint32_t MsSinceMidnight(const timespec& time);
 
 // The end of the time the game's waits have asked for.
 WindowClock::time_point WaitDeadline();
-// Owes a wait of `ms` more, asked for at `now`; returns the new deadline.
-WindowClock::time_point OweWait(WindowClock::time_point now, unsigned ms);
+// Owes a wait more, asked for at `now`; returns the new deadline.
+WindowClock::time_point OweWait(WindowClock::time_point now, std::chrono::nanoseconds wait);
 // The moment the game has reached: ahead of the steady clock while short waits are owed.
 WindowClock::time_point GameMoment();
 // Begins a timeline at the moment the game has reached, for the waits to count on from.
@@ -37,3 +37,6 @@ WindowClock::time_point StopGameClocks(WindowClock::time_point now);
 // time stood still. Returns the moment the game goes on from, on that timeline.
 WindowClock::time_point RunGameClocks(WindowClock::time_point now);
 bool GameClocksStopped();
+// How far the run has gone at `now` on the game's own clock: the moment it has reached, less every
+// time it stood still, counted from the run's start.
+std::chrono::nanoseconds GameElapsedAt(WindowClock::time_point now);

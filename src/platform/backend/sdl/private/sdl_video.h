@@ -17,5 +17,7 @@ void RepaintWindow();
 // Lays the picture out anew in a window that changed its size, and draws all of it.
 void WindowResized();
 void ToggleFullscreen();
+// Shows the title that WindowTitle gives now.
+void RetitleWindow();
 // Writes the screen to quarri-NNNN.png in the current folder, with the first free number.
 void WriteScreenshot();

@@ -1,0 +1,35 @@
+// The pace of a replay shown in the window: its own clock against the game's.
+#include "platform/backend/sdl/private/sdl_replay_pace.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A replay this far behind its moments, on the game's clock, goes on from where it is; a lag
+// under it is a sleep that ended late, which the next moments take back.
+constexpr auto CatchUpAtMost = 20ms;
+
+} // namespace
+
+std::chrono::nanoseconds ReplayPace::ReplayAt(std::chrono::nanoseconds game) const {
+    return replayAtAnchor + (game - gameAtAnchor) * speed;
+}
+
+std::chrono::nanoseconds ReplayPace::Until(std::chrono::nanoseconds moment,
+                                           std::chrono::nanoseconds game) {
+    const std::chrono::nanoseconds reached = ReplayAt(game);
+    if (reached >= moment) {
+        if (reached - moment > CatchUpAtMost * speed) {
+            replayAtAnchor = moment;
+            gameAtAnchor = game;
+        }
+        return std::chrono::nanoseconds::zero();
+    }
+    return (moment - reached + std::chrono::nanoseconds(speed - 1)) / speed;
+}
+
+void ReplayPace::ChangeSpeed(int faster, std::chrono::nanoseconds game) {
+    replayAtAnchor = ReplayAt(game);
+    gameAtAnchor = game;
+    speed = faster;
+}

@@ -1,0 +1,415 @@
+// Replays and the real window: a game played and recorded in it plays again the same on the
+// simulator and in the window, a run recorded on the simulator plays in the window, and a file
+// that is no replay is refused.
+#include "platform/replay.h"
+#include "platform/replay_format.h"
+#include "sound_stream.h"
+#include "window_fixture.h"
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string_view>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A table of ten entries of 0 points, so that any score enters it.
+std::string ZeroTable() {
+    std::string table;
+    for (int i = 0; i < 10; ++i) {
+        table += TopTenRecordBytes("Zero", 0);
+    }
+    return table;
+}
+
+std::size_t PictureHash(const Picture& picture) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(picture.pixels.data()),
+                         picture.pixels.size() * sizeof(std::uint32_t)));
+}
+
+// The pictures quarri-sim --frames wrote, in their order: their hashes, as a run has hundreds.
+struct Frames {
+    std::vector<std::size_t> hashes;
+    fs::path last;
+};
+
+Frames ReadFrames(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    Frames frames;
+    for (const fs::path& file : files) {
+        EXPECT_TRUE(MatchesDigitPattern(file.filename().string(), "999999-9999999.png")) << file;
+        frames.hashes.push_back(PictureHash(ReadPng(file)));
+    }
+    if (!files.empty()) {
+        frames.last = files.back();
+    }
+    return frames;
+}
+
+// The table of TopTen.dat, place 1 first, as the dump gives it.
+nlohmann::json TableOf(const std::string& bytes) {
+    nlohmann::json table = nlohmann::json::array();
+    for (int record = 9; record >= 0 && bytes.size() >= 130; --record) {
+        const std::string entry = bytes.substr(static_cast<std::size_t>(record) * 13, 13);
+        const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(entry[0]), 9);
+        const int score =
+            static_cast<std::uint8_t>(entry[11]) | static_cast<std::uint8_t>(entry[12]) << 8;
+        table.push_back({{"name", entry.substr(1, length)}, {"score", score}});
+    }
+    return table;
+}
+
+class ReplayTest : public WindowTest {
+  protected:
+    std::string Title(Game& game) {
+        std::string name =
+            RunCommand({"xdotool", "getwindowname", game.Window()}, x->Display()).out;
+        while (!name.empty() && name.back() == '\n') {
+            name.pop_back();
+        }
+        return name;
+    }
+
+    void ExpectTitle(Game& game, const std::string& title) {
+        EXPECT_TRUE(WaitUntil([&] { return Title(game) == title; }, 10s))
+            << "the title is \"" << Title(game) << "\", not \"" << title << "\"";
+    }
+
+    // The window's picture once it has settled: a paused replay presents what it had drawn
+    // within a frame, and then nothing more.
+    Picture SettledShot(Game& game) {
+        Picture shot = game.Shot();
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const Picture again = game.Shot();
+                const bool same = again == shot;
+                shot = again;
+                return same;
+            },
+            10s, 100ms));
+        return shot;
+    }
+
+    // Pauses the replay, finds its picture among the simulator's frames, no earlier than the
+    // last one found, and lets it go on.
+    void PauseAndCompare(Game& game, const Frames& frames, std::size_t& at, int speed) {
+        game.Keys({"space"});
+        const std::string playing = "Quarrifex - replay " + std::to_string(speed) + "x";
+        ExpectTitle(game, playing + ", paused");
+        const std::size_t hash = PictureHash(SettledShot(game));
+        const auto found =
+            std::find(frames.hashes.begin() + static_cast<long>(at), frames.hashes.end(), hash);
+        EXPECT_NE(found, frames.hashes.end())
+            << "the paused window shows no picture of the simulator's after frame " << at;
+        if (found != frames.hashes.end()) {
+            at = static_cast<std::size_t>(found - frames.hashes.begin());
+        }
+        game.Keys({"space"});
+        ExpectTitle(game, playing);
+    }
+
+    fs::path tmp() {
+        fs::create_directories(dir.path() / "tmp");
+        return dir.path() / "tmp";
+    }
+};
+
+// Unlimited Time, a piece dropped, q and the name "Tes/ter" into the top ten, played in the window
+// with --record; the window is closed once the table shows the entry. On the simulator the replay
+// ends with the same table, score, well and picture as the window and as the simulator's own run
+// of the same keys, and in the window again, paused now and then and for a while at twice the
+// speed, it shows the simulator's pictures in their order, sounds the menu's tone, ends with the
+// same picture and leaves the viewer's own folder as it was.
+TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWindow) {
+    const std::vector<std::string> args = {"/nointro", "/only", "1"};
+    WriteBytes(simDir() / "TopTen.dat", ZeroTable());
+    auto expected = SimPictures("+30 Down Enter +60 Enter +60 PgDn +60 q +400 shot:dialog.png "
+                                "text:Tes/ter Enter +60 shot:entered.png",
+                                args, {"dialog", "entered"});
+    ASSERT_FALSE(HasFailure());
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "TopTen.dat", ZeroTable());
+    const fs::path recorded = dir.path() / "game.qrp";
+    Picture last;
+    {
+        std::vector<std::string> gameArgs = args;
+        gameArgs.insert(gameArgs.end(), {"--scale", "1", "--record", recorded.string()});
+        Game game(*x, gameDir(), gameArgs, DiskSound());
+        game.Window();
+        game.Keys({"Down", "Return"});
+        Pause(500ms);
+        game.Keys({"Return"});
+        Pause(500ms);
+        game.Keys({"Next"});
+        Pause(600ms);
+        game.Keys({"q"});
+        ExpectPicture(game, expected["dialog"], "the top-ten dialog");
+        game.Type("Tes/ter");
+        game.Keys({"Return"});
+        ExpectPicture(game, expected["entered"], "the table with the entry");
+        // The replay's last picture then lasts long enough for the test to see it.
+        Pause(4s);
+        last = game.Shot();
+        game.CloseWindow();
+        ASSERT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+        EXPECT_EQ(game.Errors(), "");
+    }
+    const std::string replay = ReadBytes(recorded);
+    ASSERT_FALSE(replay.empty());
+    const std::vector<std::string> kept = FilesIn(gameDir() / "replays");
+    ASSERT_EQ(kept.size(), 1u) << "not one replay for the one entry";
+    const std::optional<int> score = EntryReplayScore(kept[0], "Tes_ter");
+    ASSERT_TRUE(score) << kept[0];
+    EXPECT_EQ(ReadBytes(gameDir() / "replays" / kept[0]), replay);
+    EXPECT_FALSE(fs::exists(gameDir() / "last.qrp")) << "--record names the run's file instead";
+    const std::string table = ReadBytes(gameDir() / "TopTen.dat");
+
+    fs::create_directories(dir.path() / "played");
+    const SimRun played = RunCommand(
+        dir.path() / "played", {QUARRI_SIM_PATH, "--play", recorded.string(), "--dump", "dump.json",
+                                "--screenshot", "final.png", "--frames", "frames"});
+    ASSERT_EQ(played.status, 0) << played.err;
+    // The simulator's own run of the same keys ended where the window did.
+    EXPECT_EQ(table, ReadBytes(simDir() / "TopTen.dat"));
+    const nlohmann::json same = nlohmann::json::parse(ReadBytes(simDir() / "dump.json"));
+    for (const char* key : {"score", "well", "stack_top", "lines_done", "top_ten"}) {
+        EXPECT_EQ(played.dump[key], same[key]) << key;
+    }
+    EXPECT_EQ(played.dump["top_ten"], TableOf(table));
+    const nlohmann::json made = {{"name", "Tes/ter"}, {"score", *score}};
+    EXPECT_NE(std::find(played.dump["top_ten"].begin(), played.dump["top_ten"].end(), made),
+              played.dump["top_ten"].end())
+        << "the entry's file name has another score than the table";
+    EXPECT_EQ(Difference(last, ReadPng(dir.path() / "played" / "final.png")), "");
+    const Frames frames = ReadFrames(dir.path() / "played" / "frames");
+    ASSERT_FALSE(frames.hashes.empty());
+    EXPECT_EQ(Difference(last, ReadPng(frames.last)), "") << "the last frame";
+
+    const fs::path viewer = dir.path() / "viewer";
+    fs::create_directories(viewer);
+    WriteBytes(viewer / "TopTen.dat", DefaultTopTenBytes());
+    Environment env = {{"SDL_AUDIODRIVER", "disk"},
+                       {"SDL_DISKAUDIOFILE", (dir.path() / "played.raw").string()},
+                       {"TMPDIR", tmp().string()}};
+    Game game(*x, viewer, {"--scale", "1", "--play", recorded.string()}, env);
+    ExpectTitle(game, "Quarrifex - replay 1x");
+    std::size_t at = 0;
+    Pause(1s);
+    PauseAndCompare(game, frames, at, 1);
+    game.Keys({"Right"});
+    ExpectTitle(game, "Quarrifex - replay 2x");
+    Pause(500ms);
+    PauseAndCompare(game, frames, at, 2);
+    game.Keys({"Left"});
+    ExpectTitle(game, "Quarrifex - replay 1x");
+    Pause(1s);
+    PauseAndCompare(game, frames, at, 1);
+    ExpectPicture(game, last, "the replay's last picture");
+    EXPECT_EQ(game.Wait(15s), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+    EXPECT_EQ(FilesIn(viewer), (std::vector<std::string>{"TopTen.dat"}));
+    EXPECT_EQ(ReadBytes(viewer / "TopTen.dat"), DefaultTopTenBytes());
+    EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{}) << "the replay's folder was left";
+    const std::vector<Tone> tones = Tones(ReadSamples(dir.path() / "played.raw"), SoundRate / 100);
+    ASSERT_FALSE(tones.empty()) << "the replay was silent";
+    EXPECT_EQ(SweepFault(tones.front(), FallingTone), "");
+}
+
+// A run recorded on the simulator plays in the window to the simulator's last picture. Paused, it
+// sleeps without waking, F12 writes its picture into the viewer's data folder, and the speed keys
+// change only the title.
+TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
+    const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
+    WriteBytes(simDir() / "TopTen.dat", ZeroTable());
+    // Esc does nothing in the main menu: the last picture lasts 3 s before the run ends.
+    const SimRun recorded = RunSim(
+        simDir(), "+30 Down Enter +60 Enter +60 PgDn PgDn +60 q +400 text:Sim Enter +300 Esc", args,
+        {"--record", "sim.qrp", "--screenshot", "final.png"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const Picture last = ReadPng(simDir() / "final.png");
+
+    const fs::path viewer = dir.path() / "viewer";
+    fs::create_directories(viewer);
+    Game game(*x, viewer, {"--scale", "1", "--play", (simDir() / "sim.qrp").string()},
+              {{"TMPDIR", tmp().string()}});
+    game.Window();
+    game.Keys({"space"});
+    ExpectTitle(game, "Quarrifex - replay 1x, paused");
+    const Picture paused = SettledShot(game);
+    const long before = WakeUpsOfTheGameThread(game.Pid());
+    Pause(3s);
+    EXPECT_EQ(WakeUpsOfTheGameThread(game.Pid()) - before, 0) << "a paused replay woke the game";
+    game.Keys({"F12"});
+    const fs::path screenshot = viewer / "quarri-0001.png";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(screenshot); }, 10s)) << "F12 wrote nothing";
+    EXPECT_TRUE(WaitUntil([&] { return Difference(paused, ReadPng(screenshot)).empty(); }, 10s))
+        << "F12's picture is not the paused replay's";
+    game.Keys({"Right", "Right", "Right", "Right", "Right"});
+    ExpectTitle(game, "Quarrifex - replay 16x, paused");
+    game.Keys({"Left"});
+    ExpectTitle(game, "Quarrifex - replay 8x, paused");
+    game.Keys({"Left", "Left", "Left", "Left"});
+    ExpectTitle(game, "Quarrifex - replay 1x, paused");
+    game.Keys({"space"});
+    ExpectTitle(game, "Quarrifex - replay 1x");
+    ExpectPicture(game, last, "the simulator's last picture");
+    EXPECT_EQ(game.Wait(15s), std::optional<int>(recorded.status)) << game.Errors();
+    EXPECT_EQ(FilesIn(viewer), std::vector<std::string>{"quarri-0001.png"})
+        << "the viewer's folder was written";
+    EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{}) << "the replay's folder was left";
+}
+
+// A tour file's level played in the window, minimised for 5 s while its first piece falls: the
+// replay holds the tour file the run read, and leaves out the time the game stood still, so the
+// simulator plays it to the same picture at least 4 s sooner than the window took.
+TEST_F(ReplayTest, HoldsTheFilesReadAndLeavesOutTheTimeStoodStill) {
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "QUAD.QTL", FourRowLevel());
+    const auto started = std::chrono::steady_clock::now();
+    Picture last;
+    {
+        Game game(*x, gameDir(), {"/nointro", "/only", "1", "/nosound", "--scale", "1"});
+        LoadTourFile(game, "quad");
+        Pause(500ms);
+        game.Keys({"Return"});
+        Pause(500ms);
+        game.MarkMinimised(true);
+        Pause(5s);
+        game.MarkMinimised(false);
+        Pause(1s);
+        last = SettledShot(game);
+        game.CloseWindow();
+        ASSERT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    fs::create_directories(dir.path() / "played");
+    const SimRun played = RunCommand(dir.path() / "played",
+                                     {QUARRI_SIM_PATH, "--play", (gameDir() / "last.qrp").string(),
+                                      "--dump", "dump.json", "--screenshot", "final.png"});
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.dump["tour_file"], "quad.qtl");
+    EXPECT_EQ(Difference(last, ReadPng(dir.path() / "played" / "final.png")), "");
+    EXPECT_LE(played.dump["elapsed_ms"].get<long long>() + 4000, took.count())
+        << "the replay kept the time the window was away";
+}
+
+// A run stopped by a run-time error is kept too, and plays again to the same error.
+TEST_F(ReplayTest, ARunStoppedByAnErrorPlaysToTheSameError) {
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "TopTen.dat", ""); // found, but reading it fails
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
+    ASSERT_EQ(game.Wait(), std::optional<int>(100)) << game.Errors();
+    const std::string error = game.Errors();
+    fs::create_directories(dir.path() / "played");
+    const SimRun played = RunCommand(
+        dir.path() / "played", {QUARRI_SIM_PATH, "--play", (gameDir() / "last.qrp").string()});
+    EXPECT_EQ(played.status, 100) << played.err;
+    EXPECT_EQ(played.err, error);
+    Game again(*x, dir.path() / "viewer", {"--play", (gameDir() / "last.qrp").string()});
+    EXPECT_EQ(again.Wait(), std::optional<int>(100)) << again.Errors();
+    EXPECT_EQ(again.Errors(), error);
+}
+
+// A replay this program does not play as it was recorded (here its game options changed, so the
+// menu's answer sounds no tone) stops where they part, in one line with the moment and the
+// version that recorded it, status 2, its folder removed.
+TEST_F(ReplayTest, AReplayTheGameStopsFollowingIsOneLineWhereItParts) {
+    const SimRun recorded =
+        RunSim(simDir(), "+30 Down Enter +60 Esc", {"/nointro"}, {"--record", "sim.qrp"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    LoadedReplay replay = ReadReplayFile((simDir() / "sim.qrp").string());
+    replay.header.gameArguments = {"/nointro", "/nosound"};
+    replay.header.programVersion = "0.0.1";
+    const fs::path other = dir.path() / "other.qrp";
+    WriteBytes(other, EncodeReplay(replay));
+    Game game(*x, gameDir(), {"--scale", "1", "--play", other.string()},
+              {{"TMPDIR", tmp().string()}});
+    EXPECT_EQ(game.Wait(15s), std::optional<int>(2)) << game.Errors();
+    const std::string errors = game.Errors();
+    const std::string start =
+        "quarri: " + other.string() + ": replay does not match this program at ";
+    EXPECT_EQ(errors.rfind(start, 0), 0u) << errors;
+    EXPECT_TRUE(errors.ends_with(" (it was recorded by version 0.0.1)\n")) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{});
+}
+
+// Esc ends a replay at once, in order, the replay's folder removed.
+TEST_F(ReplayTest, EscEndsAReplay) {
+    const SimRun recorded =
+        RunSim(simDir(), "+30 Down +2000 Up", {"/nointro", "/nosound"}, {"--record", "sim.qrp"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    Game game(*x, gameDir(), {"--scale", "1", "--play", (simDir() / "sim.qrp").string()},
+              {{"TMPDIR", tmp().string()}});
+    game.Window();
+    game.Keys({"Escape"});
+    EXPECT_EQ(game.Wait(5s), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+    EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{});
+}
+
+enum class BadFile { Bytes, Folder, Missing };
+
+struct BadReplayCase {
+    const char* name;
+    BadFile kind;
+    // For BadFile::Bytes, the file's bytes made from a good replay's.
+    std::string (*bytes)(const std::string& good);
+};
+
+class BadReplay : public testing::TestWithParam<BadReplayCase> {};
+
+// A file that is no replay this program can play is one line naming it, status 2, before any
+// window opens; nothing is left in the temporary folder or written in the data folder.
+TEST_P(BadReplay, IsRefusedInOneLineNamingTheFile) {
+    TempDir dir;
+    const BadReplayCase& c = GetParam();
+    fs::create_directories(dir.path() / "sim");
+    const SimRun recorded =
+        RunSim(dir.path() / "sim", "+30 Down Enter", {"/nointro"}, {"--record", "good.qrp"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const fs::path file = dir.path() / "bad.qrp";
+    if (c.kind == BadFile::Folder) {
+        fs::create_directories(file);
+    } else if (c.kind == BadFile::Bytes) {
+        WriteBytes(file, c.bytes(ReadBytes(dir.path() / "sim" / "good.qrp")));
+    }
+    fs::create_directories(dir.path() / "tmp");
+    const Finished run = RunWithoutDisplay(dir.path() / "game", {"--play", file.string()},
+                                           {{"TMPDIR", (dir.path() / "tmp").string()}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("quarri: " + file.string() + ": ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(FilesIn(dir.path() / "tmp"), std::vector<std::string>{});
+    EXPECT_EQ(FilesIn(dir.path() / "game"), std::vector<std::string>{});
+}
+
+std::string Damaged(const std::string& good) {
+    std::string bad = good;
+    bad[bad.size() / 2] = static_cast<char>(bad[bad.size() / 2] ^ 0x40);
+    return bad;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadReplay,
+    testing::Values(
+        BadReplayCase{"Missing", BadFile::Missing, nullptr},
+        BadReplayCase{"AFolder", BadFile::Folder, nullptr},
+        BadReplayCase{"Empty", BadFile::Bytes, [](const std::string&) { return std::string(); }},
+        BadReplayCase{"NotAReplay", BadFile::Bytes,
+                      [](const std::string&) { return std::string("hello\n"); }},
+        BadReplayCase{"CutShort", BadFile::Bytes,
+                      [](const std::string& good) { return good.substr(0, good.size() / 2); }},
+        BadReplayCase{"ALastByteMissing", BadFile::Bytes,
+                      [](const std::string& good) { return good.substr(0, good.size() - 1); }},
+        BadReplayCase{"AByteChangedInTheMiddle", BadFile::Bytes, Damaged}),
+    CaseName<BadReplayCase>);
+
+} // namespace
