@@ -4,7 +4,7 @@
 #include "platform/backend/backend.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
-#include "platform/replay_format.h"
+#include "platform/replay_records.h"
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -70,7 +70,7 @@ static void AddEntry(InputRecord record) {
     recorder.writer.Add(record);
 }
 
-std::string ReplayFileBytes(int status, const std::string& endReason) {
+LoadedReplay RecordedRun(int status, const std::string& endReason) {
     RecordWriter writer = recorder.writer;
     InputRecord end;
     end.kind = RecordKind::End;
@@ -83,60 +83,7 @@ std::string ReplayFileBytes(int status, const std::string& endReason) {
     replay.header = recorder.header;
     replay.files = recorder.files;
     replay.records = writer.Bytes();
-    return EncodeReplay(replay);
-}
-
-// The file's bytes, read without waiting on anything that is not a regular file.
-static bool ReadWhole(const std::string& path, std::size_t limit, std::string& bytes,
-                      std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0) {
-        error = std::strerror(errno);
-        if (fd >= 0) {
-            close(fd);
-        }
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        close(fd);
-        error = "not a regular file";
-        return false;
-    }
-    bytes.assign(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), limit), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    bytes.resize(done);
-    return true;
-}
-
-LoadedReplay ReadReplayFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > MaxReplayFileBytes) {
-        throw ReplayError("larger than " + std::to_string(MaxReplayFileBytes >> 20) +
-                          " MiB, which no replay is");
-    }
-    std::string bytes;
-    std::string error;
-    if (!ReadWhole(path, MaxReplayFileBytes + 1, bytes, error)) {
-        throw ReplayError("cannot be read (" + error + ")");
-    }
-    if (bytes.size() > MaxReplayFileBytes) {
-        throw ReplayError("larger than " + std::to_string(MaxReplayFileBytes >> 20) +
-                          " MiB, which no replay is");
-    }
-    return DecodeReplay(bytes);
+    return replay;
 }
 
 const ReplayHeader& HeaderOf(const LoadedReplay& replay) {
@@ -433,7 +380,7 @@ void KeepReadFile(const std::string& name) {
     }
     ReplayFile file{name, {}};
     std::string error;
-    if (ReadWhole(name, MaxKeptFileBytes, file.bytes, error)) {
+    if (ReadWholeFile(name, MaxKeptFileBytes, file.bytes, error)) {
         recorder.files.push_back(std::move(file));
     }
 }

@@ -52,6 +52,8 @@ bool Recording();
 // `endReason` is the machine's word for an end that came from outside the game (the simulator's
 // "idle", "max-time", "stuck"), handed to the playback's end handler.
 std::string ReplayFileBytes(int status, const std::string& endReason = "");
+// The same run as a replay, not yet a file.
+LoadedReplay RecordedRun(int status, const std::string& endReason);
 
 // Reads and checks a whole .qrp file; throws ReplayError.
 LoadedReplay ReadReplayFile(const std::string& path);

@@ -230,7 +230,7 @@ TEST(ToneWave, RestsBetweenTonesAndWakesForTheNext) {
     const std::int64_t at = Start + 2000 * Ms;
     wave.Change(at, 440);
     EXPECT_FALSE(wave.Resting());
-    EXPECT_EQ(wave.EarliestRenderNs(), at + Latency - 10 * Ms) << "a buffer of silence first";
+    EXPECT_EQ(wave.EarliestRenderNs(), at + Latency - 5 * Ms) << "the buffer's last 5 ms sound";
 }
 
 // A device that takes frames as fast as they come is held to the clock: one buffer ahead at most.

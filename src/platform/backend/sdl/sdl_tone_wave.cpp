@@ -11,6 +11,7 @@ constexpr std::int64_t FollowAfreshNs = NsPerSecond;
 // A silence that is further than this from its latency takes it up afresh: the device thread woke
 // late or early, or the game was far behind.
 constexpr std::int64_t DriftNs = 10'000'000;
+constexpr std::int64_t ToneInWakingBufferNs = 5'000'000;
 
 } // namespace
 
@@ -91,13 +92,15 @@ bool ToneWave::Resting() const {
 }
 
 // One buffer ahead of the clock is what a device holds while it plays; more is a device that
-// swallows frames as fast as they come. A device that was left waiting gets a whole buffer of
-// silence before the tone that wakes it: a sound server starting a stream again may drop the
-// first frames it gets, and on a busy machine dropped more than 5 ms.
+// swallows frames as fast as they come. A device that was left waiting gets all but the last
+// 5 ms of a buffer as silence before the tone that wakes it: a sound server starting a stream
+// again may drop the first frames it gets, and on a busy machine dropped more than 5 ms; a first
+// buffer of silence alone would let the next take up the latency afresh.
 std::int64_t ToneWave::EarliestRenderNs() const {
     std::int64_t earliest = playedOutNs - FramesNs(bufferFrames);
     if (hz == 0 && silentFrames >= bufferFrames && !pending.empty()) {
-        earliest = std::max(earliest, pending.front().atNs + latencyNs - FramesNs(bufferFrames));
+        earliest = std::max(earliest, pending.front().atNs + latencyNs - FramesNs(bufferFrames) +
+                                          ToneInWakingBufferNs);
     }
     return earliest;
 }
