@@ -141,6 +141,7 @@ start_round
 cpu_rows "in a round, /nosound" "<= 0.5" ""
 stop_game
 
+round_start=$(date +%s.%N)
 start_game "$work/sound" /nointro /only 1
 focus_game
 sleep 1
@@ -149,6 +150,10 @@ cpu_rows "in a round with sound" "<= 0.1" ""
 peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game_pid/status")
 row "window: peak resident memory (VmHWM)" "$peak" "MB" "<= 25"
 stop_game
+# The run just ended is kept as last.qrp: what a minute of the window's play makes of a replay.
+row "window: replay of that run, a minute of it (last.qrp)" \
+    "$(awk -v b="$(stat -c %s "$work/sound/last.qrp")" -v s="$(date +%s.%N)" -v t="$round_start" \
+        'BEGIN { printf "%.1f", b / 1024 * 60 / (s - t) }')" "kB" "<= 5"
 
 # The game reports the moment of its first picture on standard error, read here through a pipe
 # as soon as it is written.
