@@ -249,36 +249,41 @@ std::uint32_t MachineTimeOfDayMs() {
     return BackendTimeOfDayMs();
 }
 
-void MachinePollKeys() {
+// A call the machine still answers while a replay plays (the window presents, sounds, opens).
+template <class Call> static void Passed(RecordKind kind, Call call) {
     if (player.on) {
-        BackendPollKeys(); // the window presents, and its own keys steer the playback
-        Played(RecordKind::Poll);
+        call();
+        Played(kind);
     } else if (recorder.on) {
-        Recorded(RecordKind::Poll, [] { return BackendPollKeys(), 0u; });
+        Recorded(kind, [&call] { return call(), 0u; });
     } else {
-        BackendPollKeys();
+        call();
     }
 }
 
-void MachineWaitForKey() {
+// A call the replay answers in place of the machine.
+template <class Call> static void Answered(RecordKind kind, Call call) {
     if (player.on) {
-        Played(RecordKind::WaitForKey);
+        Played(kind);
     } else if (recorder.on) {
-        Recorded(RecordKind::WaitForKey, [] { return BackendWaitForKey(), 0u; });
+        Recorded(kind, [&call] { return call(), 0u; });
     } else {
-        BackendWaitForKey();
+        call();
     }
+}
+
+void MachinePollKeys() {
+    // Played back, the window's own keys steer the playback.
+    Passed(RecordKind::Poll, [] { BackendPollKeys(); });
+}
+
+void MachineWaitForKey() {
+    Answered(RecordKind::WaitForKey, [] { BackendWaitForKey(); });
 }
 
 // Played back, the pace comes from the recorded moments: nothing is left to sleep for.
 void MachineIdle(unsigned hundredths) {
-    if (player.on) {
-        Played(RecordKind::Idle);
-    } else if (recorder.on) {
-        Recorded(RecordKind::Idle, [hundredths] { return BackendIdle(hundredths), 0u; });
-    } else {
-        BackendIdle(hundredths);
-    }
+    Answered(RecordKind::Idle, [hundredths] { BackendIdle(hundredths); });
 }
 
 void MachineWait(unsigned ms) {
@@ -291,44 +296,21 @@ void MachineWait(unsigned ms) {
             BackendWait(ms);
         }
         Played(RecordKind::Wait);
-    } else if (recorder.on) {
-        Recorded(RecordKind::Wait, [ms] { return BackendWait(ms), 0u; });
-    } else {
-        BackendWait(ms);
+        return;
     }
+    Answered(RecordKind::Wait, [ms] { BackendWait(ms); });
 }
 
 void MachineTone(unsigned hz) {
-    if (player.on) {
-        BackendTone(hz);
-        Played(RecordKind::Tone);
-    } else if (recorder.on) {
-        Recorded(RecordKind::Tone, [hz] { return BackendTone(hz), 0u; });
-    } else {
-        BackendTone(hz);
-    }
+    Passed(RecordKind::Tone, [hz] { BackendTone(hz); });
 }
 
 void MachineOpenScreen() {
-    if (player.on) {
-        BackendOpenScreen();
-        Played(RecordKind::OpenScreen);
-    } else if (recorder.on) {
-        Recorded(RecordKind::OpenScreen, [] { return BackendOpenScreen(), 0u; });
-    } else {
-        BackendOpenScreen();
-    }
+    Passed(RecordKind::OpenScreen, [] { BackendOpenScreen(); });
 }
 
 void MachineCloseScreen() {
-    if (player.on) {
-        BackendCloseScreen();
-        Played(RecordKind::CloseScreen);
-    } else if (recorder.on) {
-        Recorded(RecordKind::CloseScreen, [] { return BackendCloseScreen(), 0u; });
-    } else {
-        BackendCloseScreen();
-    }
+    Passed(RecordKind::CloseScreen, [] { BackendCloseScreen(); });
 }
 
 bool MachineCodeTaken(std::uint8_t code) {

@@ -13,15 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A table of ten entries of 0 points, so that any score enters it.
-std::string ZeroTable() {
-    std::string table;
-    for (int i = 0; i < 10; ++i) {
-        table += TopTenRecordBytes("Zero", 0);
-    }
-    return table;
-}
-
 std::size_t PictureHash(const Picture& picture) {
     return std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(picture.pixels.data()),
@@ -127,13 +118,13 @@ class ReplayTest : public WindowTest {
 // same picture and leaves the viewer's own folder as it was.
 TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWindow) {
     const std::vector<std::string> args = {"/nointro", "/only", "1"};
-    WriteBytes(simDir() / "TopTen.dat", ZeroTable());
+    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
     auto expected = SimPictures("+30 Down Enter +60 Enter +60 PgDn +60 q +400 shot:dialog.png "
                                 "text:Tes/ter Enter +60 shot:entered.png",
                                 args, {"dialog", "entered"});
     ASSERT_FALSE(HasFailure());
     fs::create_directories(gameDir());
-    WriteBytes(gameDir() / "TopTen.dat", ZeroTable());
+    WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
     const fs::path recorded = dir.path() / "game.qrp";
     Picture last;
     {
@@ -225,7 +216,7 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
 // change only the title.
 TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
     const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
-    WriteBytes(simDir() / "TopTen.dat", ZeroTable());
+    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
     // Esc does nothing in the main menu: the last picture lasts 3 s before the run ends.
     const SimRun recorded = RunSim(
         simDir(), "+30 Down Enter +60 Enter +60 PgDn PgDn +60 q +400 text:Sim Enter +300 Esc", args,
