@@ -5,6 +5,7 @@
 #include "sound_stream.h"
 #include "window_fixture.h"
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -68,6 +69,27 @@ Environment Joined(Environment env, const Environment& more) {
 
 Environment Driver(const char* name) {
     return {{"SDL_AUDIODRIVER", name}};
+}
+
+// SDL 2.26 frees a PipeWire device's mixer lock before it stops the device's stream, so a
+// callback that PipeWire's thread began as the device closed fails to unlock it; the error SDL
+// keeps for that thread, which SDL did not start, is never freed. Only what SDL allocated itself
+// is excused, in a copy of the suppressions next to the case's files: the game's own leaks are
+// still found.
+Environment SdlLeaksExcused(const fs::path& dir) {
+    const char* given = std::getenv("LSAN_OPTIONS");
+    std::string options = given != nullptr ? given : "";
+    const std::string key = "suppressions=";
+    const std::size_t at = options.find(key);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t from = at + key.size();
+    const std::size_t to = std::min(options.find(':', from), options.size());
+    const fs::path excused = dir / "lsan.supp";
+    WriteBytes(excused, ReadBytes(options.substr(from, to - from)) + "leak:libSDL2-2.0.so.0\n");
+    options.replace(from, to - from, excused.string());
+    return {{"LSAN_OPTIONS", options}};
 }
 
 // The processor time the process has used so far, all its threads, from /proc.
@@ -202,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"PulseAudio", Server::PulseAudio, Heard::Sink,
                    [](const fs::path&) { return Driver("pulseaudio"); }},
         DeviceCase{"PipeWire", Server::PipeWire, Heard::Sink,
-                   [](const fs::path&) { return Driver("pipewire"); }},
+                   [](const fs::path& file) {
+                       return Joined(Driver("pipewire"), SdlLeaksExcused(file.parent_path()));
+                   }},
         DeviceCase{"PulseAudioThroughPipeWire", Server::PipeWire, Heard::Sink,
                    [](const fs::path&) { return Driver("pulseaudio"); }},
         DeviceCase{"AlsaNullDevice", Server::None, Heard::Nothing,
