@@ -17,6 +17,7 @@
 #include <optional>
 #include <sched.h>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,9 @@ constexpr std::chrono::seconds RestingCheck{1};
 // the server at once, then the game's thread while it places a tone's changes.
 constexpr int DevicePriority = 2;
 constexpr int GamePriority = 1;
+// Long enough for a PipeWire stream's thread to come back from every callback it was behind
+// with, once they no longer wait (CloseDevice).
+constexpr std::chrono::milliseconds PipeWireSettleTime{30};
 // How often a missing or lost device is tried again when a tone is asked for.
 constexpr std::chrono::seconds RetryTime{3};
 // The longest a game that ends waits for its last tone to reach the device; many times what a
@@ -153,6 +157,11 @@ void PlaySilent(const char* why) {
     nextOpenTry = WindowClock::now() + RetryTime;
 }
 
+bool DriverIs(const char* name) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr && std::strcmp(driver, name) == 0;
+}
+
 SDL_AudioDeviceID OpenAudio(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
     if (!audioStarted) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -160,17 +169,14 @@ SDL_AudioDeviceID OpenAudio(SDL_AudioSpec& wanted, SDL_AudioSpec& got) {
         }
         audioStarted = true;
     }
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver != nullptr && std::strcmp(driver, "pulseaudio") == 0) {
+    if (DriverIs("pulseaudio")) {
         wanted.samples = PulseAudioFrames;
     }
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
 
 bool PlaysThroughASoundServer() {
-    const char* driver = SDL_GetCurrentAudioDriver();
-    return driver != nullptr &&
-           (std::strcmp(driver, "pulseaudio") == 0 || std::strcmp(driver, "pipewire") == 0);
+    return DriverIs("pulseaudio") || DriverIs("pipewire");
 }
 
 std::set<pid_t> ThreadsOfProcess() {
@@ -248,14 +254,26 @@ bool OpenDevice() {
     return true;
 }
 
-// The device's thread is woken from its rest to end, and the wave goes with the device.
+// The device's thread is woken from its rest to end, and the wave goes with the device. SDL 2.26
+// frees a PipeWire device's mixer lock before it stops the stream, and a callback that PipeWire's
+// thread began as the close took that lock then unlocks freed memory, which corrupted the heap.
+// Its callbacks no longer wait once closing, so after a short settle that thread is idle but for
+// a few microseconds every cycle, and the close, at real-time priority, is over in as few.
 void CloseDevice() {
     {
         const std::lock_guard lock(waveLock);
         closing = true;
     }
     waveChanged.notify_all();
+    const bool settle = DriverIs("pipewire");
+    if (settle) {
+        std::this_thread::sleep_for(PipeWireSettleTime);
+        KeepGameThreadOnTime(true);
+    }
     SDL_CloseAudioDevice(device);
+    if (settle && soundingHz == 0) {
+        KeepGameThreadOnTime(false);
+    }
     device = 0;
     const std::lock_guard lock(waveLock);
     closing = false;
