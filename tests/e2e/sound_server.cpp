@@ -3,6 +3,7 @@
 #include "sound_server.h"
 #include "sound_stream.h"
 #include "test_support.h"
+#include <sched.h>
 #include <stdexcept>
 #include <sys/resource.h>
 
@@ -35,6 +36,19 @@ void AllowRealtimePriority() {
     constexpr rlim_t DesktopLimit = 95;
     const rlimit limit{DesktopLimit, DesktopLimit};
     setrlimit(RLIMIT_RTPRIO, &limit);
+}
+
+// A PulseAudio server's main thread passes every request for frames from its graph to a client
+// and every buffer back, and a desktop gives it a raised nice level only. On two cores shared
+// with a parallel build it waited up to 12 ms for a processor, as long as a stream of the game
+// keeps in hand, and the first tone after a device opened, while that thread was busy with the
+// new client, lost 5 ms. Where the test may, it runs at the priority of the server's graph, so
+// the test hears the game rather than how the server was scheduled.
+void KeepMainThreadOnTime(pid_t server) {
+    constexpr int GraphPriority = 5;
+    sched_param param{};
+    param.sched_priority = GraphPriority;
+    sched_setscheduler(server, SCHED_RR, &param);
 }
 
 } // namespace
@@ -97,6 +111,7 @@ void PulseAudioServer::Start() {
                                             "--use-pid-file=no", "--log-target=stderr"},
                    clients, "/dev/null", dir / "pulseaudio.log");
     AwaitOrThrow([this] { return !!Pactl({"info"}); }, "PulseAudio answering");
+    KeepMainThreadOnTime(daemon->Pid());
 }
 
 const std::vector<std::string> PipeWireServer::Programs = {
@@ -121,6 +136,7 @@ PipeWireServer::PipeWireServer(const fs::path& dir_) : SoundServer(dir_) {
     pulse.emplace(std::vector<std::string>{"pipewire-pulse"}, clients, "/dev/null",
                   dir / "pipewire-pulse.log");
     AwaitOrThrow([this] { return !!Pactl({"info"}); }, "pipewire-pulse answering");
+    KeepMainThreadOnTime(pulse->Pid());
     if (!Pactl(
             {"load-module", "module-null-sink", "sink_name=" + Sink, "rate=48000", "channels=1"})) {
         throw std::runtime_error("pipewire-pulse made no null sink" + LogsOf(dir));
