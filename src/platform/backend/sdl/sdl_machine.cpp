@@ -1,5 +1,5 @@
-// Keeping the real machine going while the game runs: events, pictures and the sound device
-// serviced on every call, and the one rule for when a sleep must wake.
+// Keeping the real machine going while the game runs: events, pictures and pads serviced on
+// every call, and the one rule for when a sleep must wake.
 #include "platform/backend/sdl/private/sdl_machine.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_display.h"
@@ -25,7 +25,6 @@ constexpr auto SignalCheckInterval = 500ms;
 bool ServiceAllButEvents(WindowClock::time_point now) {
     EndIfSignalled();
     PresentIfDue();
-    ServiceSound();
     return ServicePads(now);
 }
 
@@ -52,7 +51,7 @@ void ServiceMachineAtPace(WindowClock::time_point now) {
 
 WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::time_point deadline,
                                    Sleep sleep) {
-    auto wake = std::min({deadline, NextPresentDue(), IdleSoundCloseDue(), NextPadDue(now)});
+    auto wake = std::min({deadline, NextPresentDue(), NextPadDue(now)});
     if (sleep == Sleep::ForEvents && DisplayWatched() && PumpingAfterKey(now)) {
         wake = std::min(wake, now + EventPace);
     }
@@ -100,5 +99,10 @@ void BackendCloseScreen() {
     ClosePads();
     CloseSound();
     DestroyWindow();
-    SDL_Quit();
+    // A sound server that holds the sound's thread would hold SDL's end of its sound system too.
+    if (SoundHeldUp()) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO);
+    } else {
+        SDL_Quit();
+    }
 }

@@ -11,22 +11,59 @@ constexpr std::int64_t FollowAfreshNs = NsPerSecond;
 // A silence that is further than this from its latency takes it up afresh: the device thread woke
 // late or early, or the game was far behind.
 constexpr std::int64_t DriftNs = 10'000'000;
-constexpr std::int64_t ToneInWakingBufferNs = 5'000'000;
+// More than any device that plays at the clock's pace holds, however it catches up after a stall.
+constexpr std::int64_t FurthestAheadNs = NsPerSecond;
 
 } // namespace
 
-ToneWave::ToneWave(int rate_, int bufferFrames_, std::int64_t latencyNs_)
-    : rate(rate_), bufferFrames(bufferFrames_), latencyNs(latencyNs_), silentFrames(bufferFrames_) {
-    pending.reserve(1024);
+// One side writes each index and the other reads it, so a change is whole before the device's
+// side can see it, and a slot is free before the game's side writes it again.
+void ToneQueue::Push(std::int64_t atNs, unsigned hz) {
+    if (overflowed.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::size_t end = tail.load(std::memory_order_relaxed);
+    if (end - head.load(std::memory_order_acquire) == Capacity) {
+        overflowed.store(true, std::memory_order_release);
+        return;
+    }
+    changes[end % Capacity] = {atNs, hz};
+    tail.store(end + 1, std::memory_order_release);
 }
 
-void ToneWave::Change(std::int64_t atNs, unsigned hz_) {
-    pending.push_back({atNs, hz_});
+void ToneQueue::SetAmplitude(std::int16_t amplitude_) {
+    amplitude.store(amplitude_, std::memory_order_relaxed);
 }
 
-void ToneWave::SetAmplitude(std::int16_t amplitude_) {
-    amplitude = amplitude_;
+const ToneQueue::Change* ToneQueue::Front() const {
+    const std::size_t first = head.load(std::memory_order_relaxed);
+    if (first == tail.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    return &changes[first % Capacity];
 }
+
+void ToneQueue::Pop() {
+    head.store(head.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+// The game's side stopped writing when it set the flag, so the tail read here is its last.
+bool ToneQueue::TakeOverflow() {
+    if (!overflowed.load(std::memory_order_acquire)) {
+        return false;
+    }
+    head.store(tail.load(std::memory_order_acquire), std::memory_order_release);
+    overflowed.store(false, std::memory_order_release);
+    return true;
+}
+
+std::int16_t ToneQueue::Amplitude() const {
+    return amplitude.load(std::memory_order_relaxed);
+}
+
+ToneWave::ToneWave(ToneQueue& queue_, int rate_, int bufferFrames_, std::int64_t latencyNs_)
+    : queue(queue_), rate(rate_), bufferFrames(bufferFrames_), latencyNs(latencyNs_),
+      silentFrames(bufferFrames_) {}
 
 std::int64_t ToneWave::FramesNs(std::int64_t frames) const {
     return frames * NsPerSecond / rate;
@@ -41,9 +78,9 @@ std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
     const bool runsOn =
         nextNs != 0 && (hz != 0 || (nextNs > due - DriftNs && nextNs < due + DriftNs));
     const std::int64_t from = runsOn ? nextNs : due;
-    if (!pending.empty() && pending.front().atNs < from &&
-        pending.front().atNs > due - FollowAfreshNs) {
-        return pending.front().atNs;
+    const ToneQueue::Change* next = queue.Front();
+    if (next != nullptr && next->atNs < from && next->atNs > due - FollowAfreshNs) {
+        return next->atNs;
     }
     return from;
 }
@@ -51,30 +88,40 @@ std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
 // The frames run from one tone change to the next, each run silent or a square wave: a round's
 // long silences cost no more than clearing memory, and no sample needs a division.
 void ToneWave::Render(std::int16_t* out, int frames, std::int64_t nowNs) {
+    if (queue.TakeOverflow()) {
+        hz = 0;
+        phase = 0;
+    }
+    const std::int16_t swing = queue.Amplitude();
     const std::int64_t start = StartOfNextFrames(nowNs);
-    std::size_t next = 0;
     int frame = 0;
     while (frame < frames) {
         const std::int64_t at = start + FramesNs(frame);
-        while (next < pending.size() && pending[next].atNs <= at) {
-            hz = pending[next++].hz;
+        const ToneQueue::Change* next = queue.Front();
+        for (; next != nullptr && next->atNs <= at; next = queue.Front()) {
+            hz = next->hz;
             if (hz == 0) {
                 phase = 0;
             }
+            queue.Pop();
         }
         int runEnd = frames;
-        if (next < pending.size()) {
+        if (next != nullptr) {
             // The first frame whose moment is at or after the change.
-            const std::int64_t after = pending[next].atNs - start;
+            const std::int64_t after = next->atNs - start;
             runEnd = static_cast<int>(
                 std::min<std::int64_t>(frames, (after * rate + NsPerSecond - 1) / NsPerSecond));
         }
-        FillRun(out + frame, runEnd - frame);
+        FillRun(out + frame, runEnd - frame, swing);
         frame = runEnd;
     }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(next));
     nextNs = start + FramesNs(frames);
     playedOutNs = std::max(playedOutNs, nowNs) + FramesNs(frames);
+    playedOut.store(hz == 0 && queue.Front() == nullptr && silentFrames >= bufferFrames,
+                    std::memory_order_release);
+    if (playedOutNs - nowNs > FurthestAheadNs) {
+        keepsNoTime.store(true, std::memory_order_release);
+    }
 }
 
 void ToneWave::RenderBytes(std::uint8_t* stream, int bytes, std::int64_t nowNs) {
@@ -87,25 +134,15 @@ void ToneWave::RenderBytes(std::uint8_t* stream, int bytes, std::int64_t nowNs) 
     }
 }
 
-bool ToneWave::Resting() const {
-    return hz == 0 && pending.empty() && silentFrames >= bufferFrames;
+bool ToneWave::PlayedOut() const {
+    return playedOut.load(std::memory_order_acquire);
 }
 
-// One buffer ahead of the clock is what a device holds while it plays; more is a device that
-// swallows frames as fast as they come. A device that was left waiting gets all but the last
-// 5 ms of a buffer as silence before the tone that wakes it: a sound server starting a stream
-// again may drop the first frames it gets, and on a busy machine dropped more than 5 ms; a first
-// buffer of silence alone would let the next take up the latency afresh.
-std::int64_t ToneWave::EarliestRenderNs() const {
-    std::int64_t earliest = playedOutNs - FramesNs(bufferFrames);
-    if (hz == 0 && silentFrames >= bufferFrames && !pending.empty()) {
-        earliest = std::max(earliest, pending.front().atNs + latencyNs - FramesNs(bufferFrames) +
-                                          ToneInWakingBufferNs);
-    }
-    return earliest;
+bool ToneWave::KeepsNoTime() const {
+    return keepsNoTime.load(std::memory_order_acquire);
 }
 
-void ToneWave::FillRun(std::int16_t* out, int frames) {
+void ToneWave::FillRun(std::int16_t* out, int frames, std::int16_t swing) {
     if (hz == 0) {
         std::fill(out, out + frames, std::int16_t{0});
         silentFrames = std::min(bufferFrames, silentFrames + frames);
@@ -115,7 +152,7 @@ void ToneWave::FillRun(std::int16_t* out, int frames) {
     const auto cycle = static_cast<std::uint32_t>(rate);
     const std::uint32_t step = hz % cycle;
     for (int i = 0; i < frames; ++i) {
-        out[i] = phase < cycle / 2 ? amplitude : static_cast<std::int16_t>(-amplitude);
+        out[i] = phase < cycle / 2 ? swing : static_cast<std::int16_t>(-swing);
         phase += step;
         if (phase >= cycle) {
             phase -= cycle;

@@ -1,5 +1,5 @@
-// Keeping the real machine going while the game runs: events, pictures and the sound device
-// serviced on every call, and the one rule for when a sleep must wake.
+// Keeping the real machine going while the game runs: events, pictures and pads serviced on
+// every call, and the one rule for when a sleep must wake.
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
 
@@ -7,9 +7,8 @@
 constexpr std::chrono::milliseconds EventPace{10};
 
 // What every call of the platform layer does: ends the run after an end signal, takes in the
-// window's events, reads the pads, presents a due picture and closes an idle sound device. Never
-// waits, but for as long as the game stands still while its window is away; true when a key code
-// was put into the buffer.
+// window's events, reads the pads and presents a due picture. Never waits, but for as long as the
+// game stands still while its window is away; true when a key code was put into the buffer.
 bool ServiceMachine();
 // The same, but taking in events only when none were taken in for EventPace (or the game stands
 // still): for the clock read that a polling loop makes beside its key poll.

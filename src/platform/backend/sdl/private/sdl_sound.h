@@ -1,12 +1,13 @@
-// The PC speaker on the real machine: an SDL sound device opened when the first tone sounds.
+// The PC speaker on the real machine: tones queued for an SDL sound device that a thread of the
+// sound's own opens when a tone wants one and closes once it rests.
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
 
-// Closes the device once it has been silent for a while (docs/backends.md), or when it was lost.
-void ServiceSound();
-// When ServiceSound will next have work; never while no device is open or a tone sounds.
-WindowClock::time_point IdleSoundCloseDue();
+// Ends the sound's thread, the device closed; waits for it a short while at most.
 void CloseSound();
+// The sound's thread did not end in that while: a sound server holds it in SDL, whose sound
+// system must then be left as it is.
+bool SoundHeldUp();
 // F9: the speaker silenced, or back at its volume; the game goes on either way.
 void ToggleMute();
 // While the game stands still the speaker is silent from `at` on; a tone that was sounding goes on
