@@ -92,33 +92,37 @@ Environment SdlLeaksExcused(const fs::path& dir) {
     return {{"LSAN_OPTIONS", options}};
 }
 
-// The processor time the process has used so far, all its threads, from /proc.
-std::chrono::milliseconds ProcessorTime(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The fields after the name, which may hold spaces and brackets itself; the state is
-    // field 3, user and system time fields 14 and 15.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i >= 14) {
-            ticks += std::stol(field);
+// Neither the game's thread nor the sound's runs at a real-time priority: on a busy machine they
+// would take the processor from everything else, and neither needs it. (A sound server's client
+// library may raise a thread of its own, as PipeWire's does.)
+std::string RealTimeThreadsOfTheGame(pid_t pid) {
+    std::string found;
+    std::error_code error;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        const auto thread = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        const std::string name = ReadBytes(task.path() / "comm");
+        const int policy = sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK;
+        if ((thread == pid || name == "quarri-sound\n") &&
+            (policy == SCHED_FIFO || policy == SCHED_RR)) {
+            found += " " + name;
         }
     }
-    return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+    return found;
 }
 
-// The game may raise its thread to real-time priority as root or with the limit that lets it.
-bool RealTimeGranted() {
-    rlimit limit{};
-    return geteuid() == 0 || (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0);
+// The samples of the simulator's WAV, after its 44-byte header.
+std::vector<std::int16_t> WavSamples(const fs::path& file) {
+    const std::string bytes = ReadBytes(file);
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                    static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+    }
+    return samples;
 }
 
-// A thread's scheduling policy, without the flag that children start at none.
-int PolicyOf(pid_t thread) {
-    return sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK;
-}
+constexpr int WavRate = 44100;
 
 // The recording has gone on 100 ms past the tones: a server plays what it was given a latency
 // later, and a device closed before then would take the end of the last tone with it.
@@ -135,19 +139,20 @@ class SoundDevice : public WindowTest, public testing::WithParamInterface<Device
 
 // Three menu answers on the way into a tour file's level, a landing and a four-row clear: every
 // tone reaches the device whole, at its pitch and to the millisecond in its length, with
-// silence between, and nothing else does. The device's thread sleeps while it waits for the
-// device, also on one that swallows samples as fast as they come (ALSA's null device), and the
-// game ends in order with nothing on its standard error.
+// silence between, and nothing else does; a device that writes a file has each tone exactly as
+// long as the simulator's WAV of the same keys. No thread of the game runs at real-time
+// priority, and the game ends in order with nothing on its standard error.
 TEST_P(SoundDevice, PlaysEveryToneOfARound) {
     const DeviceCase& device = GetParam();
     const std::vector<std::string> args = {"/nointro", "/only", "1"};
     WriteBytes(simDir() / "QUAD.QTL", FourRowLevel());
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "QUAD.QTL", FourRowLevel());
-    auto expected = SimPictures("+50 shot:menu.png Enter +50 shot:levels.png Down Enter "
-                                "+50 shot:name.png text:quad Enter +50 shot:difficulty.png Enter "
-                                "+50 shot:round.png PgDn +300 shot:cleared.png",
-                                args, {"menu", "levels", "name", "difficulty", "round", "cleared"});
+    const std::string script = "+50 shot:menu.png Enter +50 shot:levels.png Down Enter "
+                               "+50 shot:name.png text:quad Enter +50 shot:difficulty.png Enter "
+                               "+50 shot:round.png PgDn +300 shot:cleared.png";
+    auto expected =
+        SimPictures(script, args, {"menu", "levels", "name", "difficulty", "round", "cleared"});
     ASSERT_FALSE(HasFailure());
 
     const std::unique_ptr<SoundServer> server = StartServer(device.server, dir.path() / "server");
@@ -162,7 +167,6 @@ TEST_P(SoundDevice, PlaysEveryToneOfARound) {
     }
     std::vector<std::string> gameArgs = args;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
-    const auto started = std::chrono::steady_clock::now();
     Game game(*x, gameDir(), gameArgs, env);
     ExpectPicture(game, expected["menu"], "the main menu");
     game.Keys({"Return"});
@@ -175,23 +179,13 @@ TEST_P(SoundDevice, PlaysEveryToneOfARound) {
     game.Keys({"Return"});
     ExpectPicture(game, expected["round"], "the level with its first piece");
     game.Keys({"Next"});
-    // The game's thread is the process's main thread, whose id is the process's.
-    if (RealTimeGranted()) {
-        EXPECT_TRUE(WaitUntil([&] { return PolicyOf(game.Pid()) == SCHED_FIFO; }, 5s, 2ms))
-            << "the game's thread kept normal priority while its tones sounded";
-    }
+    // Asked while the sound device is open and the four-row tone may be sounding.
+    EXPECT_EQ(RealTimeThreadsOfTheGame(game.Pid()), "") << "threads at real-time priority";
     ExpectPicture(game, expected["cleared"], "the next piece, once the four-row tone is over");
-    EXPECT_EQ(PolicyOf(game.Pid()), SCHED_OTHER)
-        << "the game's thread kept real-time priority after its tones";
     if (sink) {
         EXPECT_TRUE(WaitUntil([&] { return HeardPast(sink->Samples(), 5); }, 10s))
             << "the server did not play the five tones";
     }
-    const auto cpu = ProcessorTime(game.Pid());
-    const auto wall = std::chrono::steady_clock::now() - started;
-    // The game needs a few hundredths of the time; a device thread that spins while the tones
-    // sound takes half.
-    EXPECT_LT(cpu, wall / 4) << "the game kept the processor busy";
 
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
@@ -208,42 +202,44 @@ TEST_P(SoundDevice, PlaysEveryToneOfARound) {
     for (std::size_t i = 0; i < tones.size(); ++i) {
         EXPECT_EQ(SweepFault(tones[i], played[i].second), "") << played[i].first;
         EXPECT_EQ(tones[i].peak, 8000) << played[i].first << ": not at full loudness";
-        // A device left waiting between tones writes only a few buffers of silence there, though
-        // the flash before the clear alone lasts 400 ms.
-        if (device.heard == Heard::File && i > 0) {
-            EXPECT_LT(tones[i].Start() - (tones[i - 1].Start() + tones[i - 1].Length()),
-                      SoundRate / 10)
-                << "the device played the silence before " << played[i].first;
-        }
+    }
+    if (device.heard != Heard::File) {
+        return;
+    }
+    ASSERT_EQ(RunSim(simDir(), script, args, {"--wav", "sound.wav"}).status, 0);
+    const std::vector<Tone> written = Tones(WavSamples(simDir() / "sound.wav"), WavRate / 100);
+    ASSERT_EQ(written.size(), tones.size()) << "the simulator's tones";
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        // Each length to within a sample of the simulator's, whose samples are shorter.
+        EXPECT_NEAR(static_cast<double>(tones[i].Length()) / SoundRate,
+                    static_cast<double>(written[i].Length()) / WavRate, 1.0 / WavRate)
+            << played[i].first << ": " << tones[i].Length() << " samples at " << SoundRate
+            << " Hz, " << written[i].Length() << " at " << WavRate << " Hz";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, SoundDevice,
-    testing::Values(
-        DeviceCase{"PulseAudio", Server::PulseAudio, Heard::Sink,
-                   [](const fs::path&) { return Driver("pulseaudio"); }},
-        DeviceCase{"PipeWire", Server::PipeWire, Heard::Sink,
-                   [](const fs::path& file) {
-                       return Joined(Driver("pipewire"), SdlLeaksExcused(file.parent_path()));
-                   }},
-        DeviceCase{"PulseAudioThroughPipeWire", Server::PipeWire, Heard::Sink,
-                   [](const fs::path&) { return Driver("pulseaudio"); }},
-        DeviceCase{"AlsaNullDevice", Server::None, Heard::Nothing,
-                   [](const fs::path&) {
-                       return Joined(Driver("alsa"), {{"AUDIODEV", "null"}});
-                   }},
-        DeviceCase{
-            "AlsaFileDevice", Server::None, Heard::File,
-            [](const fs::path& file) {
-                return Joined(Driver("alsa"), {{"AUDIODEV", "file:'" + file.string() + "',raw"}});
-            }},
-        DeviceCase{"SdlDiskDriver", Server::None, Heard::File,
-                   [](const fs::path& file) {
-                       return Joined(Driver("disk"), {{"SDL_DISKAUDIOFILE", file.string()}});
-                   }},
-        DeviceCase{"SdlDummyDriver", Server::None, Heard::Nothing,
-                   [](const fs::path&) { return Driver("dummy"); }}),
+    testing::Values(DeviceCase{"PulseAudio", Server::PulseAudio, Heard::Sink,
+                               [](const fs::path&) { return Driver("pulseaudio"); }},
+                    DeviceCase{"PipeWire", Server::PipeWire, Heard::Sink,
+                               [](const fs::path& file) {
+                                   return Joined(Driver("pipewire"),
+                                                 SdlLeaksExcused(file.parent_path()));
+                               }},
+                    DeviceCase{"PulseAudioThroughPipeWire", Server::PipeWire, Heard::Sink,
+                               [](const fs::path&) { return Driver("pulseaudio"); }},
+                    DeviceCase{"AlsaThroughPulseAudio", Server::PulseAudio, Heard::Sink,
+                               [](const fs::path&) {
+                                   return Joined(Driver("alsa"), {{"AUDIODEV", "pulse"}});
+                               }},
+                    DeviceCase{
+                        "SdlDiskDriver", Server::None, Heard::File,
+                        [](const fs::path& file) {
+                            return Joined(Driver("disk"), {{"SDL_DISKAUDIOFILE", file.string()}});
+                        }},
+                    DeviceCase{"SdlDummyDriver", Server::None, Heard::Nothing,
+                               [](const fs::path&) { return Driver("dummy"); }}),
     CaseName<DeviceCase>);
 
 class LostSoundServer : public WindowTest {
@@ -295,5 +291,108 @@ TEST_F(LostSoundServer, CostsOneLineAndIsFoundAgain) {
     ASSERT_EQ(tones.size(), 1u) << "not one tone after the server came back";
     EXPECT_EQ(SweepFault(tones.front(), FallingTone), "");
 }
+
+struct ClocklessCase {
+    const char* name;
+    // Where the device writes what it is given, or nothing.
+    bool writesFile;
+};
+
+void PrintTo(const ClocklessCase& device, std::ostream* out) {
+    *out << device.name;
+}
+
+class ClocklessDevice : public WindowTest, public testing::WithParamInterface<ClocklessCase> {};
+
+// ALSA's null and file devices take samples as fast as they are rendered and play nothing at the
+// clock's pace, so their thread would never rest: the first tone's device is closed again, in one
+// line the game plays on silent, and the device is given nothing more.
+TEST_P(ClocklessDevice, IsClosedInOneLineAndTheGamePlaysOnSilent) {
+    auto expected =
+        SimPictures("+30 Down Enter +60 shot:difficulty.png", {"/nointro"}, {"difficulty"});
+    ASSERT_FALSE(HasFailure());
+    const fs::path file = dir.path() / "sound.raw";
+    const std::string device = GetParam().writesFile ? "file:'" + file.string() + "',raw" : "null";
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"},
+              Joined(Driver("alsa"), {{"AUDIODEV", device}}));
+    game.Window();
+    game.Keys({"Down", "Return"});
+    ExpectPicture(game, expected["difficulty"], "the difficulty menu");
+    const std::string told = "quarri: the sound device does not play at the clock's pace, "
+                             "playing silent\n";
+    ASSERT_TRUE(WaitUntil([&] { return game.Errors() == told; }, 10s)) << game.Errors();
+    const auto written = GetParam().writesFile ? fs::file_size(file) : 0;
+    EXPECT_TRUE(game.Running());
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), told);
+    if (GetParam().writesFile) {
+        EXPECT_EQ(fs::file_size(file), written) << "the device was given samples after the line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Alsa, ClocklessDevice,
+                         testing::Values(ClocklessCase{"NullDevice", false},
+                                         ClocklessCase{"FileDevice", true}),
+                         CaseName<ClocklessCase>);
+
+struct StoppedCase {
+    const char* name;
+    // Whether a tone has opened the device before the server stops.
+    bool toneFirst;
+};
+
+void PrintTo(const StoppedCase& stopped, std::ostream* out) {
+    *out << stopped.name;
+}
+
+class StoppedSoundServer : public WindowTest, public testing::WithParamInterface<StoppedCase> {
+  protected:
+    std::vector<std::string> MorePrograms() const override { return PulseAudioServer::Programs; }
+};
+
+// A sound server that stops answering holds every call into it; none is made on the game's
+// thread, so the game plays on with its keys and pictures: past the moment its idle device is
+// closed, or with the first device still opening. An end signal then ends it in order, while the
+// server is still stopped.
+TEST_P(StoppedSoundServer, NeitherHoldsTheGameNorItsEnd) {
+    auto expected = SimPictures("+30 Down Enter +60 shot:difficulty.png Esc +60 shot:menu.png "
+                                "Down +60 shot:moved.png",
+                                {"/nointro"}, {"difficulty", "menu", "moved"});
+    ASSERT_FALSE(HasFailure());
+    PulseAudioServer server(dir.path() / "server");
+    std::optional<SinkRecording> heard;
+    if (GetParam().toneFirst) {
+        heard.emplace(server, dir.path() / "heard.raw");
+    } else {
+        server.Freeze();
+    }
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"},
+              Joined(Driver("pulseaudio"), server.Clients()));
+    game.Window();
+    game.Keys({"Down", "Return"});
+    ExpectPicture(game, expected["difficulty"], "the difficulty menu");
+    if (GetParam().toneFirst) {
+        ASSERT_TRUE(WaitUntil([&] { return HeardPast(heard->Samples(), 1); }, 10s))
+            << "the answer did not sound";
+        heard.reset();
+        server.Freeze();
+        // Past the 5 s of silence after which the device is closed, the close the server holds.
+        Pause(6s);
+    }
+    game.Keys({"Escape"});
+    ExpectPicture(game, expected["menu"], "the main menu, its tone asked of a stopped server");
+    game.Keys({"Down"});
+    ExpectPicture(game, expected["moved"], "the second entry chosen");
+    game.Signal(SIGTERM);
+    const std::optional<int> status = game.Wait();
+    server.Thaw();
+    EXPECT_EQ(status, std::optional<int>(0)) << game.Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoppedSoundServer,
+                         testing::Values(StoppedCase{"AfterATone", true},
+                                         StoppedCase{"BeforeAnyTone", false}),
+                         CaseName<StoppedCase>);
 
 } // namespace

@@ -102,6 +102,14 @@ void PulseAudioServer::Kill() {
     daemon->End(SIGKILL);
 }
 
+void PulseAudioServer::Freeze() {
+    kill(daemon->Pid(), SIGSTOP);
+}
+
+void PulseAudioServer::Thaw() {
+    kill(daemon->Pid(), SIGCONT);
+}
+
 // -n: none of the system's modules, only the script's; a server started as root warns and
 // plays on, as it does for anyone else.
 void PulseAudioServer::Start() {

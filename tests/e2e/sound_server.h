@@ -34,6 +34,10 @@ class PulseAudioServer : public SoundServer {
     explicit PulseAudioServer(const std::filesystem::path& dir);
     // Gone at once, as a server that crashed.
     void Kill();
+    // Stopped where it is, answering nothing but with its clients still connected, as a server
+    // that hangs; and going on again.
+    void Freeze();
+    void Thaw();
     // A new server on the same socket.
     void Start();
 

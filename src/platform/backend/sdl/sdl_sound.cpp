@@ -15,6 +15,7 @@
 #include <future>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <system_error>
 #include <thread>
@@ -274,6 +275,7 @@ void SleepUntil(const SoundThread& thread, WindowClock::time_point due) {
 }
 
 void RunSoundThread(SoundThread& thread) {
+    pthread_setname_np(pthread_self(), "quarri-sound");
     SilenceAlsaMessages();
     while (!thread.ending.load(std::memory_order_acquire)) {
         ServiceDevice(thread);
