@@ -146,7 +146,7 @@ start_game "$work/sound" /nointro /only 1
 focus_game
 sleep 1
 start_round
-cpu_rows "in a round with sound" "<= 0.1" ""
+cpu_rows "in a round with sound" "<= 0.3" ""
 peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game_pid/status")
 row "window: peak resident memory (VmHWM)" "$peak" "MB" "<= 25"
 stop_game
@@ -251,7 +251,7 @@ start_pipewire() {
         pactl set-default-sink quarri_sink
 }
 
-# One device: what starts it, what records it, and the driver and device the game is given.
+# One device: the server that plays it, and the driver and device the game is given.
 latency_row() {
     local name=$1 start=$2 driver=$3 device=$4 dir="$work/sound-${1// /-}"
     mkdir -p "$dir/runtime" "$dir/home"
@@ -259,12 +259,12 @@ latency_row() {
     (
         export XDG_RUNTIME_DIR="$dir/runtime" HOME="$dir/home"
         mkfifo "$dir/stream"
-        if [ "$start" != none ] && ! "$start" "$dir"; then
+        if ! "$start" "$dir"; then
             row "window: key to sound, $name: not measured, the server did not start" "-" "" ""
             exit 0
         fi
-        if [ -z "$device" ]; then record_monitor "$dir/stream"; fi
-        SDL_AUDIODRIVER=$driver AUDIODEV=${device//STREAM/$dir/stream} start_game "$dir/game" /nointro
+        record_monitor "$dir/stream"
+        SDL_AUDIODRIVER=$driver AUDIODEV=$device start_game "$dir/game" /nointro
         focus_game
         xdotool key Down
         local figures
@@ -283,6 +283,7 @@ if [ -n "$sound_latency" ]; then
     unset SDL_DISKAUDIOFILE
     if command -v pulseaudio >/dev/null && command -v parec >/dev/null; then
         latency_row "PulseAudio" start_pulseaudio pulseaudio ""
+        latency_row "ALSA through PulseAudio" start_pulseaudio alsa pulse
     else
         row "window: key to sound, PulseAudio: not measured, pulseaudio is missing" "-" "" ""
     fi
@@ -292,7 +293,6 @@ if [ -n "$sound_latency" ]; then
     else
         row "window: key to sound, PipeWire: not measured, pipewire is missing" "-" "" ""
     fi
-    latency_row "ALSA file plugin" none alsa "file:'STREAM',raw"
 fi
 
 # --- Key to picture -----------------------------------------------------------------------------

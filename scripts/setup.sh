@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-json3-dev hershey-fonts-data
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xfonts-base xdotool x11-apps libx11-dev
           libxtst-dev
-          pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber pipewire-bin dbus
+          pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber pipewire-bin dbus
           appstream desktop-file-utils dpkg-dev file
           clang-14 libclang-rt-14-dev clang-format
           emscripten chromium chromium-driver python3-selenium python3-websocket python3-pil)
