@@ -15,9 +15,7 @@
 #include <future>
 #include <optional>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -66,7 +64,8 @@ struct SoundThread {
     std::atomic<bool> endsMidTone{false};
     int wakeFd = -1;
     std::promise<void> finished;
-    std::thread thread;
+    // SDL's own, so that SDL frees what it keeps for the thread (its last error) when it ends.
+    SDL_Thread* thread = nullptr;
 
     bool audioStarted = false;
     SDL_AudioDeviceID device = 0;
@@ -274,8 +273,8 @@ void SleepUntil(const SoundThread& thread, WindowClock::time_point due) {
     }
 }
 
-void RunSoundThread(SoundThread& thread) {
-    pthread_setname_np(pthread_self(), "quarri-sound");
+int RunSoundThread(void* data) {
+    auto& thread = *static_cast<SoundThread*>(data);
     SilenceAlsaMessages();
     while (!thread.ending.load(std::memory_order_acquire)) {
         ServiceDevice(thread);
@@ -289,6 +288,18 @@ void RunSoundThread(SoundThread& thread) {
     }
     StopAudio(thread);
     thread.finished.set_value();
+    return 0;
+}
+
+// SDL's sound drivers tell standard error of themselves (the disk driver that it writes a file);
+// the player hears of the sound only from us. SDL's other messages go on as they were.
+SDL_LogOutputFunction sdlLog = nullptr;
+void* sdlLogData = nullptr;
+
+void LogAllButSound(void* data, int category, SDL_LogPriority priority, const char* message) {
+    if (category != SDL_LOG_CATEGORY_AUDIO) {
+        sdlLog(data, category, priority, message);
+    }
 }
 
 // Started with the first tone, so a game without sound has no sound thread.
@@ -296,17 +307,17 @@ SoundThread* StartedSound() {
     if (sound != nullptr || noSoundThread) {
         return sound;
     }
+    SDL_LogGetOutputFunction(&sdlLog, &sdlLogData);
+    SDL_LogSetOutputFunction(LogAllButSound, sdlLogData);
     auto* started = new SoundThread;
-    started->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     started->queue.SetAmplitude(Amplitude());
-    try {
-        if (started->wakeFd < 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
-        started->thread = std::thread(RunSoundThread, std::ref(*started));
-    } catch (const std::system_error& error) {
+    started->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (started->wakeFd >= 0) {
+        started->thread = SDL_CreateThread(RunSoundThread, "quarri-sound", started);
+    }
+    if (started->thread == nullptr) {
         std::fprintf(stderr, "quarri: no sound thread could be started, playing silent (%s)\n",
-                     error.what());
+                     started->wakeFd < 0 ? std::strerror(errno) : SDL_GetError());
         if (started->wakeFd >= 0) {
             close(started->wakeFd);
         }
@@ -383,12 +394,12 @@ void CloseSound() {
         sound->ending.store(true, std::memory_order_release);
         Wake(sound->wakeFd);
         if (sound->finished.get_future().wait_for(EndWait) == std::future_status::ready) {
-            sound->thread.join();
+            SDL_WaitThread(sound->thread, nullptr);
             close(sound->wakeFd);
             delete sound;
             sound = nullptr;
         } else {
-            sound->thread.detach();
+            SDL_DetachThread(sound->thread);
             soundHeld = true;
         }
     }
