@@ -16,6 +16,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -51,6 +52,11 @@ constexpr std::chrono::milliseconds PlayOutCheck{5};
 constexpr std::chrono::milliseconds EndWait{PlayOutTime + 500ms};
 
 constexpr std::int64_t StillSounding = -1;
+
+// Where the system grants it, the sound's thread, and the device threads that opening a device
+// starts from it, which inherit it, take a larger share of a busy processor, as a desktop gives a
+// sound server's clients; never a real-time priority (docs/backends.md).
+constexpr int SoundNiceLevel = -11;
 
 // Shared by the game's thread and the sound's: what the game asks for, in atomics and an
 // eventfd, so the game's thread never waits for the sound's (docs/backends.md). The sound's
@@ -275,6 +281,7 @@ void SleepUntil(const SoundThread& thread, WindowClock::time_point due) {
 
 int RunSoundThread(void* data) {
     auto& thread = *static_cast<SoundThread*>(data);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), SoundNiceLevel);
     SilenceAlsaMessages();
     while (!thread.ending.load(std::memory_order_acquire)) {
         ServiceDevice(thread);
