@@ -249,7 +249,10 @@ void ServiceDevice(SoundThread& thread) {
             CloseDevice(thread);
         }
     }
-    if (thread.device == 0 && thread.toneWanted.exchange(false) && now >= thread.nextOpenTry) {
+    // Taken whether or not a device is open, so a tone that an open device played asks for no
+    // other once that one is closed.
+    const bool wanted = thread.toneWanted.exchange(false);
+    if (thread.device == 0 && wanted && now >= thread.nextOpenTry) {
         OpenDevice(thread);
     }
 }
