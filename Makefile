@@ -18,7 +18,9 @@ run: build
 web: setup
 	JOBS=$(JOBS) bash scripts/build_web.sh
 
-# Every test twice: a plain build, then one under AddressSanitizer and UBSan; then a short fuzz.
+# Every test twice: a plain build, then one under AddressSanitizer and UBSan; then the tests of
+# the sound and replay threads under ThreadSanitizer (only what they need is built); then a short
+# fuzz.
 TEST_FUZZ_SECONDS ?= 20
 
 test: setup
@@ -28,6 +30,9 @@ test: setup
 	cmake -S . -B build-asan -DQUARRI_WERROR=ON -DQUARRI_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	cmake -S . -B build-tsan -DQUARRI_WERROR=ON -DQUARRI_TSAN=ON $(CMAKE_FLAGS)
+	cmake --build build-tsan -j $(JOBS) --target quarri quarri-sim quarri_thread_tests quarri_e2e_tests
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threads --no-tests=error
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
 
 # Each libFuzzer target for FUZZ_SECONDS (default 30) on a copy of the seed corpus.
@@ -38,4 +43,4 @@ bench: setup
 	bash bench/run.sh
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz build-web
+	rm -rf build build-asan build-tsan build-bench build-fuzz build-web
