@@ -47,6 +47,12 @@ std::vector<std::int64_t> Asks(std::int64_t from, int count, std::vector<int> la
     return asks;
 }
 
+// Every new device's first buffer: silence, before the stream takes up its moments.
+void SkipLeadIn(ToneWave& wave) {
+    std::int16_t buffer[Frames];
+    wave.Render(buffer, Frames, 0);
+}
+
 // The landing sound: 170 Hz down to 19 Hz in 1 ms steps (requests below 19 Hz never reach the
 // speaker), then silence after 170 ms.
 void Sweep(ToneQueue& queue, std::int64_t at) {
@@ -128,8 +134,8 @@ TEST(ToneWave, ATonesFirstSampleBelongsToItsMomentWhateverThePhaseOfTheBuffers) 
     }
 }
 
-// The device opens when the first tone is asked for, so its first buffer comes after the moment
-// of a short tick; the tick is played late but whole.
+// The device opens when the first tone is asked for, so its first buffers come after the moment
+// of a short tick; the tick is played late but whole, after the silence every stream begins with.
 TEST(ToneWave, ATickWhoseMomentPassedBeforeTheFirstBufferIsPlayedWhole) {
     ToneQueue queue;
     ToneWave wave(queue, Rate, Frames, Latency);
@@ -138,6 +144,8 @@ TEST(ToneWave, ATickWhoseMomentPassedBeforeTheFirstBufferIsPlayedWhole) {
     Stream sound = Render(wave, Asks(Start + 40 * Ms, 3));
     const std::vector<HalfWave> runs = SoundRuns(sound.samples);
     ASSERT_FALSE(runs.empty());
+    EXPECT_GE(runs.front().start, static_cast<std::size_t>(Frames))
+        << "a sound server may drop the first frames of a stream, which are silence";
     EXPECT_EQ(runs.back().start + runs.back().length - runs.front().start,
               static_cast<std::size_t>(Rate / 100));
 }
@@ -194,6 +202,7 @@ TEST(ToneWave, AfterAStallTheToneIsWholeAndTheLatencyTheSameAgain) {
 TEST(ToneWave, AChangeThatComesLateLengthensOnlyTheStepItEnds) {
     ToneQueue queue;
     ToneWave wave(queue, Rate, Frames, Latency);
+    SkipLeadIn(wave);
     std::int16_t buffer[Frames];
     std::vector<std::int16_t> samples;
     auto render = [&](std::int64_t now) {
@@ -228,6 +237,7 @@ TEST(ToneWave, AChangeThatComesLateLengthensOnlyTheStepItEnds) {
 TEST(ToneWave, IsPlayedOutOnceABufferOfSilenceFollowsTheLastTone) {
     ToneQueue queue;
     ToneWave wave(queue, Rate, Frames, Latency);
+    SkipLeadIn(wave);
     EXPECT_TRUE(wave.PlayedOut()) << "nothing was ever asked for";
     queue.Push(Start, 440);
     queue.Push(Start + 5 * Ms, 0);
@@ -265,6 +275,7 @@ TEST(ToneWave, SwingsAtItsAmplitude) {
     for (const std::int16_t amplitude : {std::int16_t{4000}, std::int16_t{0}}) {
         ToneQueue queue;
         ToneWave wave(queue, Rate, Frames, Latency);
+        SkipLeadIn(wave);
         queue.SetAmplitude(amplitude);
         queue.Push(Start, 440);
         const Stream sound = Render(wave, Asks(Start + Latency, 2));
@@ -282,6 +293,7 @@ TEST_P(DeviceBuffer, IsFilledExactly) {
     const int bytes = GetParam();
     ToneQueue queue;
     ToneWave wave(queue, Rate, Frames, Latency);
+    SkipLeadIn(wave);
     queue.Push(Start, 440);
     for (int k = 0; k < 3; ++k) {
         std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes), 0x5A);

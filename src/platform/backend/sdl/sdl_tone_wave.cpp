@@ -87,7 +87,16 @@ std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
 
 // The frames run from one tone change to the next, each run silent or a square wave: a round's
 // long silences cost no more than clearing memory, and no sample needs a division.
+// A new device's first buffer is silence, belonging to no moment: a sound server starting a
+// stream may drop the first frames it gets (ALSA's PulseAudio plugin did on a slow machine), and
+// the tone waiting in the queue then plays whole from the next buffer on, late.
 void ToneWave::Render(std::int16_t* out, int frames, std::int64_t nowNs) {
+    if (!begun) {
+        std::fill(out, out + frames, std::int16_t{0});
+        begun = true;
+        playedOutNs = nowNs + FramesNs(frames);
+        return;
+    }
     if (queue.TakeOverflow()) {
         hz = 0;
         phase = 0;

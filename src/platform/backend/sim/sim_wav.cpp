@@ -15,7 +15,11 @@ static void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value,
 
 static std::vector<std::uint8_t> WavHeader(std::uint32_t samples) {
     std::vector<std::uint8_t> h;
-    auto tag = [&h](const char* t) { h.insert(h.end(), t, t + 4); };
+    auto tag = [&h](const char* t) {
+        for (int i = 0; i < 4; ++i) {
+            h.push_back(static_cast<std::uint8_t>(t[i]));
+        }
+    };
     tag("RIFF");
     PutLittleEndian(h, 36 + samples * 2, 4);
     tag("WAVE");

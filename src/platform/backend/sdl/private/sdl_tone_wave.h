@@ -80,6 +80,7 @@ class ToneWave {
     std::int64_t playedOutNs = 0;
     // Frames of silence given since the last sound; counted up to a buffer.
     int silentFrames = 0;
+    bool begun = false;
     std::atomic<bool> playedOut{true};
     std::atomic<bool> keepsNoTime{false};
 };
