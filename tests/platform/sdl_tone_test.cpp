@@ -47,10 +47,12 @@ std::vector<std::int64_t> Asks(std::int64_t from, int count, std::vector<int> la
     return asks;
 }
 
-// Every new device's first buffer: silence, before the stream takes up its moments.
+// Every new device's first 50 ms: silence, before the stream takes up its moments.
 void SkipLeadIn(ToneWave& wave) {
     std::int16_t buffer[Frames];
-    wave.Render(buffer, Frames, 0);
+    for (int k = 0; k < 5; ++k) {
+        wave.Render(buffer, Frames, 0);
+    }
 }
 
 // The landing sound: 170 Hz down to 19 Hz in 1 ms steps (requests below 19 Hz never reach the
@@ -141,10 +143,10 @@ TEST(ToneWave, ATickWhoseMomentPassedBeforeTheFirstBufferIsPlayedWhole) {
     ToneWave wave(queue, Rate, Frames, Latency);
     queue.Push(Start, 100);
     queue.Push(Start + 10 * Ms, 0);
-    Stream sound = Render(wave, Asks(Start + 40 * Ms, 3));
+    Stream sound = Render(wave, Asks(Start + 40 * Ms, 8));
     const std::vector<HalfWave> runs = SoundRuns(sound.samples);
     ASSERT_FALSE(runs.empty());
-    EXPECT_GE(runs.front().start, static_cast<std::size_t>(Frames))
+    EXPECT_GE(runs.front().start, static_cast<std::size_t>(5 * Frames))
         << "a sound server may drop the first frames of a stream, which are silence";
     EXPECT_EQ(runs.back().start + runs.back().length - runs.front().start,
               static_cast<std::size_t>(Rate / 100));
@@ -155,6 +157,7 @@ TEST(ToneWave, ATickWhoseMomentPassedBeforeTheFirstBufferIsPlayedWhole) {
 TEST(ToneWave, ASteadyToneHasNoSeamsAndSilenceIsZero) {
     ToneQueue queue;
     ToneWave wave(queue, Rate, Frames, Latency);
+    SkipLeadIn(wave);
     queue.Push(Start + 20 * Ms, 100);
     queue.Push(Start + 90 * Ms, 0);
     queue.Push(Start + 120 * Ms, 200);
@@ -344,6 +347,7 @@ TEST(ToneQueue, DropsWhatDoesNotFitUntilTheOverflowIsTaken) {
 TEST(ToneWave, FallsSilentAfterAnOverflowAndGoesOnWithTheNextChanges) {
     ToneQueue queue;
     ToneWave wave(queue, Rate, Frames, Latency);
+    SkipLeadIn(wave);
     for (int k = 0; k < 5000; ++k) {
         queue.Push(Start, 440);
     }

@@ -11,6 +11,8 @@ constexpr std::int64_t FollowAfreshNs = NsPerSecond;
 // A silence that is further than this from its latency takes it up afresh: the device thread woke
 // late or early, or the game was far behind.
 constexpr std::int64_t DriftNs = 10'000'000;
+// Of silence at a new device's start: more than a busy machine's sound server was seen to drop.
+constexpr std::int64_t LeadInNs = 50'000'000;
 // More than any device that plays at the clock's pace holds, however it catches up after a stall.
 constexpr std::int64_t FurthestAheadNs = NsPerSecond;
 
@@ -63,7 +65,7 @@ std::int16_t ToneQueue::Amplitude() const {
 
 ToneWave::ToneWave(ToneQueue& queue_, int rate_, int bufferFrames_, std::int64_t latencyNs_)
     : queue(queue_), rate(rate_), bufferFrames(bufferFrames_), latencyNs(latencyNs_),
-      silentFrames(bufferFrames_) {}
+      silentFrames(bufferFrames_), leadInFrames(static_cast<int>(LeadInNs * rate_ / NsPerSecond)) {}
 
 std::int64_t ToneWave::FramesNs(std::int64_t frames) const {
     return frames * NsPerSecond / rate;
@@ -87,14 +89,14 @@ std::int64_t ToneWave::StartOfNextFrames(std::int64_t nowNs) const {
 
 // The frames run from one tone change to the next, each run silent or a square wave: a round's
 // long silences cost no more than clearing memory, and no sample needs a division.
-// A new device's first buffer is silence, belonging to no moment: a sound server starting a
-// stream may drop the first frames it gets (ALSA's PulseAudio plugin did on a slow machine), and
-// the tone waiting in the queue then plays whole from the next buffer on, late.
+// A new device's first buffers are silence, belonging to no moment: a sound server starting a
+// stream may drop the first frames it gets (ALSA's PulseAudio plugin did on a busy machine), and
+// the tone waiting in the queue then plays whole after them, late.
 void ToneWave::Render(std::int16_t* out, int frames, std::int64_t nowNs) {
-    if (!begun) {
+    if (leadInFrames > 0) {
         std::fill(out, out + frames, std::int16_t{0});
-        begun = true;
-        playedOutNs = nowNs + FramesNs(frames);
+        leadInFrames -= frames;
+        playedOutNs = std::max(playedOutNs, nowNs) + FramesNs(frames);
         return;
     }
     if (queue.TakeOverflow()) {

@@ -80,7 +80,8 @@ class ToneWave {
     std::int64_t playedOutNs = 0;
     // Frames of silence given since the last sound; counted up to a buffer.
     int silentFrames = 0;
-    bool begun = false;
+    // Frames of silence still to give before the stream's first moment.
+    int leadInFrames;
     std::atomic<bool> playedOut{true};
     std::atomic<bool> keepsNoTime{false};
 };
