@@ -207,17 +207,35 @@ class HelpTest(PageTest):
 
 
 class ScaleTest(PageTest):
-    def shown(self):
-        """The canvas's size in the display's pixels, and the page's scale."""
-        return self.browser.script(
-            'const box = document.getElementById("canvas").getBoundingClientRect();'
-            'const ratio = window.devicePixelRatio;'
-            'return [box.width * ratio, box.height * ratio,'
-            '        Number(document.getElementById("canvas").dataset.scale)];')
+    def laid_out(self, made_for, what):
+        """Waits until made_for(shown) is true of the page's last layout, and returns what it
+        showed: the canvas's size in the display's pixels, the page's scale, the stamp of what
+        the layout was made for, and the screen box's size now. All are read at one moment, so
+        that a layout coming meanwhile cannot mix two."""
+        def snapshot():
+            shown = self.browser.script(
+                'const canvas = document.getElementById("canvas");'
+                'const box = canvas.getBoundingClientRect();'
+                'const room = document.getElementById("screen").getBoundingClientRect();'
+                'const ratio = window.devicePixelRatio;'
+                'return {width: box.width * ratio, height: box.height * ratio,'
+                '        scale: Number(canvas.dataset.scale), layout: canvas.dataset.layout,'
+                '        room: "full screen " + room.width + "x" + room.height + " at " + ratio,'
+                '        roomPixels: [room.width * ratio, room.height * ratio],'
+                '        full: document.fullscreenElement && document.fullscreenElement.id};')
+            return shown if made_for(shown) else None
+        return wait_for(snapshot, 'a layout for ' + what)
+
+    def assert_picture_of_scale(self, shown, scale):
+        self.assertEqual(shown['scale'], scale)
+        # The layout keeps 1/64 of a CSS pixel, the display snaps it to its own pixels.
+        self.assertAlmostEqual(shown['width'], 640 * scale, delta=0.5)
+        self.assertAlmostEqual(shown['height'], 480 * scale, delta=0.5)
 
     def test_the_picture_takes_whole_steps_of_the_displays_pixels(self):
         # Window size, the display's pixels per CSS pixel, and the largest whole scale for which
-        # the picture and the buttons beside it fit.
+        # the picture and the buttons beside it fit. The third case keeps the scale of the one
+        # before it, so only the layout's stamp tells the page's new layout from its last one.
         cases = [((1400, 1000), 1, 1), ((2000, 1600), 1, 2), ((1400, 1000), 1.5, 2),
                  ((700, 500), 1, 1)]
         self.browser.open(self.url + '?/nointro')
@@ -226,25 +244,28 @@ class ScaleTest(PageTest):
                 self.browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
                     'width': width, 'height': height, 'deviceScaleFactor': ratio,
                     'mobile': False})
-                wait_for(lambda: self.shown()[2] == scale, 'the scale %d' % scale)
-                # The layout keeps 1/64 of a CSS pixel, the display snaps it to its own pixels.
-                shown = self.shown()
-                self.assertAlmostEqual(shown[0], 640 * scale, delta=0.5)
-                self.assertAlmostEqual(shown[1], 480 * scale, delta=0.5)
+                stamp = 'window %dx%d at %g' % (width, height, ratio)
+                shown = self.laid_out(lambda shown: shown['layout'] == stamp, stamp)
+                self.assert_picture_of_scale(shown, scale)
 
     def test_f11_switches_full_screen_and_the_picture_fills_it_by_whole_steps(self):
+        # A window of 1400 x 1000 takes scale 1, the buttons beside it; the whole of it takes 2.
         self.browser.open(self.url + '?/nointro')
+        self.browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': 1400, 'height': 1000, 'deviceScaleFactor': 1, 'mobile': False})
+        shown = self.laid_out(lambda shown: shown['layout'] == 'window 1400x1000 at 1',
+                              'the window of 1400 x 1000')
+        self.assert_picture_of_scale(shown, 1)
         self.browser.press([web_page.Keys.F11])
-        wait_for(lambda: self.browser.script(
-            'return document.fullscreenElement && document.fullscreenElement.id') == 'screen',
-            'full screen')
-        room = self.browser.script('const box = document.getElementById("screen")'
-                                   '.getBoundingClientRect(); return [box.width, box.height];')
-        scale = max(1, int(min(room[0] / 640, room[1] / 480)))
-        wait_for(lambda: self.shown()[2] == scale, 'the full screen\'s scale')
+        shown = self.laid_out(lambda shown: shown['full'] == 'screen' and
+                              shown['layout'] == shown['room'], 'the full screen as it is now')
+        scale = int(min(shown['roomPixels'][0] / 640, shown['roomPixels'][1] / 480))
+        self.assertGreater(scale, 1, 'the full screen has room for a larger picture')
+        self.assert_picture_of_scale(shown, scale)
         self.browser.press([web_page.Keys.F11])
-        wait_for(lambda: self.browser.script('return document.fullscreenElement') is None,
-                 'the window again')
+        shown = self.laid_out(lambda shown: shown['full'] is None and
+                              shown['layout'].startswith('window '), 'the window again')
+        self.assert_picture_of_scale(shown, 1)
 
 
 def square_wave(tones, samples, rate=44100, loudness=8000):
