@@ -58,13 +58,18 @@ class PageTest(unittest.TestCase):
 class RoundTest(PageTest):
     def test_a_round_into_the_top_ten_is_the_simulators_and_outlasts_a_reload(self):
         sim = self.simulator('sim')
+        steps = round_into_the_top_ten('Web')
+        sim.run(web_page.script_of(steps), ['/only', '1'])
         self.browser.open(self.url + '?/only+1')
-        web_page.play(self.browser, sim, round_into_the_top_ten('Web'), ['/only', '1'],
-                      self.folder)
+        name_typed = next(n for n, step in enumerate(steps) if step[1] == 'dialog') + 1
+        web_page.follow(self.browser, sim, steps[:name_typed], self.folder)
+        # The default table was saved as the game started; the entry is a save of its own.
+        saves = self.browser.saves_done()
+        web_page.follow(self.browser, sim, steps[name_typed:], self.folder)
         self.assertEqual(self.browser.messages(), '')
 
         # Kept as soon as the game waits in the menu, as a page may be closed at any moment.
-        self.browser.wait_saved_after(0)
+        self.browser.wait_saved_after(saves)
         self.browser.driver.refresh()
         wait_for(lambda: self.browser.script('return !!(window.Module && Module.quarriPage &&'
                                              ' Module.quarriPage.firstPictureMs)'),
