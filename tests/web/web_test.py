@@ -323,27 +323,40 @@ class SoundTest(PageTest):
 
 
 class ProcessorTest(PageTest):
-    """Chromium's own account of the page's main thread over 20 s: near nothing at rest in the
-    menu (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little
-    in a round, where the game wakes a hundred times a second."""
+    """Chromium's own account of the page's main thread: near nothing at rest in the menu
+    (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little in a
+    round, where the game wakes a hundred times a second. Each is a case of its own, so that
+    neither waits for the other's page."""
 
-    def test_the_page_costs_nearly_nothing_at_rest_and_little_in_a_round(self):
+    AT_REST = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+               ('picture', 'unlimited', 60, None)]
+    ARGUMENTS = ['/nointro', '/only', '1']
+
+    def into(self, steps):
         sim = self.simulator('sim')
-        at_rest = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
-                   ('picture', 'unlimited', 60, None)]
-        in_a_round = [('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
-                      ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX)]
-        arguments = ['/nointro', '/only', '1']
-        sim.run(web_page.script_of(at_rest + in_a_round), arguments)
+        sim.run(web_page.script_of(steps), self.ARGUMENTS)
         self.browser.open(self.url + '?/nointro+/only+1')
-        web_page.follow(self.browser, sim, at_rest, self.folder)
+        web_page.follow(self.browser, sim, steps, self.folder)
+
+
+class ProcessorAtRestTest(ProcessorTest):
+    def test_the_page_costs_nearly_nothing_at_rest_in_the_menu(self):
+        # Down starts the sound, which rests after 5 s; the window is three times as long, so
+        # that nothing the page might do every few seconds at rest goes unseen.
+        self.into(self.AT_REST)
         wait_for(lambda: self.browser.script('return document.body.dataset.sound') == 'resting',
                  'the sound resting after 5 s of silence')
-        idle = self.browser.cpu_shares(20)
+        idle = self.browser.cpu_shares(15)
         print('idle in the menu, shares of a core:', idle, file=sys.stderr)
         self.assertLess(idle['page'], 0.005)
-        web_page.follow(self.browser, sim, in_a_round, self.folder)
-        busy = self.browser.cpu_shares(20)
+
+
+class ProcessorInARoundTest(ProcessorTest):
+    def test_the_page_costs_little_in_a_round(self):
+        # A thousand of the game's wakes.
+        self.into(self.AT_REST + [('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
+                                  ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX)])
+        busy = self.browser.cpu_shares(10)
         print('in a round, shares of a core:', busy, file=sys.stderr)
         self.assertLess(busy['page'], 0.25)
 
