@@ -152,11 +152,16 @@ class Browser:
         return self.text('messages')
 
     def saves_done(self):
-        return self.script('return Module.quarriPage.savesDone')
+        """The saves to IndexedDB done, once none is under way or owed: a count taken while the
+        game's own first save runs would let that save pass for a later one."""
+        return wait_for(lambda: self.script('const page = Module.quarriPage;'
+                                            'return page.storageIdle() && [page.savesDone];'),
+                        'the folder at rest')[0]
 
     def wait_saved_after(self, saves_before):
-        wait_for(lambda: self.script('return Module.quarriPage.storageIdle()') and
-                 self.saves_done() > saves_before, 'the folder saved to IndexedDB')
+        wait_for(lambda: self.script('const page = Module.quarriPage;'
+                                     'return page.storageIdle() && page.savesDone > arguments[0];',
+                                     saves_before), 'the folder saved to IndexedDB')
 
     def click(self, element_id):
         self.driver.find_element(By.ID, element_id).click()

@@ -58,13 +58,18 @@ class PageTest(unittest.TestCase):
 class RoundTest(PageTest):
     def test_a_round_into_the_top_ten_is_the_simulators_and_outlasts_a_reload(self):
         sim = self.simulator('sim')
+        steps = round_into_the_top_ten('Web')
+        sim.run(web_page.script_of(steps), ['/only', '1'])
         self.browser.open(self.url + '?/only+1')
-        web_page.play(self.browser, sim, round_into_the_top_ten('Web'), ['/only', '1'],
-                      self.folder)
+        name_typed = next(n for n, step in enumerate(steps) if step[1] == 'dialog') + 1
+        web_page.follow(self.browser, sim, steps[:name_typed], self.folder)
+        # The default table was saved as the game started; the entry is a save of its own.
+        saves = self.browser.saves_done()
+        web_page.follow(self.browser, sim, steps[name_typed:], self.folder)
         self.assertEqual(self.browser.messages(), '')
 
         # Kept as soon as the game waits in the menu, as a page may be closed at any moment.
-        self.browser.wait_saved_after(0)
+        self.browser.wait_saved_after(saves)
         self.browser.driver.refresh()
         wait_for(lambda: self.browser.script('return !!(window.Module && Module.quarriPage &&'
                                              ' Module.quarriPage.firstPictureMs)'),
@@ -207,17 +212,35 @@ class HelpTest(PageTest):
 
 
 class ScaleTest(PageTest):
-    def shown(self):
-        """The canvas's size in the display's pixels, and the page's scale."""
-        return self.browser.script(
-            'const box = document.getElementById("canvas").getBoundingClientRect();'
-            'const ratio = window.devicePixelRatio;'
-            'return [box.width * ratio, box.height * ratio,'
-            '        Number(document.getElementById("canvas").dataset.scale)];')
+    def laid_out(self, made_for, what):
+        """Waits until made_for(shown) is true of the page's last layout, and returns what it
+        showed: the canvas's size in the display's pixels, the page's scale, the stamp of what
+        the layout was made for, and the screen box's size now. All are read at one moment, so
+        that a layout coming meanwhile cannot mix two."""
+        def snapshot():
+            shown = self.browser.script(
+                'const canvas = document.getElementById("canvas");'
+                'const box = canvas.getBoundingClientRect();'
+                'const room = document.getElementById("screen").getBoundingClientRect();'
+                'const ratio = window.devicePixelRatio;'
+                'return {width: box.width * ratio, height: box.height * ratio,'
+                '        scale: Number(canvas.dataset.scale), layout: canvas.dataset.layout,'
+                '        room: "full screen " + room.width + "x" + room.height + " at " + ratio,'
+                '        roomPixels: [room.width * ratio, room.height * ratio],'
+                '        full: document.fullscreenElement && document.fullscreenElement.id};')
+            return shown if made_for(shown) else None
+        return wait_for(snapshot, 'a layout for ' + what)
+
+    def assert_picture_of_scale(self, shown, scale):
+        self.assertEqual(shown['scale'], scale)
+        # The layout keeps 1/64 of a CSS pixel, the display snaps it to its own pixels.
+        self.assertAlmostEqual(shown['width'], 640 * scale, delta=0.5)
+        self.assertAlmostEqual(shown['height'], 480 * scale, delta=0.5)
 
     def test_the_picture_takes_whole_steps_of_the_displays_pixels(self):
         # Window size, the display's pixels per CSS pixel, and the largest whole scale for which
-        # the picture and the buttons beside it fit.
+        # the picture and the buttons beside it fit. The third case keeps the scale of the one
+        # before it, so only the layout's stamp tells the page's new layout from its last one.
         cases = [((1400, 1000), 1, 1), ((2000, 1600), 1, 2), ((1400, 1000), 1.5, 2),
                  ((700, 500), 1, 1)]
         self.browser.open(self.url + '?/nointro')
@@ -226,25 +249,28 @@ class ScaleTest(PageTest):
                 self.browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
                     'width': width, 'height': height, 'deviceScaleFactor': ratio,
                     'mobile': False})
-                wait_for(lambda: self.shown()[2] == scale, 'the scale %d' % scale)
-                # The layout keeps 1/64 of a CSS pixel, the display snaps it to its own pixels.
-                shown = self.shown()
-                self.assertAlmostEqual(shown[0], 640 * scale, delta=0.5)
-                self.assertAlmostEqual(shown[1], 480 * scale, delta=0.5)
+                stamp = 'window %dx%d at %g' % (width, height, ratio)
+                shown = self.laid_out(lambda shown: shown['layout'] == stamp, stamp)
+                self.assert_picture_of_scale(shown, scale)
 
     def test_f11_switches_full_screen_and_the_picture_fills_it_by_whole_steps(self):
+        # A window of 1400 x 1000 takes scale 1, the buttons beside it; the whole of it takes 2.
         self.browser.open(self.url + '?/nointro')
+        self.browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': 1400, 'height': 1000, 'deviceScaleFactor': 1, 'mobile': False})
+        shown = self.laid_out(lambda shown: shown['layout'] == 'window 1400x1000 at 1',
+                              'the window of 1400 x 1000')
+        self.assert_picture_of_scale(shown, 1)
         self.browser.press([web_page.Keys.F11])
-        wait_for(lambda: self.browser.script(
-            'return document.fullscreenElement && document.fullscreenElement.id') == 'screen',
-            'full screen')
-        room = self.browser.script('const box = document.getElementById("screen")'
-                                   '.getBoundingClientRect(); return [box.width, box.height];')
-        scale = max(1, int(min(room[0] / 640, room[1] / 480)))
-        wait_for(lambda: self.shown()[2] == scale, 'the full screen\'s scale')
+        shown = self.laid_out(lambda shown: shown['full'] == 'screen' and
+                              shown['layout'] == shown['room'], 'the full screen as it is now')
+        scale = int(min(shown['roomPixels'][0] / 640, shown['roomPixels'][1] / 480))
+        self.assertGreater(scale, 1, 'the full screen has room for a larger picture')
+        self.assert_picture_of_scale(shown, scale)
         self.browser.press([web_page.Keys.F11])
-        wait_for(lambda: self.browser.script('return document.fullscreenElement') is None,
-                 'the window again')
+        shown = self.laid_out(lambda shown: shown['full'] is None and
+                              shown['layout'].startswith('window '), 'the window again')
+        self.assert_picture_of_scale(shown, 1)
 
 
 def square_wave(tones, samples, rate=44100, loudness=8000):
@@ -297,27 +323,40 @@ class SoundTest(PageTest):
 
 
 class ProcessorTest(PageTest):
-    """Chromium's own account of the page's main thread over 20 s: near nothing at rest in the
-    menu (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little
-    in a round, where the game wakes a hundred times a second."""
+    """Chromium's own account of the page's main thread: near nothing at rest in the menu
+    (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little in a
+    round, where the game wakes a hundred times a second. Each is a case of its own, so that
+    neither waits for the other's page."""
 
-    def test_the_page_costs_nearly_nothing_at_rest_and_little_in_a_round(self):
+    AT_REST = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+               ('picture', 'unlimited', 60, None)]
+    ARGUMENTS = ['/nointro', '/only', '1']
+
+    def into(self, steps):
         sim = self.simulator('sim')
-        at_rest = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
-                   ('picture', 'unlimited', 60, None)]
-        in_a_round = [('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
-                      ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX)]
-        arguments = ['/nointro', '/only', '1']
-        sim.run(web_page.script_of(at_rest + in_a_round), arguments)
+        sim.run(web_page.script_of(steps), self.ARGUMENTS)
         self.browser.open(self.url + '?/nointro+/only+1')
-        web_page.follow(self.browser, sim, at_rest, self.folder)
+        web_page.follow(self.browser, sim, steps, self.folder)
+
+
+class ProcessorAtRestTest(ProcessorTest):
+    def test_the_page_costs_nearly_nothing_at_rest_in_the_menu(self):
+        # Down starts the sound, which rests after 5 s; the window is three times as long, so
+        # that nothing the page might do every few seconds at rest goes unseen.
+        self.into(self.AT_REST)
         wait_for(lambda: self.browser.script('return document.body.dataset.sound') == 'resting',
                  'the sound resting after 5 s of silence')
-        idle = self.browser.cpu_shares(20)
+        idle = self.browser.cpu_shares(15)
         print('idle in the menu, shares of a core:', idle, file=sys.stderr)
         self.assertLess(idle['page'], 0.005)
-        web_page.follow(self.browser, sim, in_a_round, self.folder)
-        busy = self.browser.cpu_shares(20)
+
+
+class ProcessorInARoundTest(ProcessorTest):
+    def test_the_page_costs_little_in_a_round(self):
+        # A thousand of the game's wakes.
+        self.into(self.AT_REST + [('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
+                                  ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX)])
+        busy = self.browser.cpu_shares(10)
         print('in a round, shares of a core:', busy, file=sys.stderr)
         self.assertLess(busy['page'], 0.25)
 

@@ -34,6 +34,11 @@
     canvas.style.width = (640 * scale / ratio) + 'px';
     canvas.style.height = (480 * scale / ratio) + 'px';
     canvas.dataset.scale = scale;
+    // What this layout was made for, so that one watching the page (its tests) can tell a new
+    // layout from the last one when both come to the same scale.
+    canvas.dataset.layout = (full ? 'full screen ' + room.width + 'x' + room.height
+                                  : 'window ' + window.innerWidth + 'x' + window.innerHeight) +
+                            ' at ' + ratio;
   }
 
   function toggleFullScreen() {
