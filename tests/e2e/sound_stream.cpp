@@ -47,13 +47,43 @@ double Tone::Hz(int i, int rate) const {
     return rate / 2.0 / static_cast<double>(wave.length);
 }
 
+namespace {
+
+// Half-waves within a sweep jitter by a sample, as the wave's phase steps in whole samples.
+constexpr std::size_t Jitter = 1;
+
+// Whether the pitch rose over the silence before `from`, from a tone that had reached `reached`
+// samples a half-wave. The first half-wave after a dropout is cut short, and the last of a run may
+// be, so only the second of a run of three or more is sure to be whole; a shorter run, as at the
+// end of a tone, is taken as the rest of it.
+bool RisesAfter(const std::vector<HalfWave>& waves, std::size_t from, std::size_t reached) {
+    const auto joined = [&](std::size_t i) {
+        return i < waves.size() && waves[i].start == waves[i - 1].start + waves[i - 1].length;
+    };
+    return joined(from + 1) && joined(from + 2) && waves[from + 1].length + Jitter < reached;
+}
+
+} // namespace
+
 std::vector<Tone> Tones(const std::vector<std::int16_t>& samples, std::size_t gap) {
+    const std::vector<HalfWave> waves = HalfWaves(samples);
     std::vector<Tone> tones;
-    for (const HalfWave& wave : HalfWaves(samples)) {
-        if (tones.empty() || wave.start >= tones.back().Start() + tones.back().Length() + gap) {
+    // The tone's pitch so far, as its longest half-wave: it never rises within a tone, and a
+    // half-wave cut short is shorter than its pitch.
+    std::size_t reached = 0;
+    for (std::size_t i = 0; i < waves.size(); ++i) {
+        const HalfWave& wave = waves[i];
+        bool starts = tones.empty();
+        if (!starts) {
+            const std::size_t end = tones.back().Start() + tones.back().Length();
+            starts = wave.start >= end + gap || (wave.start > end && RisesAfter(waves, i, reached));
+        }
+        if (starts) {
             tones.push_back({{}, 0});
+            reached = 0;
         }
         tones.back().waves.push_back(wave);
+        reached = std::max(reached, wave.length);
         const auto value = static_cast<std::int16_t>(std::abs(samples[wave.start]));
         tones.back().peak = std::max(tones.back().peak, value);
     }

@@ -31,7 +31,11 @@ struct Tone {
     double Hz(int i, int rate) const;
 };
 
-// The tones in the samples: runs of half-waves with no silence of `gap` samples or more between.
+// The tones in the samples, told apart as the game makes them: each falls in pitch from silence
+// and ends in silence, and the next starts higher than the last one ended. A silence of `gap`
+// samples or more ends a tone; a shorter one ends it only where the pitch rises after it, so two
+// tones that touch are two, and a dropout in the middle of a tone stays in it, which its length
+// then shows.
 std::vector<Tone> Tones(const std::vector<std::int16_t>& samples, std::size_t gap);
 
 // One of the game's falling tones: `ms` long from about `fromHz`, each step of its pitch lower
