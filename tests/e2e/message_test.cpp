@@ -73,6 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"NotAReplay", {"--play", "file"}, 2, "quarri: file: "}),
     CaseName<FailureCase>);
 
+// The box and the game's window close while the test still holds their ids: a window that has
+// gone is simply not there for the test's own calls on the X server, which would otherwise end the
+// test with the game's X error.
+TEST_F(FailureTest, AWindowThatHasGoneIsNotThere) {
+    fs::create_directories(gameDir());
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
+    game.Window();
+    game.CloseWindow();
+    ASSERT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Icon(), Picture{});
+    game.MarkMinimised(true);
+    game.CloseWindow();
+    game.KillWindow();
+    EXPECT_TRUE(MessageBoxes(*x).empty());
+    EXPECT_FALSE(QuarrifexWindowExists(*x));
+}
+
 // Started from a terminal, the player reads the line there, and the game ends at once.
 TEST_F(FailureTest, ShowsNoBoxWhenStandardErrorIsATerminal) {
     Prepare();

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -77,6 +78,56 @@ Picture ParseXwd(const std::string& data) {
     }
     return picture;
 }
+
+// A connection of the test's own to the X server, closed with the object.
+class XConnection {
+  public:
+    explicit XConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+    ~XConnection() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    Display* get() const { return display; }
+
+  private:
+    Display* display;
+};
+
+// Xlib's default answer to an error is to end the process, which would leave the test's X server
+// and a game waiting on its box. Every call on a window the test does not own goes under one of
+// these: the window may have gone since it was found, and is then simply not there.
+class XErrorsCaught {
+  public:
+    explicit XErrorsCaught(Display* display_) : display(display_) {
+        XSync(display, False);
+        caught = 0;
+        previous = XSetErrorHandler(Count);
+    }
+    ~XErrorsCaught() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    XErrorsCaught(const XErrorsCaught&) = delete;
+    XErrorsCaught& operator=(const XErrorsCaught&) = delete;
+    // Whether any call so far failed, once the server has answered them all.
+    bool Any() {
+        XSync(display, False);
+        return caught != 0;
+    }
+
+  private:
+    static int Count(Display*, XErrorEvent*) {
+        ++caught;
+        return 0;
+    }
+    // Xlib's handler is the process's and takes no state of its own.
+    static inline int caught = 0;
+    Display* display;
+    XErrorHandler previous = nullptr;
+};
 
 // Unless the test sets XDG_DATA_HOME, the game plays in the folder it starts in, as it did before
 // it had a data folder; its config file lies beside that folder unless XDG_CONFIG_HOME is set.
@@ -181,6 +232,8 @@ XServer::XServer(const std::string& screen) {
     }
     pid = fork();
     if (pid == 0) {
+        // A test that dies takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(ready[0]);
         Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
         Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
@@ -320,40 +373,47 @@ bool Game::WaitForPicture(const Picture& expected, std::string& why,
 }
 
 void Game::MarkMinimised(bool minimised) {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     ASSERT_NE(display, nullptr);
     Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    const XErrorsCaught errors(display);
     XChangeProperty(display, static_cast<::Window>(std::stoul(Window())),
                     XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&hidden), minimised ? 1 : 0);
-    XSync(display, False);
-    XCloseDisplay(display);
 }
 
 void Game::CloseWindow() {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<::Window>(std::stoul(Window()));
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-    XCloseDisplay(display);
+    {
+        const XErrorsCaught errors(display);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = static_cast<::Window>(std::stoul(Window()));
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    }
 }
 
 void Game::KillWindow() {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     ASSERT_NE(display, nullptr);
-    XKillClient(display, static_cast<XID>(std::stoul(Window())));
-    XSync(display, False);
-    XCloseDisplay(display);
+    {
+        const XErrorsCaught errors(display);
+        XKillClient(display, static_cast<XID>(std::stoul(Window())));
+    }
 }
 
 Picture Game::Icon() {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     if (display == nullptr) {
         ADD_FAILURE() << "no display";
         return {};
@@ -362,13 +422,15 @@ Picture Game::Icon() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
+    XErrorsCaught errors(display);
     XGetWindowProperty(display, static_cast<::Window>(std::stoul(Window())),
                        XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL,
                        &type, &format, &count, &after, &data);
     Picture icon;
     // Each cardinal of the property is a long here, whatever its 32 bits on the wire.
     const auto* values = reinterpret_cast<const unsigned long*>(data);
-    if (data != nullptr && format == 32 && count >= 2 && values[0] * values[1] <= count - 2) {
+    if (!errors.Any() && data != nullptr && format == 32 && count >= 2 &&
+        values[0] * values[1] <= count - 2) {
         icon.width = static_cast<int>(values[0]);
         icon.height = static_cast<int>(values[1]);
         for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
@@ -376,7 +438,6 @@ Picture Game::Icon() {
         }
     }
     XFree(data);
-    XCloseDisplay(display);
     return icon;
 }
 
@@ -478,7 +539,8 @@ bool QuarrifexWindowExists(const XServer& x) {
 }
 
 std::vector<unsigned long> MessageBoxes(const XServer& x) {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     if (display == nullptr) {
         ADD_FAILURE() << "cannot reach the X server " << x.Display();
         return {};
@@ -510,6 +572,7 @@ std::vector<unsigned long> MessageBoxes(const XServer& x) {
     ::Window* children = nullptr;
     unsigned count = 0;
     std::vector<unsigned long> boxes;
+    XErrorsCaught errors(display);
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes{};
@@ -523,6 +586,5 @@ std::vector<unsigned long> MessageBoxes(const XServer& x) {
         }
         XFree(children);
     }
-    XCloseDisplay(display);
     return boxes;
 }
