@@ -52,7 +52,7 @@ TEST_P(FailureBox, ShowsTheLineAfterTheWindowHasGoneAndEndsWhenItIsClosed) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 
     const std::string box = std::to_string(boxes.front());
-    RunCommand({"xdotool", "windowfocus", "--sync", box}, x->Display());
+    FocusWindow(*x, box);
     RunCommand({"xdotool", "key", "Return"}, x->Display());
     EXPECT_EQ(game.Wait(), std::optional<int>(c.status)) << game.Errors();
     EXPECT_TRUE(MessageBoxes(*x).empty());

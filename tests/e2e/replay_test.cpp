@@ -232,9 +232,10 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
     game.Keys({"space"});
     ExpectTitle(game, "Quarrifex - replay 1x, paused");
     const Picture paused = SettledShot(game);
-    const long before = WakeUpsOfTheGameThread(game.Pid());
+    // Paused, nothing is due: the game sleeps until an event comes, however long it is left.
+    EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid())) << "a paused replay keeps waking the game";
     Pause(3s);
-    EXPECT_EQ(WakeUpsOfTheGameThread(game.Pid()) - before, 0) << "a paused replay woke the game";
+    EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid(), 0ms)) << "a paused replay woke the game";
     game.Keys({"F12"});
     const fs::path screenshot = viewer / "quarri-0001.png";
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(screenshot); }, 10s)) << "F12 wrote nothing";

@@ -2,7 +2,9 @@
 #pragma once
 #include "test_support.h"
 #include "x_session.h"
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -14,6 +16,8 @@ class WindowTest : public testing::Test {
     // Skips the test when a program it needs is missing, and fails it where CI runs, as
     // scripts/setup.sh installs them all there.
     void SetUp() override;
+    // Keeps the folder of a test that failed, with the pictures that did not match.
+    void TearDown() override;
     // What the test needs besides the X server and the tools that drive the window.
     virtual std::vector<std::string> MorePrograms() const { return {}; }
     // The X server's screen the test starts with.
@@ -52,5 +56,14 @@ bool MatchesDigitPattern(const std::string& text, const std::string& pattern);
 // safe; nothing when `file` is not one.
 std::optional<int> EntryReplayScore(const std::string& file, const std::string& safeName);
 
-// The sleeps the game's own thread has made so far: each time it gave up the processor.
-long WakeUpsOfTheGameThread(pid_t pid);
+// Waits until the game's own thread sleeps with nothing due, as it does standing still: in its
+// wait for the display with no deadline. False when it did not within the timeout.
+bool WaitUntilAsleepWithoutEnd(pid_t pid, std::chrono::milliseconds timeout = 10s);
+
+// Waits until the recording holds what `holds` looks for; fails the test, saying what it waited
+// for, when it still does not at the timeout.
+void WaitForRecording(const std::filesystem::path& file,
+                      const std::function<bool(const std::vector<std::int16_t>&)>& holds,
+                      const std::string& what, std::chrono::milliseconds timeout = 15s);
+// Whether the samples hold `count` tones and then at least `ms` of silence.
+bool TonesThenSilence(const std::vector<std::int16_t>& samples, std::size_t count, int ms);

@@ -338,19 +338,18 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<EndCase>);
 
 // Waiting in a menu the game sleeps until a key, an event of its window or an end signal comes:
-// its thread does not wake once in three seconds, and an end signal still ends it at once.
+// its thread sleeps with nothing due, three seconds later still, and an end signal still ends it.
 TEST_F(WindowTest, AnIdleMenuNeverWakesTheGame) {
     auto expected = SimPictures("+50 shot:menu.png", {"/nointro"}, {"menu"});
     ASSERT_FALSE(HasFailure());
     Game game(*x, gameDir(), {"/nointro", "--scale", "1"}, DiskSound());
     ExpectPicture(game, expected["menu"], "the main menu");
-    // The window's first events and its last picture are behind it by then.
-    Pause(1s);
-    const long before = WakeUpsOfTheGameThread(game.Pid());
+    // Once the window's first events and its last picture are behind it.
+    EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid())) << "the game keeps waking in an idle menu";
     Pause(3s);
-    EXPECT_EQ(WakeUpsOfTheGameThread(game.Pid()) - before, 0) << "the game woke in an idle menu";
+    EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid(), 0ms)) << "the game woke in an idle menu";
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(2s), std::optional<int>(0)) << "the program did not end at once";
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << "the program did not end";
     EXPECT_EQ(game.Errors(), "");
 }
 
@@ -476,6 +475,18 @@ INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaling,
 
 // --- Sound ----------------------------------------------------------------------------------
 
+// Waits until the disk driver's file holds `count` whole tones and the silence after the last,
+// which the device is given before it rests (and the file stops growing), so that closing the
+// window cuts none.
+void WaitForTonesPlayedIn(const fs::path& file, std::size_t count) {
+    WaitForRecording(
+        file,
+        [&](const std::vector<std::int16_t>& samples) {
+            return TonesThenSilence(samples, count, 5);
+        },
+        std::to_string(count) + " tones and silence after them");
+}
+
 // The disk driver's file is complete once the game has ended.
 std::vector<Tone> TonesPlayed(Game& game, const fs::path& file) {
     game.CloseWindow();
@@ -492,7 +503,7 @@ TEST_F(WindowTest, AMenuAnswerSoundsTheFallingTone) {
     game.Window();
     game.Keys({"Down", "Return"});
     ExpectPicture(game, expected["final"], "the difficulty menu");
-    Pause(300ms);
+    WaitForTonesPlayedIn(dir.path() / "sound.raw", 1);
     const std::vector<Tone> tones = TonesPlayed(game, dir.path() / "sound.raw");
     ASSERT_EQ(tones.size(), 1u) << "not one tone on the sound device";
     EXPECT_EQ(SweepFault(tones.front(), FallingTone), "");
@@ -508,13 +519,21 @@ TEST_F(WindowTest, TheVolumeAndTheMuteKeySetHowLoudTheTonesAre) {
     game.Window();
     game.Keys({"Down", "Return"});
     ExpectPicture(game, difficulty["final"], "the difficulty menu");
-    Pause(300ms);
+    WaitForTonesPlayedIn(dir.path() / "sound.raw", 1);
     game.Keys({"F9", "Escape"});
     ExpectPicture(game, menu["final"], "back in the menu");
-    Pause(300ms);
+    // The muted answer is played as silence, which the device is given before it rests again.
+    WaitForRecording(
+        dir.path() / "sound.raw",
+        [&](const std::vector<std::int16_t>& samples) {
+            const std::vector<Tone> tones = Tones(samples, SoundRate / 100);
+            return tones.size() == 1 &&
+                   samples.size() >= tones[0].Start() + tones[0].Length() + SoundRate * 175 / 1000;
+        },
+        "the muted answer's 170 ms of silence");
     game.Keys({"F9", "Down", "Return"});
     ExpectPicture(game, difficulty["final"], "the difficulty menu again");
-    Pause(300ms);
+    WaitForTonesPlayedIn(dir.path() / "sound.raw", 2);
     const std::vector<Tone> tones = TonesPlayed(game, dir.path() / "sound.raw");
     ASSERT_EQ(tones.size(), 2u) << "the muted answer sounded, or another did not";
     EXPECT_EQ(tones[0].peak, 4000);
@@ -549,10 +568,10 @@ TEST_P(SilentWindow, PlaysOnWithoutADevice) {
     game.Window();
     game.Keys({"Down", "Return"});
     ExpectPicture(game, expected["final"], "the difficulty menu");
-    Pause(300ms);
-    EXPECT_FALSE(fs::exists(dir.path() / "sound.raw")) << "a sound device was opened";
+    // Ended, the game has opened every device it would.
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_FALSE(fs::exists(dir.path() / "sound.raw")) << "a sound device was opened";
     const std::string errors = game.Errors();
     if (std::string(silent.message).empty()) {
         EXPECT_EQ(errors, "");

@@ -151,6 +151,10 @@ std::vector<std::string> QuarriInTestFolders(const std::filesystem::path& dir,
 
 } // namespace
 
+std::filesystem::path KeptTestFolder(const std::filesystem::path& folder) {
+    return folder.string() + "-failed";
+}
+
 std::string QuarriUnderTest() {
     const char* installed = std::getenv("QUARRI_UNDER_TEST");
     return installed != nullptr ? installed : QUARRI_PATH;
@@ -283,7 +287,7 @@ CommandResult RunCommand(const std::vector<std::string>& command, const std::str
 Game::Game(const XServer& x_, const std::filesystem::path& dir,
            const std::vector<std::string>& args, const Environment& env, int errorFd,
            const std::string& program)
-    : x(x_), errorFile(dir.string() + ".stderr") {
+    : x(x_), errorFile(dir.string() + ".stderr"), testFolder(dir.parent_path()) {
     std::filesystem::create_directories(dir);
     pid = fork();
     if (pid == 0) {
@@ -329,19 +333,28 @@ const std::string& Game::Window() {
     return window;
 }
 
+void FocusWindow(const XServer& x, const std::string& window) {
+    // xdotool waits for the focus without end.
+    const CommandResult focused =
+        RunCommand({"timeout", "10", "xdotool", "windowfocus", "--sync", window}, x.Display());
+    if (focused.status != 0) {
+        ADD_FAILURE() << "the window " << window << " did not take the keyboard focus within 10 s";
+    }
+}
+
 void Game::Keys(const std::vector<std::string>& keys, int delayMs) {
-    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
+    FocusWindow(x, Window());
     std::vector<std::string> command = {"xdotool", "key", "--delay", std::to_string(delayMs)};
     command.insert(command.end(), keys.begin(), keys.end());
     RunCommand(command, x.Display());
 }
 
 void Game::Focus() {
-    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
+    FocusWindow(x, Window());
 }
 
 void Game::Type(const std::string& text) {
-    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
+    FocusWindow(x, Window());
     RunCommand({"xdotool", "type", "--delay", "40", text}, x.Display());
 }
 
@@ -359,13 +372,12 @@ bool Game::WaitForPicture(const Picture& expected, std::string& why,
             return true;
         }
         if (std::chrono::steady_clock::now() > until) {
-            const auto kept = std::filesystem::temp_directory_path() /
-                              (std::string("quarri-e2e-") +
-                               testing::UnitTest::GetInstance()->current_test_info()->name());
-            std::filesystem::create_directories(kept.parent_path());
-            WritePng(kept.string() + "-expected.png", expected);
-            WritePng(kept.string() + "-shown.png", shown);
-            why += " (pictures kept as " + kept.string() + "-*.png)";
+            // In the test's own folder, which is kept when it fails.
+            const std::string name = "picture-" + std::to_string(++picturesKept);
+            WritePng(testFolder / (name + "-expected.png"), expected);
+            WritePng(testFolder / (name + "-shown.png"), shown);
+            why += " (pictures kept as " + (KeptTestFolder(testFolder) / name).string() +
+                   "-expected.png and -shown.png)";
             return false;
         }
         std::this_thread::sleep_for(50ms);
@@ -455,14 +467,26 @@ FocusTakingWindow::FocusTakingWindow(const XServer& x) {
                                  WhitePixel(opened, screen));
     XSelectInput(opened, window, StructureNotifyMask | FocusChangeMask);
     XMapRaised(opened, window);
-    XEvent event{};
-    do {
-        XWindowEvent(opened, window, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
+    // The event of the type, or a failure once the server has not sent it for 10 s.
+    const auto await = [&](long mask, int type, const char* what) {
+        XEvent event{};
+        const bool came = WaitUntil(
+            [&] {
+                while (XCheckWindowEvent(opened, window, mask, &event)) {
+                    if (event.type == type) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            10s, 5ms);
+        if (!came) {
+            ADD_FAILURE() << "the other program's window " << what << " within 10 s";
+        }
+    };
+    await(StructureNotifyMask, MapNotify, "was not shown");
     XSetInputFocus(opened, window, RevertToNone, CurrentTime);
-    do {
-        XWindowEvent(opened, window, FocusChangeMask, &event);
-    } while (event.type != FocusIn);
+    await(FocusChangeMask, FocusIn, "did not take the focus");
 }
 
 FocusTakingWindow::~FocusTakingWindow() {
