@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 // The way into the level of QUAD.QTL on Easy, as the simulator and the window both take it.
 const std::string IntoTheLevel = "+50 Enter +50 Down Enter +50 text:quad Enter +50 Enter ";
 
-void EnterTheLevel(Game& game) {
-    LoadTourFile(game, "quad");
-    Pause(500ms);
-    game.Keys({"Return"});
-}
-
 enum class Away { FocusTaken, Minimised };
 
 struct AwayCase {
@@ -32,6 +26,10 @@ struct AwayCase {
 
 class AwayWindow : public WindowTest, public testing::WithParamInterface<AwayCase> {
   protected:
+    void EnterTheLevel(Game& game, const std::vector<std::string>& args) {
+        LoadTourFile(game, "quad", args);
+        game.Keys({"Return"});
+    }
     void WriteTheLevel() {
         WriteBytes(simDir() / "QUAD.QTL", FourRowLevel());
         fs::create_directories(gameDir());
@@ -62,7 +60,7 @@ TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
     std::vector<std::string> gameArgs = args;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
     Game game(*x, gameDir(), gameArgs);
-    EnterTheLevel(game);
+    EnterTheLevel(game, args);
     ExpectPicture(game, expected["spawned"], "the first piece where it came in");
     {
         std::optional<FocusTakingWindow> other;
@@ -132,7 +130,8 @@ TEST_F(WindowTest, ATonePausedWithTheGameGoesOnForWhatWasLeftOfIt) {
     std::vector<std::string> gameArgs = args;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
     Game game(*x, gameDir(), gameArgs, DiskSound());
-    EnterTheLevel(game);
+    LoadTourFile(game, "quad", args);
+    game.Keys({"Return"});
     ExpectPicture(game, expected["round"], "the level with its first piece");
     game.Keys({"Next"});
     // The landing tone and the flash of the rows come first. The focus goes once the four-row

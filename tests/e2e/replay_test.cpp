@@ -262,12 +262,13 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
 TEST_F(ReplayTest, HoldsTheFilesReadAndLeavesOutTheTimeStoodStill) {
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "QUAD.QTL", FourRowLevel());
+    WriteBytes(simDir() / "QUAD.QTL", FourRowLevel());
+    const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
     const auto started = std::chrono::steady_clock::now();
     Picture last;
     {
         Game game(*x, gameDir(), {"/nointro", "/only", "1", "/nosound", "--scale", "1"});
-        LoadTourFile(game, "quad");
-        Pause(500ms);
+        LoadTourFile(game, "quad", args);
         game.Keys({"Return"});
         Pause(500ms);
         game.MarkMinimised(true);

@@ -77,15 +77,21 @@ void Pause(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
 }
 
-void LoadTourFile(Game& game, const std::string& name) {
+void WindowTest::LoadTourFile(Game& game, const std::string& name,
+                              const std::vector<std::string>& args) {
+    auto steps = SimPictures("+50 shot:tour-menu.png Enter +50 shot:tour-levels.png Down Enter "
+                             "+50 shot:tour-name.png text:" +
+                                 name + " Enter +50",
+                             args, {"tour-menu", "tour-levels", "tour-name"});
     game.Window();
-    Pause(500ms);
+    ExpectPicture(game, steps["tour-menu"], "the main menu");
     game.Keys({"Return"});
-    Pause(500ms);
+    ExpectPicture(game, steps["tour-levels"], "the Many Levels menu");
     game.Keys({"Down", "Return"});
-    Pause(500ms);
+    ExpectPicture(game, steps["tour-name"], "the tour file's name asked for");
     game.Type(name);
     game.Keys({"Return"});
+    ExpectPicture(game, steps["final"], "the tour file " + name + " loaded");
 }
 
 std::vector<std::string> FilesIn(const fs::path& folder) {

@@ -31,6 +31,10 @@ class WindowTest : public testing::Test {
     std::filesystem::path gameDir() const { return dir.path() / "window"; }
     Environment DiskSound() const;
     void ExpectPicture(Game& game, const Picture& expected, const std::string& what);
+    // From the main menu, Many Levels and Load Tour, then the tour file's name typed and
+    // confirmed, each key once the window shows the simulator's picture of the step before, and
+    // back once it shows the file loaded. The file must be in the simulator's folder too.
+    void LoadTourFile(Game& game, const std::string& name, const std::vector<std::string>& args);
 
     TempDir dir;
     std::optional<XServer> x;
@@ -42,10 +46,6 @@ template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>
 }
 
 void Pause(std::chrono::milliseconds time);
-
-// From the main menu, Many Levels and Load Tour, then the tour file's name typed and confirmed,
-// each key once the last one's picture has had its time.
-void LoadTourFile(Game& game, const std::string& name);
 
 // Every file and folder below `folder`, relative to it and sorted; none when it does not exist.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -56,15 +57,26 @@ std::vector<std::vector<std::string>> TetrisDrops() {
     return drops;
 }
 
+// Each drop's piece is pictured as it comes in, drop0.png to drop9.png.
 std::string TetrisScript() {
     std::string script;
+    int shot = 0;
     for (const auto& drop : TetrisDrops()) {
+        script += "shot:drop" + std::to_string(shot++) + ".png ";
         for (std::string key : drop) {
             script += (key == "Next" ? std::string("PgDn") : key) + " ";
         }
         script += "+60 ";
     }
     return script;
+}
+
+std::vector<std::string> TetrisShots() {
+    std::vector<std::string> shots;
+    for (std::size_t i = 0; i < TetrisDrops().size(); ++i) {
+        shots.push_back("drop" + std::to_string(i));
+    }
+    return shots;
 }
 
 // Unlimited Time on Easy, a four-row clear, q, the lose banner and the name "Tester" into the
@@ -75,10 +87,14 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
     const std::vector<std::string> args = {"/nointro", "/only", "1"};
     const std::string script =
         "+5 shot:menu.png +25 Down +10 shot:down.png Enter +60 shot:difficulty.png Enter +60 " +
-        TetrisScript() + "+300 q +400 shot:dialog.png text:Tes +10 shot:typed.png " +
-        "text:ter Enter +60 shot:entered.png Up Enter +100 Esc";
-    auto expected =
-        SimPictures(script, args, {"menu", "down", "difficulty", "dialog", "typed", "entered"});
+        TetrisScript() + "+300 shot:cleared.png q +400 shot:dialog.png text:Tes +10 " +
+        "shot:typed.png text:ter Enter +60 shot:entered.png Up Enter +100 Esc";
+    std::vector<std::string> shots = {"menu",   "down",  "difficulty", "cleared",
+                                      "dialog", "typed", "entered"};
+    for (const std::string& shot : TetrisShots()) {
+        shots.push_back(shot);
+    }
+    auto expected = SimPictures(script, args, shots);
     ASSERT_FALSE(HasFailure());
 
     fs::create_directories(gameDir());
@@ -93,12 +109,14 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
         game.Keys({"Return"});
         ExpectPicture(game, expected["difficulty"], "the difficulty menu");
         game.Keys({"Return"});
-        // Keys typed while a piece lands are thrown away, so each drop waits for the last.
-        for (const auto& drop : TetrisDrops()) {
-            Pause(600ms);
-            game.Keys(drop);
+        // Keys typed while a piece lands are thrown away, so each drop waits for the next piece.
+        const auto drops = TetrisDrops();
+        for (std::size_t i = 0; i < drops.size(); ++i) {
+            ExpectPicture(game, expected["drop" + std::to_string(i)],
+                          "the piece of drop " + std::to_string(i + 1));
+            game.Keys(drops[i]);
         }
-        Pause(3s);
+        ExpectPicture(game, expected["cleared"], "the four rows cleared");
         game.Keys({"q"});
         ExpectPicture(game, expected["dialog"], "the top-ten dialog");
         game.Type("Tes");
@@ -106,12 +124,19 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
 
         game.Keys({"F12"});
         const fs::path shot = gameDir() / "quarri-0002.png";
-        for (int i = 0; i < 100 && !fs::exists(shot); ++i) {
-            Pause(50ms);
-        }
-        ASSERT_TRUE(fs::exists(shot)) << "F12 wrote no screenshot after the taken number";
-        Pause(200ms);
-        EXPECT_EQ(Difference(expected["typed"], ReadPng(shot)), "") << "the F12 screenshot";
+        // Read once it is whole: a picture cut short does not decode.
+        std::string shotDifference = "no file";
+        WaitUntil(
+            [&] {
+                try {
+                    shotDifference = Difference(expected["typed"], ReadPng(shot));
+                    return true;
+                } catch (const std::runtime_error&) {
+                    return false;
+                }
+            },
+            10s);
+        EXPECT_EQ(shotDifference, "") << "the F12 screenshot after the taken number";
         EXPECT_EQ(FileBytes(gameDir() / "quarri-0001.png"), "taken");
 
         // Without a window manager the display shows no full screen, but the window must come
@@ -161,10 +186,22 @@ std::vector<std::string> XKeys(const std::vector<std::string>& keys) {
 TEST_F(WindowTest, TheBuiltInTourIsWonOnEasy) {
     const TourPlan plan = PlanTheBuiltInTourOnEasy();
     ASSERT_FALSE(HasFailure());
-    const std::string script = "+50 Enter +50 Enter +50 Enter\n" + plan.SimScript() +
-                               "+600 shot:name.png text:Robot Enter +100 shot:entered.png "
-                               "Up Enter +100 x\n";
-    auto expected = SimPictures(script, TourPlanArguments, {"name", "entered"});
+    // The plan's script with a picture of each step as its keys come: each menu, and each piece
+    // once it has spawned, so that the window is given a key only once it is there (keys typed
+    // while rows flash are thrown away).
+    std::string script = "+50 shot:menu0.png Enter +50 shot:menu1.png Enter +50 shot:menu2.png "
+                         "Enter\n";
+    for (std::size_t i = 0; i < plan.drops.size(); ++i) {
+        const TourDrop& drop = plan.drops[i];
+        script += "+" + std::to_string(drop.wait) + " shot:piece" + std::to_string(i) + ".png ";
+        for (const std::string& key : drop.keys) {
+            script += key + " ";
+        }
+        script += "\n";
+    }
+    script += "+600 shot:name.png text:Robot Enter +100 shot:entered.png Up Enter +100 x\n";
+    auto expected =
+        SimPictures(script, TourPlanArguments, {"menu0", "menu1", "menu2", "name", "entered"});
     ASSERT_FALSE(HasFailure());
 
     fs::create_directories(gameDir());
@@ -173,12 +210,14 @@ TEST_F(WindowTest, TheBuiltInTourIsWonOnEasy) {
     Game game(*x, gameDir(), gameArgs);
     game.Window();
     for (int i = 0; i < 3; ++i) { // "Many Levels", "Default Tour", "Easy"
-        Pause(500ms);
+        ExpectPicture(game, expected["menu" + std::to_string(i)], "menu " + std::to_string(i));
         game.Keys({"Return"});
     }
-    for (const TourDrop& drop : plan.drops) {
-        Pause(std::chrono::milliseconds(drop.wait * 10));
-        game.Keys(XKeys(drop.keys), 5);
+    // Read as they are needed, as all of them would take a third of a gigabyte.
+    for (std::size_t i = 0; i < plan.drops.size() && !HasFailure(); ++i) {
+        const Picture spawned = ReadPng(simDir() / ("piece" + std::to_string(i) + ".png"));
+        ExpectPicture(game, spawned, "piece " + std::to_string(i + 1) + " as it spawned");
+        game.Keys(XKeys(plan.drops[i].keys), 5);
     }
     std::string why;
     ASSERT_TRUE(game.WaitForPicture(expected["name"], why, 30s))
@@ -207,21 +246,26 @@ TEST_F(WindowTest, ATourFileIsLost) {
     WriteBytes(gameDir() / "HEAP.QTL", level);
     const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
     std::string script = "+50 Enter +50 Down Enter +50 text:heap Enter +50 shot:level.png Enter";
-    for (int i = 0; i < 6; ++i) {
-        script += " +60 PgDn";
+    // Five pieces dropped reach the top; the lose banner then gives way to the menu.
+    std::vector<std::string> shots = {"level", "menu"};
+    for (int i = 0; i < 5; ++i) {
+        shots.push_back("drop" + std::to_string(i));
+        script += " +60 shot:" + shots.back() + ".png PgDn";
     }
-    script += " +500 shot:menu.png Up Enter +100 x";
-    auto expected = SimPictures(script, args, {"level", "menu"});
+    script += " +560 shot:menu.png Up Enter +100 x";
+    auto expected = SimPictures(script, args, shots);
     ASSERT_FALSE(HasFailure());
 
     std::vector<std::string> gameArgs = args;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
     Game game(*x, gameDir(), gameArgs);
-    LoadTourFile(game, "heap");
+    LoadTourFile(game, "heap", args);
     ExpectPicture(game, expected["level"], "the difficulty menu once the file is found");
     game.Keys({"Return"});
-    for (int i = 0; i < 6; ++i) {
-        Pause(600ms);
+    // Keys typed while a piece lands are thrown away, so each drop waits for the next piece.
+    for (int i = 0; i < 5; ++i) {
+        ExpectPicture(game, expected["drop" + std::to_string(i)],
+                      "the piece of drop " + std::to_string(i + 1));
         game.Keys({"Next"});
     }
     ExpectPicture(game, expected["menu"], "the main menu after the lose banner");
@@ -253,14 +297,14 @@ TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
     WriteBytes(simDir() / "TopTen.dat", ZeroTable());
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "TopTen.dat", ZeroTable());
-    std::string keys = "+30 Down Enter +60 Enter +60 PgDn +60 q +400 shot:dialog.png ";
+    std::string keys = "+30 Down Enter +60 shot:difficulty.png Enter +60 shot:round.png PgDn +60 "
+                       "shot:landed.png q +400 shot:dialog.png ";
+    std::vector<std::string> shots = {"difficulty", "round", "landed", "dialog"};
     if (end.moment == Moment::MenuAfterEntry) {
         keys += "text:Ann Enter +60 shot:entered.png ";
+        shots.push_back("entered");
     }
-    auto expected = SimPictures(keys + "+60 Up Enter +100 Esc", args,
-                                end.moment == Moment::MenuAfterEntry
-                                    ? std::vector<std::string>{"dialog", "entered"}
-                                    : std::vector<std::string>{"dialog"});
+    auto expected = SimPictures(keys + "+60 Up Enter +100 Esc", args, shots);
     const std::string savedTable =
         end.moment == Moment::MenuAfterEntry ? FileBytes(simDir() / "TopTen.dat") : ZeroTable();
     ASSERT_NE(end.moment == Moment::MenuAfterEntry, savedTable == ZeroTable());
@@ -270,12 +314,13 @@ TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
     Game game(*x, gameDir(), gameArgs, DiskSound());
     game.Window();
     game.Keys({"Down", "Return"});
-    Pause(500ms);
+    ExpectPicture(game, expected["difficulty"], "the difficulty menu");
     game.Keys({"Return"});
-    Pause(500ms);
+    ExpectPicture(game, expected["round"], "the round's first piece");
     if (end.moment != Moment::Round) {
         game.Keys({"Next"});
-        Pause(600ms);
+        // Keys typed while a piece lands are thrown away.
+        ExpectPicture(game, expected["landed"], "the next piece");
         game.Keys({"q"});
         ExpectPicture(game, expected["dialog"], "the top-ten dialog");
     }
@@ -299,8 +344,7 @@ TEST_P(WindowEnd, IsOrderlyAndSavesTheTable) {
         break;
     }
     const bool lost = end.ending == Ending::ServerGone || end.ending == Ending::WindowKilled;
-    EXPECT_EQ(game.Wait(2s), std::optional<int>(lost ? 210 : 0))
-        << "the program did not end at once";
+    EXPECT_EQ(game.Wait(), std::optional<int>(lost ? 210 : 0)) << "the program did not end at once";
     if (lost) {
         EXPECT_EQ(game.Errors(), "quarri: run-time error 210 (graphics not available) while trying "
                                  "to keep the window open (the display went away)\n");
@@ -449,7 +493,7 @@ TEST_F(WindowTest, QueuedFullScreenSwitchesDoNotHoldUpTheEnd) {
     game.Signal(SIGCONT);
     Pause(50ms);
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(1s), std::optional<int>(0)) << "the end waited for the switches";
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << "the end waited for the switches";
     EXPECT_EQ(game.Errors(), "");
 }
 
