@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -70,17 +69,7 @@ TEST_F(DataConfigTest, PlaysFromAReadOnlyFolderAndKeepsItsFilesInTheDataFolder) 
         game.Type("Ann");
         step({"Return"}, "entered.png", "the menu after the entry");
         game.Keys({"F12"});
-        // Whole once it decodes.
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                try {
-                    ReadPng(data / "quarri-0001.png");
-                    return true;
-                } catch (const std::runtime_error&) {
-                    return false;
-                }
-            },
-            10s))
+        EXPECT_TRUE(WaitUntil([&] { return !!WholePng(data / "quarri-0001.png"); }, 10s))
             << "F12 wrote no screenshot into the data folder";
         CloseAndExpectAnOrderlyEnd(game);
         EXPECT_EQ(game.Errors(), "");

@@ -119,9 +119,10 @@ class ReplayTest : public WindowTest {
 TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWindow) {
     const std::vector<std::string> args = {"/nointro", "/only", "1"};
     WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
-    auto expected = SimPictures("+30 Down Enter +60 Enter +60 PgDn +60 q +400 shot:dialog.png "
-                                "text:Tes/ter Enter +60 shot:entered.png",
-                                args, {"dialog", "entered"});
+    auto expected = SimPictures("+30 Down Enter +60 shot:difficulty.png Enter +60 shot:round.png "
+                                "PgDn +60 shot:landed.png q +400 shot:dialog.png text:Tes/ter "
+                                "Enter +60 shot:entered.png",
+                                args, {"difficulty", "round", "landed", "dialog", "entered"});
     ASSERT_FALSE(HasFailure());
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
@@ -133,11 +134,12 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
         Game game(*x, gameDir(), gameArgs, DiskSound());
         game.Window();
         game.Keys({"Down", "Return"});
-        Pause(500ms);
+        ExpectPicture(game, expected["difficulty"], "the difficulty menu");
         game.Keys({"Return"});
-        Pause(500ms);
+        ExpectPicture(game, expected["round"], "the round's first piece");
         game.Keys({"Next"});
-        Pause(600ms);
+        // Keys typed while a piece lands are thrown away.
+        ExpectPicture(game, expected["landed"], "the next piece");
         game.Keys({"q"});
         ExpectPicture(game, expected["dialog"], "the top-ten dialog");
         game.Type("Tes/ter");
@@ -238,9 +240,10 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
     EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid(), 0ms)) << "a paused replay woke the game";
     game.Keys({"F12"});
     const fs::path screenshot = viewer / "quarri-0001.png";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(screenshot); }, 10s)) << "F12 wrote nothing";
-    EXPECT_TRUE(WaitUntil([&] { return Difference(paused, ReadPng(screenshot)).empty(); }, 10s))
-        << "F12's picture is not the paused replay's";
+    std::optional<Picture> shot;
+    ASSERT_TRUE(WaitUntil([&] { return !!(shot = WholePng(screenshot)); }, 10s))
+        << "F12 wrote nothing";
+    EXPECT_EQ(Difference(paused, *shot), "") << "F12's picture is not the paused replay's";
     game.Keys({"Right", "Right", "Right", "Right", "Right"});
     ExpectTitle(game, "Quarrifex - replay 16x, paused");
     game.Keys({"Left"});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <sys/syscall.h>
 #include <thread>
 
@@ -92,6 +93,14 @@ void WindowTest::LoadTourFile(Game& game, const std::string& name,
     game.Type(name);
     game.Keys({"Return"});
     ExpectPicture(game, steps["final"], "the tour file " + name + " loaded");
+}
+
+std::optional<Picture> WholePng(const fs::path& file) {
+    try {
+        return ReadPng(file);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
 }
 
 std::vector<std::string> FilesIn(const fs::path& folder) {

@@ -47,6 +47,10 @@ template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>
 
 void Pause(std::chrono::milliseconds time);
 
+// The picture in a PNG file the game writes, once it is whole: nothing while it is missing or
+// still being written.
+std::optional<Picture> WholePng(const std::filesystem::path& file);
+
 // Every file and folder below `folder`, relative to it and sorted; none when it does not exist.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 

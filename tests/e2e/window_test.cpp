@@ -10,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -35,8 +34,13 @@ std::string ZeroTable() {
 // "Exit" from the main menu, and a key that cuts the credits short: status 0, nothing on
 // standard error.
 void ExitThroughTheCredits(Game& game, const std::string& key) {
-    game.Keys({"Up", "Return"});
-    Pause(1s);
+    // Each key once its picture is there: Exit highlighted, then the credits begun.
+    for (const char* step : {"Up", "Return"}) {
+        const Picture before = game.Shot();
+        game.Keys({step});
+        EXPECT_TRUE(WaitUntil([&] { return game.Shot() != before; }, 10s))
+            << step << " changed nothing in the main menu";
+    }
     game.Keys({key});
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
     EXPECT_EQ(game.Errors(), "");
@@ -124,25 +128,19 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
 
         game.Keys({"F12"});
         const fs::path shot = gameDir() / "quarri-0002.png";
-        // Read once it is whole: a picture cut short does not decode.
-        std::string shotDifference = "no file";
-        WaitUntil(
-            [&] {
-                try {
-                    shotDifference = Difference(expected["typed"], ReadPng(shot));
-                    return true;
-                } catch (const std::runtime_error&) {
-                    return false;
-                }
-            },
-            10s);
-        EXPECT_EQ(shotDifference, "") << "the F12 screenshot after the taken number";
+        std::optional<Picture> written;
+        ASSERT_TRUE(WaitUntil([&] { return !!(written = WholePng(shot)); }, 10s))
+            << "F12 wrote no screenshot after the taken number";
+        EXPECT_EQ(Difference(expected["typed"], *written), "") << "the F12 screenshot";
         EXPECT_EQ(FileBytes(gameDir() / "quarri-0001.png"), "taken");
 
         // Without a window manager the display shows no full screen, but the window must come
         // back whole.
         game.Keys({"F11"});
-        Pause(300ms);
+        // Without a window manager the window keeps its size; the game lays its picture out
+        // for the whole screen.
+        EXPECT_TRUE(WaitUntil([&] { return game.Shot() != expected["typed"]; }, 10s))
+            << "F11 did not switch to full screen";
         game.Keys({"alt+Return"});
         ExpectPicture(game, expected["typed"], "the window after full screen and back");
 
