@@ -643,15 +643,31 @@ struct CommandCase {
 
 class WindowCommandLine : public testing::TestWithParam<CommandCase> {};
 
+// Stands for a folder in the test's own that does not exist.
+const std::string MissingFolder = "MISSING";
+
 // A bad window option is one clear line and status 2, before anything starts.
 TEST_P(WindowCommandLine, RefusesABadWindowOption) {
     TempDir dir;
     const CommandCase& c = GetParam();
-    Finished run = RunWithoutDisplay(dir.path() / "game", c.args);
+    // A folder that no other program can make meanwhile, as one outside the test's own may be
+    // made by anyone, and the test, as root, may write into any folder there is.
+    const auto missing = [&](std::string text) {
+        const std::string::size_type at = text.find(MissingFolder);
+        if (at != std::string::npos) {
+            text.replace(at, MissingFolder.size(), (dir.path() / "missing").string());
+        }
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+        args.push_back(missing(arg));
+    }
+    Finished run = RunWithoutDisplay(dir.path() / "game", args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("quarri: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(c.mentioned), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(missing(c.mentioned)), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(fs::exists(dir.path() / "game" / "TopTen.dat"));
 }
@@ -674,9 +690,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"RecordWithoutAFile", {"--record"}, 2, "--record"},
         CommandCase{"RecordIntoAnEmptyPath", {"--record="}, 2, "--record"},
         CommandCase{"RecordIntoAMissingFolder",
-                    {"--record", "/nonexistent/game.qrp"},
+                    {"--record", "MISSING/game.qrp"},
                     5,
-                    "/nonexistent/game.qrp"},
+                    "MISSING/game.qrp: No such file or directory"},
         CommandCase{"PlayAndRecord", {"--play", "a.qrp", "--record", "b.qrp"}, 2, "--record"},
         CommandCase{"PlayWithAGameOption", {"--play", "a.qrp", "/nosound"}, 2, "/nosound"}),
     CaseName<CommandCase>);
