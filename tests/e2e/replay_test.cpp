@@ -82,7 +82,8 @@ class ReplayTest : public WindowTest {
                 shot = again;
                 return same;
             },
-            10s, 100ms));
+            10s, 100ms))
+            << "the window's picture did not settle within 10 s";
         return shot;
     }
 
