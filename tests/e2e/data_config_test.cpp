@@ -37,8 +37,9 @@ class DataConfigTest : public WindowTest {
 // beside it and leaves the folder it started in as it was.
 TEST_F(DataConfigTest, PlaysFromAReadOnlyFolderAndKeepsItsFilesInTheDataFolder) {
     const std::vector<std::string> args = {"/nointro", "/nosound", "/only", "7"};
-    const std::string keys =
-        "+30 Down Enter +60 Enter +60 PgDn +60 q +400 shot:dialog.png text:Ann Enter +60 ";
+    const std::string keys = "+30 Down Enter +60 shot:difficulty.png Enter +60 shot:round.png "
+                             "PgDn +60 shot:landed.png q +400 shot:dialog.png text:Ann Enter +60 "
+                             "shot:entered.png ";
     fs::create_directories(dir / "sim");
     WriteBytes(dir / "sim" / "TopTen.dat", TopTenOfZeros());
     const SimRun sim = RunSim(dir / "sim", keys + "Up Enter +100 Esc", args);
@@ -55,21 +56,21 @@ TEST_F(DataConfigTest, PlaysFromAReadOnlyFolderAndKeepsItsFilesInTheDataFolder) 
         gameArgs.insert(gameArgs.end(), {"--scale", "1"});
         Game game(*x, start, gameArgs, {{"XDG_DATA_HOME", (dir / "xdg data").string()}});
         game.Window();
-        game.Keys({"Down", "Return"});
-        Pause(500ms);
-        game.Keys({"Return"});
-        Pause(500ms);
-        game.Keys({"Next"});
-        Pause(600ms);
-        game.Keys({"q"});
-        ExpectPicture(game, ReadPng(dir / "sim" / "dialog.png"), "the top-ten dialog");
+        const auto step = [&](const std::vector<std::string>& typed, const char* shot,
+                              const char* what) {
+            game.Keys(typed);
+            ExpectPicture(game, ReadPng(dir / "sim" / shot), what);
+        };
+        step({"Down", "Return"}, "difficulty.png", "the difficulty menu");
+        step({"Return"}, "round.png", "the round's first piece");
+        // Keys typed while a piece lands are thrown away.
+        step({"Next"}, "landed.png", "the next piece");
+        step({"q"}, "dialog.png", "the top-ten dialog");
         game.Type("Ann");
-        game.Keys({"Return"});
-        Pause(500ms);
+        step({"Return"}, "entered.png", "the menu after the entry");
         game.Keys({"F12"});
-        for (int i = 0; i < 100 && !fs::exists(data / "quarri-0001.png"); ++i) {
-            Pause(50ms);
-        }
+        EXPECT_TRUE(WaitUntil([&] { return !!WholePng(data / "quarri-0001.png"); }, 10s))
+            << "F12 wrote no screenshot into the data folder";
         CloseAndExpectAnOrderlyEnd(game);
         EXPECT_EQ(game.Errors(), "");
     }
@@ -182,7 +183,10 @@ TEST_F(DataConfigTest, TheWindowStartsAsThePlayerLeftIt) {
         Game game(*x, dir / "game", args);
         ExpectPicture(game, Placed(menu, 2, 0, 0, 1280, 960), "opened at scale 2");
         game.Keys({"F11"});
-        Pause(500ms);
+        // Without a window manager the window keeps its size; the game lays its picture out
+        // for the whole screen.
+        EXPECT_TRUE(WaitUntil([&] { return game.Shot() != Placed(menu, 2, 0, 0, 1280, 960); }, 10s))
+            << "F11 did not switch to full screen";
         CloseAndExpectAnOrderlyEnd(game);
     }
     const std::string fullscreen = "# mine\r\nscale = 2\r\nvolume = 50\r\nfullscreen = yes\r\n";

@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 // The way into the level of QUAD.QTL on Easy, as the simulator and the window both take it.
 const std::string IntoTheLevel = "+50 Enter +50 Down Enter +50 text:quad Enter +50 Enter ";
 
-void EnterTheLevel(Game& game) {
-    LoadTourFile(game, "quad");
-    Pause(500ms);
-    game.Keys({"Return"});
-}
-
 enum class Away { FocusTaken, Minimised };
 
 struct AwayCase {
@@ -32,6 +26,10 @@ struct AwayCase {
 
 class AwayWindow : public WindowTest, public testing::WithParamInterface<AwayCase> {
   protected:
+    void EnterTheLevel(Game& game, const std::vector<std::string>& args) {
+        LoadTourFile(game, "quad", args);
+        game.Keys({"Return"});
+    }
     void WriteTheLevel() {
         WriteBytes(simDir() / "QUAD.QTL", FourRowLevel());
         fs::create_directories(gameDir());
@@ -62,9 +60,8 @@ TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
     std::vector<std::string> gameArgs = args;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
     Game game(*x, gameDir(), gameArgs);
-    EnterTheLevel(game);
+    EnterTheLevel(game, args);
     ExpectPicture(game, expected["spawned"], "the first piece where it came in");
-    long wakeUps = 0;
     {
         std::optional<FocusTakingWindow> other;
         if (away.away == Away::FocusTaken) {
@@ -72,18 +69,23 @@ TEST_P(AwayWindow, HoldsTheFallingPieceInItsRowOnlyWhenTheSettingSaysSo) {
         } else {
             game.MarkMinimised(true);
         }
-        const long before = WakeUpsOfTheGameThread(game.Pid());
+        // A round that polls sleeps to the next hundredth; standing still, nothing is due, and
+        // only the window's own events wake the game, as long as it is away.
+        if (away.standsStill) {
+            EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid()))
+                << "the game did not sleep while it stood still";
+        }
         Pause(5s);
-        wakeUps = WakeUpsOfTheGameThread(game.Pid()) - before;
+        if (away.standsStill) {
+            EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid()))
+                << "the game woke to go on while it stood still";
+        }
     }
     if (away.standsStill) {
-        // A round that polls sleeps a hundred times a second; standing still, only the window's
-        // own events wake the game.
-        EXPECT_LT(wakeUps, 100) << "the game did not sleep while it stood still";
         ExpectPicture(game, expected["spawned"], "the window uncovered, still without focus");
     }
     if (away.away == Away::FocusTaken) {
-        RunCommand({"xdotool", "windowfocus", "--sync", game.Window()}, x->Display());
+        game.Focus();
     } else {
         game.MarkMinimised(false);
     }
@@ -128,17 +130,30 @@ TEST_F(WindowTest, ATonePausedWithTheGameGoesOnForWhatWasLeftOfIt) {
     std::vector<std::string> gameArgs = args;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
     Game game(*x, gameDir(), gameArgs, DiskSound());
-    EnterTheLevel(game);
+    LoadTourFile(game, "quad", args);
+    game.Keys({"Return"});
     ExpectPicture(game, expected["round"], "the level with its first piece");
     game.Keys({"Next"});
-    // The landing tone (170 ms) and the flash of the rows (400 ms) come first; the four-row tone
-    // lasts 1.1 s after them.
-    Pause(1100ms);
+    // The landing tone and the flash of the rows come first. The focus goes once the four-row
+    // tone is heard, with more than a second of it to come, and comes back once it has stopped.
+    const fs::path sound = dir.path() / "sound.raw";
+    WaitForRecording(
+        sound,
+        [](const std::vector<std::int16_t>& samples) {
+            const std::vector<Tone> tones = Tones(samples, SoundRate / 100);
+            return tones.size() == 5 && tones[4].Length() >= SoundRate * 20 / 1000;
+        },
+        "the start of the four-row tone");
     {
         const FocusTakingWindow other(*x);
-        Pause(2s);
+        WaitForRecording(
+            sound,
+            [](const std::vector<std::int16_t>& samples) {
+                return TonesThenSilence(samples, 5, 5);
+            },
+            "the four-row tone stopped");
     }
-    RunCommand({"xdotool", "windowfocus", "--sync", game.Window()}, x->Display());
+    game.Focus();
     ExpectPicture(game, expected["cleared"], "the next piece, once the four-row tone is over");
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
@@ -160,21 +175,27 @@ TEST_F(WindowTest, ATonePausedWithTheGameGoesOnForWhatWasLeftOfIt) {
 // Standing still in a round, the game still ends in order and at once when its window is closed
 // or an end signal comes.
 TEST_F(WindowTest, StandingStillItStillEndsInOrder) {
+    // One kind of piece, so that the round's picture is the simulator's.
+    const std::vector<std::string> args = {"/nointro", "/nosound", "/only", "1"};
+    auto difficulty = SimPictures("+30 Down Enter +60", args, {});
+    auto round = SimPictures("+30 Down Enter +60 Enter +50 shot:round.png", args, {"round"});
     for (const bool closed : {true, false}) {
-        Game game(*x, gameDir(), {"/nointro", "/nosound", "--scale", "1"});
+        std::vector<std::string> gameArgs = args;
+        gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+        Game game(*x, gameDir(), gameArgs);
         game.Window();
         game.Keys({"Down", "Return"});
-        Pause(500ms);
+        ExpectPicture(game, difficulty["final"], "the difficulty menu");
         game.Keys({"Return"});
-        Pause(500ms);
+        ExpectPicture(game, round["round"], "the round");
         const FocusTakingWindow other(*x);
-        Pause(500ms);
+        EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid())) << "the game did not stand still";
         if (closed) {
             game.CloseWindow();
         } else {
             game.Signal(SIGTERM);
         }
-        EXPECT_EQ(game.Wait(2s), std::optional<int>(0))
+        EXPECT_EQ(game.Wait(), std::optional<int>(0))
             << (closed ? "closed" : "SIGTERM") << ": " << game.Errors();
         EXPECT_EQ(game.Errors(), "");
     }

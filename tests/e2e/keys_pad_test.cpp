@@ -2,6 +2,7 @@
 // virtual pad that a test's build of quarri plugs in, each against the simulator's pictures of
 // the keys they stand for.
 #include "window_fixture.h"
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,31 +29,41 @@ class VirtualPad {
 
     Environment Env() const { return {{"QUARRI_VIRTUAL_PAD", pipe.string()}}; }
 
+    // Sends the line and waits until the game has taken it in: the pad opened or closed, the new
+    // state of a button or axis read.
     void Send(const std::string& line) {
         // The game opens the pipe as it starts; until then there is no reader.
-        for (int i = 0; i < 200 && fd < 0; ++i) {
-            fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0) {
-                Pause(50ms);
-            }
-        }
+        WaitUntil(
+            [&] {
+                fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                return fd >= 0;
+            },
+            10s, 50ms);
         ASSERT_GE(fd, 0) << "the game never opened " << pipe;
         const std::string text = line + "\n";
         ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ++sent;
+        const fs::path taken = pipe.string() + ".taken";
+        const bool tookIt = WaitUntil(
+            [&] {
+                const std::string lines = ReadBytes(taken);
+                return std::count(lines.begin(), lines.end(), '\n') >= sent;
+            },
+            10s, 5ms);
+        EXPECT_TRUE(tookIt) << "the game did not take in \"" << line << "\" within 10 s";
     }
     void Hold(const std::string& button) { Send("button " + button + " 1"); }
     void Release(const std::string& button) { Send("button " + button + " 0"); }
-    // Pressed and let go as a player taps it.
+    // Pressed and let go as a player taps it, the press seen by the game before it is let go.
     void Tap(const std::string& button) {
         Hold(button);
-        Pause(60ms);
         Release(button);
-        Pause(60ms);
     }
 
   private:
     fs::path pipe;
     int fd = -1;
+    long sent = 0;
 };
 
 class PadTest : public WindowTest {
@@ -64,9 +75,8 @@ class PadTest : public WindowTest {
         env.merge(pad.Env());
         auto game = std::make_unique<Game>(*x, gameDir(), args, env, -1, QUARRI_VIRTUAL_PAD_PATH);
         game->Focus();
-        pad.Send("attach");
         // The test's pad wakes the idle game, which then finds it.
-        Pause(1s);
+        pad.Send("attach");
         return game;
     }
 };
@@ -88,12 +98,15 @@ std::string SlowTheFallScript() {
 // the credits.
 TEST_F(PadTest, MenusAndARoundArePlayedWithThePad) {
     const std::vector<std::string> args = {"/nointro", "/only", "1", "--scale", "1"};
-    const std::string script = "+5 Down +10 shot:down.png Enter +60 Enter " + SlowTheFallScript() +
+    const std::string script = "+5 Down +10 shot:down.png Enter +60 shot:difficulty.png Enter " +
+                               SlowTheFallScript() +
                                "+20 Up Left Left PgDn +60 shot:dropped.png "
                                "Left Left Left Left Left Left +20 shot:held.png "
-                               "p +300 Up +200 shot:resumed.png q +400 Up Enter +100 Esc";
+                               "p +300 Up +200 shot:resumed.png q +400 shot:lost.png Up +10 "
+                               "shot:exit.png Enter +100 Esc";
     auto expected =
-        SimPictures(script, {"/nointro", "/only", "1"}, {"down", "dropped", "held", "resumed"});
+        SimPictures(script, {"/nointro", "/only", "1"},
+                    {"down", "difficulty", "dropped", "held", "resumed", "lost", "exit"});
     ASSERT_FALSE(HasFailure());
 
     VirtualPad pad(dir.path() / "pad");
@@ -101,7 +114,7 @@ TEST_F(PadTest, MenusAndARoundArePlayedWithThePad) {
     pad.Tap("dpdown");
     ExpectPicture(*game, expected["down"], "Unlimited Time chosen with the D-pad");
     pad.Tap("a");
-    Pause(500ms);
+    ExpectPicture(*game, expected["difficulty"], "Unlimited Time chosen with A");
     std::vector<std::string> keys = {"Return"};
     keys.insert(keys.end(), SlowTheFall.begin(), SlowTheFall.end());
     game->Keys(keys, 20);
@@ -122,10 +135,13 @@ TEST_F(PadTest, MenusAndARoundArePlayedWithThePad) {
     ExpectPicture(*game, expected["resumed"], "after the pause, the piece a row down at once");
 
     game->Keys({"q"});
-    Pause(4s);
+    ExpectPicture(*game, expected["lost"], "the menu after the lose banner");
     pad.Tap("dpup");
+    ExpectPicture(*game, expected["exit"], "Exit chosen with the D-pad");
     pad.Tap("a");
-    Pause(1s);
+    // The credits, once the menu has gone.
+    EXPECT_TRUE(WaitUntil([&] { return game->Shot() != expected["exit"]; }, 10s))
+        << "A did not start the credits";
     pad.Tap("back");
     EXPECT_EQ(game->Wait(), std::optional<int>(0)) << game->Errors();
     EXPECT_EQ(game->Errors(), "");
@@ -133,22 +149,24 @@ TEST_F(PadTest, MenusAndARoundArePlayedWithThePad) {
 
 // A pad unplugged and plugged in again works as before, and one held when it goes is let go.
 TEST_F(PadTest, APadPluggedInAgainWorksAsBefore) {
-    const std::string script = "+5 Down +10 shot:once.png Down +10 shot:twice.png";
-    auto expected = SimPictures(script, {"/nointro"}, {"once", "twice"});
+    const std::string script =
+        "+5 Down +10 shot:once.png Down +10 shot:twice.png Down +10 shot:thrice.png";
+    auto expected = SimPictures(script, {"/nointro"}, {"once", "twice", "thrice"});
     ASSERT_FALSE(HasFailure());
 
     VirtualPad pad(dir.path() / "pad");
     auto game = StartWithPad(pad, {"/nointro", "--scale", "1"});
     pad.Tap("dpdown");
     ExpectPicture(*game, expected["once"], "the D-pad down once");
+    // Seen held, then gone: past the repeat's delay it has given no more than its press.
     pad.Hold("dpdown");
+    ExpectPicture(*game, expected["twice"], "the D-pad held down");
     pad.Send("detach");
     Pause(1s);
-    EXPECT_EQ(Difference(expected["once"], game->Shot()), "") << "a pad that went away repeats";
+    EXPECT_EQ(Difference(expected["twice"], game->Shot()), "") << "a pad that went away repeats";
     pad.Send("attach");
-    Pause(1s);
     pad.Tap("dpdown");
-    ExpectPicture(*game, expected["twice"], "the pad plugged in again");
+    ExpectPicture(*game, expected["thrice"], "the pad plugged in again");
     game->CloseWindow();
     EXPECT_EQ(game->Wait(), std::optional<int>(0)) << game->Errors();
 }
@@ -158,11 +176,14 @@ TEST_F(PadTest, APadPluggedInAgainWorksAsBefore) {
 TEST_F(WindowTest, KeysBoundInTheConfigActAsTheirCodesExceptWhenTyping) {
     const std::vector<std::string> args = {"/nointro", "/only", "1"};
     const std::string script =
-        "+5 shot:menu.png Down +10 shot:down.png Enter +60 Enter +60 Left PgDn +60 q "
+        "+5 shot:menu.png Down +10 shot:down.png Enter +60 shot:difficulty.png Enter +60 "
+        "shot:round.png Left PgDn +60 shot:landed.png q "
         "+400 shot:dialog.png text:jk +10 shot:typed.png Enter +60 "
         "shot:entered.png";
     WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
-    auto expected = SimPictures(script, args, {"menu", "down", "dialog", "typed", "entered"});
+    auto expected = SimPictures(
+        script, args,
+        {"menu", "down", "difficulty", "round", "landed", "dialog", "typed", "entered"});
     ASSERT_FALSE(HasFailure());
 
     fs::create_directories(gameDir());
@@ -177,11 +198,12 @@ TEST_F(WindowTest, KeysBoundInTheConfigActAsTheirCodesExceptWhenTyping) {
     game.Keys({"k"});
     ExpectPicture(game, expected["down"], "k as Down in the menu");
     game.Keys({"Tab"});
-    Pause(600ms);
+    ExpectPicture(game, expected["difficulty"], "Tab as Enter in the menu");
     game.Keys({"Tab"});
-    Pause(300ms);
+    ExpectPicture(game, expected["round"], "the round's first piece");
     game.Keys({"j", "Next"});
-    Pause(600ms);
+    // Keys typed while a piece lands are thrown away.
+    ExpectPicture(game, expected["landed"], "the next piece");
     game.Keys({"q"});
     ExpectPicture(game, expected["dialog"], "the piece dropped a column to the left");
     game.Type("jk");

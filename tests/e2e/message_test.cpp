@@ -52,7 +52,7 @@ TEST_P(FailureBox, ShowsTheLineAfterTheWindowHasGoneAndEndsWhenItIsClosed) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 
     const std::string box = std::to_string(boxes.front());
-    RunCommand({"xdotool", "windowfocus", "--sync", box}, x->Display());
+    FocusWindow(*x, box);
     RunCommand({"xdotool", "key", "Return"}, x->Display());
     EXPECT_EQ(game.Wait(), std::optional<int>(c.status)) << game.Errors();
     EXPECT_TRUE(MessageBoxes(*x).empty());
@@ -72,6 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 "quarri: cannot use the data folder "},
                     FailureCase{"NotAReplay", {"--play", "file"}, 2, "quarri: file: "}),
     CaseName<FailureCase>);
+
+// The box and the game's window close while the test still holds their ids: a window that has
+// gone is simply not there for the test's own calls on the X server, which would otherwise end the
+// test with the game's X error.
+TEST_F(FailureTest, AWindowThatHasGoneIsNotThere) {
+    fs::create_directories(gameDir());
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
+    game.Window();
+    game.CloseWindow();
+    ASSERT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Icon(), Picture{});
+    game.MarkMinimised(true);
+    game.CloseWindow();
+    game.KillWindow();
+    EXPECT_TRUE(MessageBoxes(*x).empty());
+    EXPECT_FALSE(QuarrifexWindowExists(*x));
+}
 
 // Started from a terminal, the player reads the line there, and the game ends at once.
 TEST_F(FailureTest, ShowsNoBoxWhenStandardErrorIsATerminal) {

@@ -82,7 +82,8 @@ class ReplayTest : public WindowTest {
                 shot = again;
                 return same;
             },
-            10s, 100ms));
+            10s, 100ms))
+            << "the window's picture did not settle within 10 s";
         return shot;
     }
 
@@ -119,9 +120,10 @@ class ReplayTest : public WindowTest {
 TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWindow) {
     const std::vector<std::string> args = {"/nointro", "/only", "1"};
     WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
-    auto expected = SimPictures("+30 Down Enter +60 Enter +60 PgDn +60 q +400 shot:dialog.png "
-                                "text:Tes/ter Enter +60 shot:entered.png",
-                                args, {"dialog", "entered"});
+    auto expected = SimPictures("+30 Down Enter +60 shot:difficulty.png Enter +60 shot:round.png "
+                                "PgDn +60 shot:landed.png q +400 shot:dialog.png text:Tes/ter "
+                                "Enter +60 shot:entered.png",
+                                args, {"difficulty", "round", "landed", "dialog", "entered"});
     ASSERT_FALSE(HasFailure());
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
@@ -133,11 +135,12 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
         Game game(*x, gameDir(), gameArgs, DiskSound());
         game.Window();
         game.Keys({"Down", "Return"});
-        Pause(500ms);
+        ExpectPicture(game, expected["difficulty"], "the difficulty menu");
         game.Keys({"Return"});
-        Pause(500ms);
+        ExpectPicture(game, expected["round"], "the round's first piece");
         game.Keys({"Next"});
-        Pause(600ms);
+        // Keys typed while a piece lands are thrown away.
+        ExpectPicture(game, expected["landed"], "the next piece");
         game.Keys({"q"});
         ExpectPicture(game, expected["dialog"], "the top-ten dialog");
         game.Type("Tes/ter");
@@ -232,14 +235,16 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
     game.Keys({"space"});
     ExpectTitle(game, "Quarrifex - replay 1x, paused");
     const Picture paused = SettledShot(game);
-    const long before = WakeUpsOfTheGameThread(game.Pid());
+    // Paused, nothing is due: the game sleeps until an event comes, however long it is left.
+    EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid())) << "a paused replay keeps waking the game";
     Pause(3s);
-    EXPECT_EQ(WakeUpsOfTheGameThread(game.Pid()) - before, 0) << "a paused replay woke the game";
+    EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid(), 0ms)) << "a paused replay woke the game";
     game.Keys({"F12"});
     const fs::path screenshot = viewer / "quarri-0001.png";
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(screenshot); }, 10s)) << "F12 wrote nothing";
-    EXPECT_TRUE(WaitUntil([&] { return Difference(paused, ReadPng(screenshot)).empty(); }, 10s))
-        << "F12's picture is not the paused replay's";
+    std::optional<Picture> shot;
+    ASSERT_TRUE(WaitUntil([&] { return !!(shot = WholePng(screenshot)); }, 10s))
+        << "F12 wrote nothing";
+    EXPECT_EQ(Difference(paused, *shot), "") << "F12's picture is not the paused replay's";
     game.Keys({"Right", "Right", "Right", "Right", "Right"});
     ExpectTitle(game, "Quarrifex - replay 16x, paused");
     game.Keys({"Left"});
@@ -261,12 +266,13 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
 TEST_F(ReplayTest, HoldsTheFilesReadAndLeavesOutTheTimeStoodStill) {
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "QUAD.QTL", FourRowLevel());
+    WriteBytes(simDir() / "QUAD.QTL", FourRowLevel());
+    const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
     const auto started = std::chrono::steady_clock::now();
     Picture last;
     {
         Game game(*x, gameDir(), {"/nointro", "/only", "1", "/nosound", "--scale", "1"});
-        LoadTourFile(game, "quad");
-        Pause(500ms);
+        LoadTourFile(game, "quad", args);
         game.Keys({"Return"});
         Pause(500ms);
         game.MarkMinimised(true);

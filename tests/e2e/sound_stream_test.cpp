@@ -1,7 +1,9 @@
 // The tone splitter on streams made here as the game's wave makes them, so that what the device
 // tests count and measure is the game's tones and not the splitter's guesses.
 #include "sound_stream.h"
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 namespace {
 

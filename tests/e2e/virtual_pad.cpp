@@ -1,7 +1,10 @@
 // Built into a test's own quarri only: a gamepad made by SDL's virtual joystick, pressed by the
 // lines a test writes into the named pipe $QUARRI_VIRTUAL_PAD:
 //   attach | detach | button NAME 0|1 | axis NAME VALUE
-// with SDL's game controller names of buttons and axes (a, b, start, dpleft, leftx, ...).
+// with SDL's game controller names of buttons and axes (a, b, start, dpleft, leftx, ...). Each
+// line is written back to $QUARRI_VIRTUAL_PAD.taken once the game has taken it in: the pad
+// opened or closed by the game, a button's or axis's new state read by it. A test then knows
+// that a press was seen before it lets go, whatever the machine's pace.
 #include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,22 +51,34 @@ void Detach() {
     SDL_JoystickDetachVirtual(padIndex);
 }
 
-void Act(const std::string& line) {
+// What tells that the game has taken the line in, asked again until it does. The game's own
+// reading of the pad moves the state of the joystick, which this module opened too.
+std::function<bool()> Act(const std::string& line) {
     std::istringstream words(line);
     std::string command, name;
     int value = 0;
     words >> command >> name >> value;
     if (command == "attach") {
         Attach();
-    } else if (command == "detach") {
-        Detach();
-    } else if (command == "button") {
-        SDL_JoystickSetVirtualButton(pad, SDL_GameControllerGetButtonFromString(name.c_str()),
-                                     static_cast<Uint8>(value));
-    } else if (command == "axis") {
-        SDL_JoystickSetVirtualAxis(pad, SDL_GameControllerGetAxisFromString(name.c_str()),
-                                   static_cast<Sint16>(value));
+        const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+        return [id] { return SDL_GameControllerFromInstanceID(id) != nullptr; };
     }
+    if (command == "detach") {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+        Detach();
+        return [id] { return SDL_GameControllerFromInstanceID(id) == nullptr; };
+    }
+    if (command == "button") {
+        const int button = SDL_GameControllerGetButtonFromString(name.c_str());
+        SDL_JoystickSetVirtualButton(pad, button, static_cast<Uint8>(value));
+        return [button, value] { return SDL_JoystickGetButton(pad, button) == value; };
+    }
+    if (command == "axis") {
+        const int axis = SDL_GameControllerGetAxisFromString(name.c_str());
+        SDL_JoystickSetVirtualAxis(pad, axis, static_cast<Sint16>(value));
+        return [axis, value] { return SDL_JoystickGetAxis(pad, axis) == value; };
+    }
+    return [] { return true; };
 }
 
 // The game's window, known by the process id that SDL gives it; 0 while there is none.
@@ -111,14 +127,20 @@ void WakeTheGame(Display* display) {
 
 void ReadCommands(std::string pipe) {
     std::ifstream commands(pipe);
+    std::ofstream taken(pipe + ".taken");
     WaitForControllers();
     Display* display = XOpenDisplay(nullptr);
     std::string line;
     while (std::getline(commands, line)) {
-        Act(line);
+        const std::function<bool()> takenIn = Act(line);
         if (display != nullptr && (line == "attach" || line == "detach")) {
             WakeTheGame(display);
         }
+        // The test fails on its own deadline when a line is never taken in.
+        while (!takenIn()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        taken << line << std::endl;
     }
 }
 

@@ -1,7 +1,11 @@
 // The fixture of the window's tests: a private X server, a folder, the simulator's pictures.
 #include "window_fixture.h"
+#include "sound_stream.h"
 #include <algorithm>
 #include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <sys/syscall.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -24,6 +28,17 @@ void WindowTest::SetUp() {
         FAIL() << "missing:" << names << " (scripts/setup.sh installs them)";
     }
     GTEST_SKIP() << "missing:" << names << " (scripts/setup.sh installs them)";
+}
+
+void WindowTest::TearDown() {
+    if (HasFailure()) {
+        std::error_code failed;
+        const fs::path kept = KeptTestFolder(dir.path());
+        fs::rename(dir.path(), kept, failed);
+        // The folder the test started with is what goes at its end.
+        fs::create_directory(dir.path(), failed);
+        std::cerr << "the test's folder is kept as " << kept.string() << "\n";
+    }
 }
 
 void WindowTest::StartX(const std::string& screen) {
@@ -63,15 +78,29 @@ void Pause(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
 }
 
-void LoadTourFile(Game& game, const std::string& name) {
+void WindowTest::LoadTourFile(Game& game, const std::string& name,
+                              const std::vector<std::string>& args) {
+    auto steps = SimPictures("+50 shot:tour-menu.png Enter +50 shot:tour-levels.png Down Enter "
+                             "+50 shot:tour-name.png text:" +
+                                 name + " Enter +50",
+                             args, {"tour-menu", "tour-levels", "tour-name"});
     game.Window();
-    Pause(500ms);
+    ExpectPicture(game, steps["tour-menu"], "the main menu");
     game.Keys({"Return"});
-    Pause(500ms);
+    ExpectPicture(game, steps["tour-levels"], "the Many Levels menu");
     game.Keys({"Down", "Return"});
-    Pause(500ms);
+    ExpectPicture(game, steps["tour-name"], "the tour file's name asked for");
     game.Type(name);
     game.Keys({"Return"});
+    ExpectPicture(game, steps["final"], "the tour file " + name + " loaded");
+}
+
+std::optional<Picture> WholePng(const fs::path& file) {
+    try {
+        return ReadPng(file);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
 }
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
@@ -105,15 +134,37 @@ std::optional<int> EntryReplayScore(const std::string& file, const std::string& 
     return std::stoi(file.substr(0, 5));
 }
 
-long WakeUpsOfTheGameThread(pid_t pid) {
+bool WaitUntilAsleepWithoutEnd(pid_t pid, std::chrono::milliseconds timeout) {
     const std::string id = std::to_string(pid);
-    std::ifstream status("/proc/" + id + "/task/" + id + "/status");
-    const std::string field = "voluntary_ctxt_switches:";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(field.size()));
-        }
-    }
-    ADD_FAILURE() << "no count of sleeps for the game's thread";
-    return 0;
+    // The call the thread sleeps in, by number and arguments: ppoll's third is its timeout.
+    return WaitUntil(
+        [&] {
+            std::ifstream call("/proc/" + id + "/task/" + id + "/syscall");
+            std::string number, fds, count, limit;
+            call >> number >> fds >> count >> limit;
+            return number == std::to_string(SYS_ppoll) && limit == "0x0";
+        },
+        timeout, 5ms);
+}
+
+void WaitForRecording(const fs::path& file,
+                      const std::function<bool(const std::vector<std::int16_t>&)>& holds,
+                      const std::string& what, std::chrono::milliseconds timeout) {
+    std::size_t samples = 0;
+    const bool held = WaitUntil(
+        [&] {
+            const std::vector<std::int16_t> recorded = ReadSamples(file);
+            samples = recorded.size();
+            return holds(recorded);
+        },
+        timeout, 10ms);
+    EXPECT_TRUE(held) << "the recording did not come to hold " << what << " within "
+                      << timeout.count() << " ms; it has " << samples << " samples";
+}
+
+bool TonesThenSilence(const std::vector<std::int16_t>& samples, std::size_t count, int ms) {
+    const std::vector<Tone> tones = Tones(samples, SoundRate / 100);
+    const std::size_t end = tones.empty() ? 0 : tones.back().Start() + tones.back().Length();
+    return tones.size() == count &&
+           samples.size() >= end + static_cast<std::size_t>(ms) * SoundRate / 1000;
 }

@@ -2,7 +2,9 @@
 #pragma once
 #include "test_support.h"
 #include "x_session.h"
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -14,6 +16,8 @@ class WindowTest : public testing::Test {
     // Skips the test when a program it needs is missing, and fails it where CI runs, as
     // scripts/setup.sh installs them all there.
     void SetUp() override;
+    // Keeps the folder of a test that failed, with the pictures that did not match.
+    void TearDown() override;
     // What the test needs besides the X server and the tools that drive the window.
     virtual std::vector<std::string> MorePrograms() const { return {}; }
     // The X server's screen the test starts with.
@@ -27,6 +31,10 @@ class WindowTest : public testing::Test {
     std::filesystem::path gameDir() const { return dir.path() / "window"; }
     Environment DiskSound() const;
     void ExpectPicture(Game& game, const Picture& expected, const std::string& what);
+    // From the main menu, Many Levels and Load Tour, then the tour file's name typed and
+    // confirmed, each key once the window shows the simulator's picture of the step before, and
+    // back once it shows the file loaded. The file must be in the simulator's folder too.
+    void LoadTourFile(Game& game, const std::string& name, const std::vector<std::string>& args);
 
     TempDir dir;
     std::optional<XServer> x;
@@ -39,9 +47,9 @@ template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>
 
 void Pause(std::chrono::milliseconds time);
 
-// From the main menu, Many Levels and Load Tour, then the tour file's name typed and confirmed,
-// each key once the last one's picture has had its time.
-void LoadTourFile(Game& game, const std::string& name);
+// The picture in a PNG file the game writes, once it is whole: nothing while it is missing or
+// still being written.
+std::optional<Picture> WholePng(const std::filesystem::path& file);
 
 // Every file and folder below `folder`, relative to it and sorted; none when it does not exist.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
@@ -52,5 +60,14 @@ bool MatchesDigitPattern(const std::string& text, const std::string& pattern);
 // safe; nothing when `file` is not one.
 std::optional<int> EntryReplayScore(const std::string& file, const std::string& safeName);
 
-// The sleeps the game's own thread has made so far: each time it gave up the processor.
-long WakeUpsOfTheGameThread(pid_t pid);
+// Waits until the game's own thread sleeps with nothing due, as it does standing still: in its
+// wait for the display with no deadline. False when it did not within the timeout.
+bool WaitUntilAsleepWithoutEnd(pid_t pid, std::chrono::milliseconds timeout = 10s);
+
+// Waits until the recording holds what `holds` looks for; fails the test, saying what it waited
+// for, when it still does not at the timeout.
+void WaitForRecording(const std::filesystem::path& file,
+                      const std::function<bool(const std::vector<std::int16_t>&)>& holds,
+                      const std::string& what, std::chrono::milliseconds timeout = 15s);
+// Whether the samples hold `count` tones and then at least `ms` of silence.
+bool TonesThenSilence(const std::vector<std::int16_t>& samples, std::size_t count, int ms);

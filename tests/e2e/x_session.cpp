@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -78,6 +79,56 @@ Picture ParseXwd(const std::string& data) {
     return picture;
 }
 
+// A connection of the test's own to the X server, closed with the object.
+class XConnection {
+  public:
+    explicit XConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+    ~XConnection() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    Display* get() const { return display; }
+
+  private:
+    Display* display;
+};
+
+// Xlib's default answer to an error is to end the process, which would leave the test's X server
+// and a game waiting on its box. Every call on a window the test does not own goes under one of
+// these: the window may have gone since it was found, and is then simply not there.
+class XErrorsCaught {
+  public:
+    explicit XErrorsCaught(Display* display_) : display(display_) {
+        XSync(display, False);
+        caught = 0;
+        previous = XSetErrorHandler(Count);
+    }
+    ~XErrorsCaught() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    XErrorsCaught(const XErrorsCaught&) = delete;
+    XErrorsCaught& operator=(const XErrorsCaught&) = delete;
+    // Whether any call so far failed, once the server has answered them all.
+    bool Any() {
+        XSync(display, False);
+        return caught != 0;
+    }
+
+  private:
+    static int Count(Display*, XErrorEvent*) {
+        ++caught;
+        return 0;
+    }
+    // Xlib's handler is the process's and takes no state of its own.
+    static inline int caught = 0;
+    Display* display;
+    XErrorHandler previous = nullptr;
+};
+
 // Unless the test sets XDG_DATA_HOME, the game plays in the folder it starts in, as it did before
 // it had a data folder; its config file lies beside that folder unless XDG_CONFIG_HOME is set.
 // So no test reads or writes the user's own.
@@ -99,6 +150,10 @@ std::vector<std::string> QuarriInTestFolders(const std::filesystem::path& dir,
 }
 
 } // namespace
+
+std::filesystem::path KeptTestFolder(const std::filesystem::path& folder) {
+    return folder.string() + "-failed";
+}
 
 std::string QuarriUnderTest() {
     const char* installed = std::getenv("QUARRI_UNDER_TEST");
@@ -181,6 +236,8 @@ XServer::XServer(const std::string& screen) {
     }
     pid = fork();
     if (pid == 0) {
+        // A test that dies takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(ready[0]);
         Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
         Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
@@ -230,7 +287,7 @@ CommandResult RunCommand(const std::vector<std::string>& command, const std::str
 Game::Game(const XServer& x_, const std::filesystem::path& dir,
            const std::vector<std::string>& args, const Environment& env, int errorFd,
            const std::string& program)
-    : x(x_), errorFile(dir.string() + ".stderr") {
+    : x(x_), errorFile(dir.string() + ".stderr"), testFolder(dir.parent_path()) {
     std::filesystem::create_directories(dir);
     pid = fork();
     if (pid == 0) {
@@ -276,19 +333,28 @@ const std::string& Game::Window() {
     return window;
 }
 
+void FocusWindow(const XServer& x, const std::string& window) {
+    // xdotool waits for the focus without end.
+    const CommandResult focused =
+        RunCommand({"timeout", "10", "xdotool", "windowfocus", "--sync", window}, x.Display());
+    if (focused.status != 0) {
+        ADD_FAILURE() << "the window " << window << " did not take the keyboard focus within 10 s";
+    }
+}
+
 void Game::Keys(const std::vector<std::string>& keys, int delayMs) {
-    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
+    FocusWindow(x, Window());
     std::vector<std::string> command = {"xdotool", "key", "--delay", std::to_string(delayMs)};
     command.insert(command.end(), keys.begin(), keys.end());
     RunCommand(command, x.Display());
 }
 
 void Game::Focus() {
-    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
+    FocusWindow(x, Window());
 }
 
 void Game::Type(const std::string& text) {
-    RunCommand({"xdotool", "windowfocus", "--sync", Window()}, x.Display());
+    FocusWindow(x, Window());
     RunCommand({"xdotool", "type", "--delay", "40", text}, x.Display());
 }
 
@@ -306,13 +372,12 @@ bool Game::WaitForPicture(const Picture& expected, std::string& why,
             return true;
         }
         if (std::chrono::steady_clock::now() > until) {
-            const auto kept = std::filesystem::temp_directory_path() /
-                              (std::string("quarri-e2e-") +
-                               testing::UnitTest::GetInstance()->current_test_info()->name());
-            std::filesystem::create_directories(kept.parent_path());
-            WritePng(kept.string() + "-expected.png", expected);
-            WritePng(kept.string() + "-shown.png", shown);
-            why += " (pictures kept as " + kept.string() + "-*.png)";
+            // In the test's own folder, which is kept when it fails.
+            const std::string name = "picture-" + std::to_string(++picturesKept);
+            WritePng(testFolder / (name + "-expected.png"), expected);
+            WritePng(testFolder / (name + "-shown.png"), shown);
+            why += " (pictures kept as " + (KeptTestFolder(testFolder) / name).string() +
+                   "-expected.png and -shown.png)";
             return false;
         }
         std::this_thread::sleep_for(50ms);
@@ -320,40 +385,47 @@ bool Game::WaitForPicture(const Picture& expected, std::string& why,
 }
 
 void Game::MarkMinimised(bool minimised) {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     ASSERT_NE(display, nullptr);
     Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    const XErrorsCaught errors(display);
     XChangeProperty(display, static_cast<::Window>(std::stoul(Window())),
                     XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&hidden), minimised ? 1 : 0);
-    XSync(display, False);
-    XCloseDisplay(display);
 }
 
 void Game::CloseWindow() {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<::Window>(std::stoul(Window()));
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-    XCloseDisplay(display);
+    {
+        const XErrorsCaught errors(display);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = static_cast<::Window>(std::stoul(Window()));
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    }
 }
 
 void Game::KillWindow() {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     ASSERT_NE(display, nullptr);
-    XKillClient(display, static_cast<XID>(std::stoul(Window())));
-    XSync(display, False);
-    XCloseDisplay(display);
+    {
+        const XErrorsCaught errors(display);
+        XKillClient(display, static_cast<XID>(std::stoul(Window())));
+    }
 }
 
 Picture Game::Icon() {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     if (display == nullptr) {
         ADD_FAILURE() << "no display";
         return {};
@@ -362,13 +434,15 @@ Picture Game::Icon() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
+    XErrorsCaught errors(display);
     XGetWindowProperty(display, static_cast<::Window>(std::stoul(Window())),
                        XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL,
                        &type, &format, &count, &after, &data);
     Picture icon;
     // Each cardinal of the property is a long here, whatever its 32 bits on the wire.
     const auto* values = reinterpret_cast<const unsigned long*>(data);
-    if (data != nullptr && format == 32 && count >= 2 && values[0] * values[1] <= count - 2) {
+    if (!errors.Any() && data != nullptr && format == 32 && count >= 2 &&
+        values[0] * values[1] <= count - 2) {
         icon.width = static_cast<int>(values[0]);
         icon.height = static_cast<int>(values[1]);
         for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
@@ -376,7 +450,6 @@ Picture Game::Icon() {
         }
     }
     XFree(data);
-    XCloseDisplay(display);
     return icon;
 }
 
@@ -394,14 +467,26 @@ FocusTakingWindow::FocusTakingWindow(const XServer& x) {
                                  WhitePixel(opened, screen));
     XSelectInput(opened, window, StructureNotifyMask | FocusChangeMask);
     XMapRaised(opened, window);
-    XEvent event{};
-    do {
-        XWindowEvent(opened, window, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
+    // The event of the type, or a failure once the server has not sent it for 10 s.
+    const auto await = [&](long mask, int type, const char* what) {
+        XEvent event{};
+        const bool came = WaitUntil(
+            [&] {
+                while (XCheckWindowEvent(opened, window, mask, &event)) {
+                    if (event.type == type) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            10s, 5ms);
+        if (!came) {
+            ADD_FAILURE() << "the other program's window " << what << " within 10 s";
+        }
+    };
+    await(StructureNotifyMask, MapNotify, "was not shown");
     XSetInputFocus(opened, window, RevertToNone, CurrentTime);
-    do {
-        XWindowEvent(opened, window, FocusChangeMask, &event);
-    } while (event.type != FocusIn);
+    await(FocusChangeMask, FocusIn, "did not take the focus");
 }
 
 FocusTakingWindow::~FocusTakingWindow() {
@@ -478,7 +563,8 @@ bool QuarrifexWindowExists(const XServer& x) {
 }
 
 std::vector<unsigned long> MessageBoxes(const XServer& x) {
-    Display* display = XOpenDisplay(x.Display().c_str());
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
     if (display == nullptr) {
         ADD_FAILURE() << "cannot reach the X server " << x.Display();
         return {};
@@ -510,6 +596,7 @@ std::vector<unsigned long> MessageBoxes(const XServer& x) {
     ::Window* children = nullptr;
     unsigned count = 0;
     std::vector<unsigned long> boxes;
+    XErrorsCaught errors(display);
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes{};
@@ -523,6 +610,5 @@ std::vector<unsigned long> MessageBoxes(const XServer& x) {
         }
         XFree(children);
     }
-    XCloseDisplay(display);
     return boxes;
 }

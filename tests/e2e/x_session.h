@@ -50,6 +50,12 @@ class XServer {
 // Runs a command with DISPLAY set (when display is not empty) and its standard output caught.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display = "");
 
+// Where a failed test's folder is kept, with the pictures that did not match.
+std::filesystem::path KeptTestFolder(const std::filesystem::path& folder);
+
+// Gives the window the keyboard focus; fails the test when it does not take it.
+void FocusWindow(const XServer& x, const std::string& window);
+
 // quarri running in a folder of its own on the X server, which is also its data folder unless env
 // sets XDG_DATA_HOME; its config file lies beside the folder unless env sets XDG_CONFIG_HOME. Its
 // standard error goes to a file beside the folder, or to the descriptor given.
@@ -72,7 +78,8 @@ class Game {
     // Gives the window the keyboard, which a gamepad's events also need.
     void Focus();
     Picture Shot();
-    // Waits until the window shows the picture; false (and the difference in `why`) otherwise.
+    // Waits until the window shows the picture; false (and the difference in `why`) otherwise,
+    // the two pictures then written into the folder the game's folder is in, the test's own.
     bool WaitForPicture(const Picture& expected, std::string& why,
                         std::chrono::milliseconds timeout = 15s);
     // Marks the window minimised, or no longer, as a window manager does (_NET_WM_STATE_HIDDEN).
@@ -92,6 +99,8 @@ class Game {
   private:
     const XServer& x;
     std::filesystem::path errorFile;
+    std::filesystem::path testFolder;
+    int picturesKept = 0;
     pid_t pid = -1;
     std::optional<int> status;
     std::string window;
