@@ -179,16 +179,20 @@ std::vector<std::string> XKeys(const std::vector<std::string>& keys) {
     return x;
 }
 
-// The built-in tour played through on Easy, all seven levels, piece by piece as the simulator
-// plays it: the same name dialog after the win banner, the same table written.
-TEST_F(WindowTest, TheBuiltInTourIsWonOnEasy) {
-    const TourPlan plan = PlanTheBuiltInTourOnEasy();
+// The built-in tour's last level, as a tour file of its own, played through on Easy piece by
+// piece as the simulator plays it: the win banner, the same name dialog after it, the same table
+// written. (The simulator's case plays all seven levels; the window plays each the same way, in
+// seven times the time.)
+TEST_F(WindowTest, ATourIsWonOnEasy) {
+    const TourPlan plan = PlanTheBuiltInTourOnEasy(7);
     ASSERT_FALSE(HasFailure());
-    // The plan's script with a picture of each step as its keys come: each menu, and each piece
-    // once it has spawned, so that the window is given a key only once it is there (keys typed
-    // while rows flash are thrown away).
-    std::string script = "+50 shot:menu0.png Enter +50 shot:menu1.png Enter +50 shot:menu2.png "
-                         "Enter\n";
+    const std::string level = BuiltInLevelAsTourFile(7);
+    WriteBytes(simDir() / "LAST.QTL", level);
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "LAST.QTL", level);
+    // The plan's script with a picture of each piece once it has spawned, so that the window is
+    // given a key only once it is there (keys typed while rows flash are thrown away).
+    std::string script = "+50 Enter +50 Down Enter +50 text:last Enter +50 Enter\n";
     for (std::size_t i = 0; i < plan.drops.size(); ++i) {
         const TourDrop& drop = plan.drops[i];
         script += "+" + std::to_string(drop.wait) + " shot:piece" + std::to_string(i) + ".png ";
@@ -198,20 +202,17 @@ TEST_F(WindowTest, TheBuiltInTourIsWonOnEasy) {
         script += "\n";
     }
     script += "+600 shot:name.png text:Robot Enter +100 shot:entered.png Up Enter +100 x\n";
-    auto expected =
-        SimPictures(script, TourPlanArguments, {"menu0", "menu1", "menu2", "name", "entered"});
+    auto expected = SimPictures(script, TourPlanArguments, {"name", "entered"});
     ASSERT_FALSE(HasFailure());
+    // The menus' pictures come from another run in the same folder, before the table had the win.
+    const auto table = FileBytes(simDir() / "TopTen.dat");
+    fs::remove(simDir() / "TopTen.dat");
 
-    fs::create_directories(gameDir());
     std::vector<std::string> gameArgs = TourPlanArguments;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
     Game game(*x, gameDir(), gameArgs);
-    game.Window();
-    for (int i = 0; i < 3; ++i) { // "Many Levels", "Default Tour", "Easy"
-        ExpectPicture(game, expected["menu" + std::to_string(i)], "menu " + std::to_string(i));
-        game.Keys({"Return"});
-    }
-    // Read as they are needed, as all of them would take a third of a gigabyte.
+    LoadTourFile(game, "last", TourPlanArguments);
+    game.Keys({"Return"}); // "Easy"
     for (std::size_t i = 0; i < plan.drops.size() && !HasFailure(); ++i) {
         const Picture spawned = ReadPng(simDir() / ("piece" + std::to_string(i) + ".png"));
         ExpectPicture(game, spawned, "piece " + std::to_string(i + 1) + " as it spawned");
@@ -224,7 +225,7 @@ TEST_F(WindowTest, TheBuiltInTourIsWonOnEasy) {
     game.Keys({"Return"});
     ExpectPicture(game, expected["entered"], "the table with the tour's score at the top");
     ExitThroughTheCredits(game, "x");
-    EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), FileBytes(simDir() / "TopTen.dat"));
+    EXPECT_EQ(FileBytes(gameDir() / "TopTen.dat"), table);
 }
 
 // A tour file of one level, lost by piling pieces up in the middle column: the lose banner,

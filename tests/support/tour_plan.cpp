@@ -77,9 +77,9 @@ std::string TourPlan::SimScript() const {
     return script;
 }
 
-TourPlan PlanTheBuiltInTourOnEasy() {
+TourPlan PlanTheBuiltInTourOnEasy(int fromLevel) {
     TourPlan plan;
-    for (int level = 1; level <= 7; ++level) {
+    for (int level = fromLevel; level <= 7; ++level) {
         std::memset(playfield.Well, 0, sizeof playfield.Well);
         SetWellSentinels();
         LoadLevel("DefaultTour", static_cast<std::uint16_t>(level));
@@ -125,4 +125,22 @@ TourPlan PlanTheBuiltInTourOnEasy() {
         }
     }
     return plan;
+}
+
+std::string BuiltInLevelAsTourFile(int level) {
+    std::memset(playfield.Well, 0, sizeof playfield.Well);
+    SetWellSentinels();
+    LoadLevel("DefaultTour", static_cast<std::uint16_t>(level));
+    TourRecord record{};
+    for (int c = 0; c <= 9; ++c) {
+        for (int r = 0; r <= 21; ++r) {
+            record.Blocks[22 * c + r] = Cell(c, r) == CellState::Settled ? 1 : 0;
+        }
+    }
+    record.Easy = tour.LevelRallenty[1];
+    record.Normal = tour.LevelRallenty[2];
+    record.Difficult = tour.LevelRallenty[3];
+    record.MinLines = static_cast<std::uint8_t>(tour.LevelGoal);
+    record.LastLevel = 1;
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }

@@ -23,10 +23,14 @@ struct TourPlan {
     std::string SimScript() const;
 };
 
-// A player who is only ever given upright I pieces (/only 1, with /nosound) and drops each one into
-// the lowest column, nearest the middle first, after slowing each level's fall to about 2.5 s a row
-// so that no piece moves before its keys come. The plan is made on a model of the well of its own;
-// the levels' layouts are taken from the loader. Fails the test if the plan would pile up.
-TourPlan PlanTheBuiltInTourOnEasy();
+// From `fromLevel` to the end, a player who is only ever given upright I pieces (/only 1, with
+// /nosound) and drops each one into the lowest column, nearest the middle first, after slowing each
+// level's fall to about 2.5 s a row so that no piece moves before its keys come. The plan is made
+// on a model of the well of its own; the levels' layouts are taken from the loader. Fails the test
+// if the plan would pile up.
+TourPlan PlanTheBuiltInTourOnEasy(int fromLevel);
+// The built-in tour's level as a tour file of that one level: the same blocks, line goal and
+// speeds, and the tour's last level, won when its lines are made.
+std::string BuiltInLevelAsTourFile(int level);
 // The game arguments the plan is made for.
 inline const std::vector<std::string> TourPlanArguments = {"/nointro", "/only", "1", "/nosound"};

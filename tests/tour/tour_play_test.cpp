@@ -535,7 +535,7 @@ TEST(TourPlay, KeysDuringTheBannerEndItAndOnlyTheThousandFirstCodesAreLost) {
 
 TEST(TourPlay, TheBuiltInTourIsWonOnEasyAndItsScoreEntersTheTopTen) {
     TempDir dir;
-    const TourPlan plan = PlanTheBuiltInTourOnEasy();
+    const TourPlan plan = PlanTheBuiltInTourOnEasy(1);
     ASSERT_FALSE(::testing::Test::HasFailure());
     // "Many Levels", "Default Tour", "Easy"; after the tour the name, "Exit", a key for the
     // credits.
