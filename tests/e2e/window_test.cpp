@@ -565,15 +565,17 @@ TEST_F(WindowTest, TheVolumeAndTheMuteKeySetHowLoudTheTonesAre) {
     WaitForTonesPlayedIn(dir.path() / "sound.raw", 1);
     game.Keys({"F9", "Escape"});
     ExpectPicture(game, menu["final"], "back in the menu");
-    // The muted answer is played as silence, which the device is given before it rests again.
+    // The menu is drawn once the muted answer's sweep has been stamped to its end, and the device,
+    // which is given silence between tones too, renders each moment a latency (30 ms) later: the
+    // answer is in the recording once it has grown by more than that.
+    const std::size_t shown = ReadSamples(dir.path() / "sound.raw").size();
     WaitForRecording(
         dir.path() / "sound.raw",
         [&](const std::vector<std::int16_t>& samples) {
-            const std::vector<Tone> tones = Tones(samples, SoundRate / 100);
-            return tones.size() == 1 &&
-                   samples.size() >= tones[0].Start() + tones[0].Length() + SoundRate * 175 / 1000;
+            return Tones(samples, SoundRate / 100).size() == 1 &&
+                   samples.size() >= shown + SoundRate / 5;
         },
-        "the muted answer's 170 ms of silence");
+        "the muted answer, as silence");
     game.Keys({"F9", "Down", "Return"});
     ExpectPicture(game, difficulty["final"], "the difficulty menu again");
     WaitForTonesPlayedIn(dir.path() / "sound.raw", 2);
