@@ -518,9 +518,8 @@ INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaling,
 
 // --- Sound ----------------------------------------------------------------------------------
 
-// Waits until the disk driver's file holds `count` whole tones and the silence after the last,
-// which the device is given before it rests (and the file stops growing), so that closing the
-// window cuts none.
+// Waits until the disk driver's file holds `count` whole tones and some silence after the last,
+// so that closing the window cuts none.
 void WaitForTonesPlayedIn(const fs::path& file, std::size_t count) {
     WaitForRecording(
         file,
