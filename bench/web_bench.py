@@ -6,9 +6,14 @@ browser costs with an empty page. Chromium counts processor time in 10 ms ticks.
 Run as: web_bench.py WEB_FOLDER. QUARRI_BENCH_SECONDS and QUARRI_BENCH_LAUNCHES shorten it."""
 
 import gzip
+import json
 import os
 import statistics
 import sys
+import time
+import urllib.request
+
+import websocket
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import web_page  # noqa: E402
@@ -29,8 +34,52 @@ def gzipped_kib(folder, names):
     return total / 1024
 
 
+def page_task_seconds(browser):
+    """Chromium's own account of the time the page's main thread spent in tasks."""
+    browser.driver.execute_cdp_cmd('Performance.enable', {})
+    metrics = browser.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
+    return next(metric['value'] for metric in metrics if metric['name'] == 'TaskDuration')
+
+
+def process_cpu_seconds(browser):
+    """Chromium's own account of the processor time of each of its processes, by type."""
+    with urllib.request.urlopen('http://%s/json/version' % browser.debugger) as answer:
+        address = json.load(answer)['webSocketDebuggerUrl']
+    connection = websocket.create_connection(address, timeout=web_page.DEADLINE_S,
+                                             suppress_origin=True)
+    try:
+        connection.send(json.dumps({'id': 1, 'method': 'SystemInfo.getProcessInfo'}))
+        while True:
+            reply = json.loads(connection.recv())
+            if reply.get('id') == 1:
+                break
+    finally:
+        connection.close()
+    seconds = {}
+    for process in reply['result']['processInfo']:
+        seconds[process['type']] = seconds.get(process['type'], 0) + process['cpuTime']
+    return seconds
+
+
+def cpu_shares(browser, seconds):
+    """Shares of a core over the time, by Chromium's own accounts: of the page's main thread
+    ('page'), and of each type of its processes (every renderer together, the spare one and
+    those of other pages included)."""
+    page_before = page_task_seconds(browser)
+    before = process_cpu_seconds(browser)
+    start = time.monotonic()
+    time.sleep(seconds)
+    after = process_cpu_seconds(browser)
+    page_after = page_task_seconds(browser)
+    elapsed = time.monotonic() - start
+    shares = {kind: (after[kind] - before.get(kind, 0)) / elapsed for kind in after}
+    shares['all processes'] = sum(after[kind] - before.get(kind, 0) for kind in after) / elapsed
+    shares['page'] = (page_after - page_before) / elapsed
+    return shares
+
+
 def cpu_row(name, browser, seconds, target=''):
-    shares = browser.cpu_shares(seconds)
+    shares = cpu_shares(browser, seconds)
     row(name + ': the page\'s main thread (renderers, all processes)', '%.2f (%.2f, %.2f)' % (
         shares['page'] * 100, shares['renderer'] * 100, shares['all processes'] * 100),
         '% of a core', target)

@@ -4,14 +4,12 @@ simulator that answers what the page should show."""
 import base64
 import functools
 import http.server
-import json
 import os
 import shutil
 import subprocess
 import tempfile
 import threading
 import time
-import urllib.request
 
 from PIL import Image
 from selenium import webdriver
@@ -19,7 +17,6 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-import websocket
 
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
@@ -35,6 +32,37 @@ KEYS = {
 
 # The preview box of the next piece, left of the well: it shows once a round has started.
 PREVIEW_BOX = (52, 354, 162, 466)
+
+
+# Run before the page's own scripts: the browser's timers and animation frames, each kept with
+# the stack that set it until it has run or been cleared, so that a test can see what would
+# wake a page at rest.
+WATCH_TIMERS = '''(() => {
+  const pending = new Map();
+  window.quarriPendingTimers = pending;
+  const watch = (setName, clearName, once) => {
+    const set = window[setName].bind(window);
+    const clear = window[clearName].bind(window);
+    window[setName] = (handler, ...rest) => {
+      const call = typeof handler === 'function' ? handler : new Function(handler);
+      const id = set((...args) => {
+        if (once) {
+          pending.delete(setName + id);
+        }
+        call(...args);
+      }, ...rest);
+      pending.set(setName + id, new Error(setName).stack);
+      return id;
+    };
+    window[clearName] = id => {
+      pending.delete(setName + id);
+      clear(id);
+    };
+  };
+  watch('setTimeout', 'clearTimeout', true);
+  watch('setInterval', 'clearInterval', false);
+  watch('requestAnimationFrame', 'cancelAnimationFrame', true);
+})();'''
 
 
 def wait_for(condition, what, deadline_s=DEADLINE_S):
@@ -178,45 +206,14 @@ class Browser:
         with open(path, 'rb') as file:
             return file.read()
 
-    def page_task_seconds(self):
-        """Chromium's own account of the time the page's main thread spent in tasks."""
-        self.driver.execute_cdp_cmd('Performance.enable', {})
-        metrics = self.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
-        return next(metric['value'] for metric in metrics if metric['name'] == 'TaskDuration')
+    def watch_timers(self):
+        """From the next page on, its timers and animation frames pending (pending_timers)."""
+        self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                    {'source': WATCH_TIMERS})
 
-    def cpu_shares(self, seconds):
-        """Shares of a core over the time, by Chromium's own accounts: of the page's main thread
-        ('page'), and of each type of its processes (every renderer together, the spare one and
-        those of other pages included)."""
-        page_before = self.page_task_seconds()
-        before = self.process_cpu_seconds()
-        start = time.monotonic()
-        time.sleep(seconds)
-        after = self.process_cpu_seconds()
-        page_after = self.page_task_seconds()
-        elapsed = time.monotonic() - start
-        shares = {kind: (after[kind] - before.get(kind, 0)) / elapsed for kind in after}
-        shares['all processes'] = sum(after[kind] - before.get(kind, 0) for kind in after) / elapsed
-        shares['page'] = (page_after - page_before) / elapsed
-        return shares
-
-    def process_cpu_seconds(self):
-        """Chromium's own account of the processor time of each of its processes, by type."""
-        with urllib.request.urlopen('http://%s/json/version' % self.debugger) as answer:
-            address = json.load(answer)['webSocketDebuggerUrl']
-        connection = websocket.create_connection(address, timeout=DEADLINE_S, suppress_origin=True)
-        try:
-            connection.send(json.dumps({'id': 1, 'method': 'SystemInfo.getProcessInfo'}))
-            while True:
-                reply = json.loads(connection.recv())
-                if reply.get('id') == 1:
-                    break
-        finally:
-            connection.close()
-        seconds = {}
-        for process in reply['result']['processInfo']:
-            seconds[process['type']] = seconds.get(process['type'], 0) + process['cpuTime']
-        return seconds
+    def pending_timers(self):
+        """Where each timer or animation frame the page has pending was set (watch_timers)."""
+        return self.script('return [...window.quarriPendingTimers.values()]')
 
 
 class Simulator:

@@ -1,5 +1,6 @@
 """The web page in a real headless Chromium: its pictures against the simulator's after the same
-keys, its files kept over a reload and moved in and out, its messages and its processor use.
+keys, its files kept over a reload and moved in and out, its messages, and what the game
+sleeps on at rest and in a round.
 
 Run as: web_test.py SIM WEB_FOLDER [unittest names]. Without Chromium, its driver or emscripten
 the tests are skipped (status 77), and fail where CI=true."""
@@ -8,6 +9,7 @@ import os
 import signal
 import struct
 import sys
+import time
 import unittest
 import wave
 
@@ -322,43 +324,75 @@ class SoundTest(PageTest):
                           % tones)
 
 
-class ProcessorTest(PageTest):
-    """Chromium's own account of the page's main thread: near nothing at rest in the menu
-    (nothing drawn, the sound suspended, the game asleep in its wait for a key), and little in a
-    round, where the game wakes a hundred times a second. Each is a case of its own, so that
-    neither waits for the other's page."""
+class SleepTest(PageTest):
+    """What the game sleeps on, as the page keeps it (Module.quarriPage.sleeps since a mark, and
+    document.body.dataset.wait for the sleep it is in): values the page computed, whatever the
+    machine's load. Each is a case of its own, so that neither waits for the other's page."""
 
-    AT_REST = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
-               ('picture', 'unlimited', 60, None)]
-    ARGUMENTS = ['/nointro', '/only', '1']
+    MENU = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+            ('picture', 'unlimited', 60, None)]
+    ROUND = [('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
+             ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX)]
 
     def into(self, steps):
         sim = self.simulator('sim')
-        sim.run(web_page.script_of(steps), self.ARGUMENTS)
+        sim.run(web_page.script_of(steps), ['/nointro', '/only', '1'])
         self.browser.open(self.url + '?/nointro+/only+1')
         web_page.follow(self.browser, sim, steps, self.folder)
 
-
-class ProcessorAtRestTest(ProcessorTest):
-    def test_the_page_costs_nearly_nothing_at_rest_in_the_menu(self):
-        # Down starts the sound, which rests after 5 s; the window is three times as long, so
-        # that nothing the page might do every few seconds at rest goes unseen.
-        self.into(self.AT_REST)
-        wait_for(lambda: self.browser.script('return document.body.dataset.sound') == 'resting',
-                 'the sound resting after 5 s of silence')
-        idle = self.browser.cpu_shares(15)
-        print('idle in the menu, shares of a core:', idle, file=sys.stderr)
-        self.assertLess(idle['page'], 0.005)
+    def sleeps(self):
+        return self.browser.script('return Module.quarriPage.sleeps')
 
 
-class ProcessorInARoundTest(ProcessorTest):
-    def test_the_page_costs_little_in_a_round(self):
-        # A thousand of the game's wakes.
-        self.into(self.AT_REST + [('keys', ['Enter'], 0), ('picture', 'difficulty', 60, None),
-                                  ('keys', ['Enter'], 0), ('picture', 'round', 60, PREVIEW_BOX)])
-        busy = self.browser.cpu_shares(10)
-        print('in a round, shares of a core:', busy, file=sys.stderr)
-        self.assertLess(busy['page'], 0.25)
+class AtRestTest(SleepTest):
+    def test_at_rest_in_the_menu_nothing_is_set_to_wake_the_page(self):
+        """The game asleep in its wait for a key with no timer, the sound's context suspended,
+        and no timer or animation frame of the page's pending: three seconds later the same
+        sleep still holds, as nothing but a key may end it."""
+        self.browser.watch_timers()
+        # Down starts the sound, which rests after 5 s of silence.
+        self.into(self.MENU)
+
+        # What the sleep waits on, the sound, and where each pending timer or frame was set.
+        rest = ['key', 'resting', []]
+        shown = []
+
+        def at_rest():
+            shown[:] = [self.browser.script(
+                'return [document.body.dataset.wait, document.body.dataset.sound,'
+                '        [...window.quarriPendingTimers.values()]]')]
+            return shown[0] == rest
+        try:
+            wait_for(at_rest, 'the page at rest')
+        except AssertionError as error:
+            raise AssertionError('%s, as it is %s' % (error, shown[0])) from None
+        self.browser.script('Module.quarriPage.markSleeps()')
+        time.sleep(3)
+        at_rest()
+        self.assertEqual(shown[0], rest)
+        self.assertEqual(self.sleeps()['taken'], 0, 'the game woke at rest')
+
+
+class SleepsInARoundTest(SleepTest):
+    def test_in_a_round_every_sleep_asks_a_hundredth_at_least_and_lasts_it(self):
+        """Between its polls a round idles whole hundredths from the start of the one its clock
+        last read, and a hundredth at least when it reads the clock again within one; the fall's
+        click waits 10 ms. So no sleep asks less than a hundredth, none waits on a key alone,
+        and the page ends none before its moment: the game never spins, however late the
+        browser wakes it."""
+        self.into(self.MENU + self.ROUND)
+        self.browser.script('Module.quarriPage.markSleeps()')
+
+        # A piece falls a row every 0.99 s at Easy: an idle and a click each.
+        def four_taken():
+            sleeps = self.sleeps()
+            return sleeps if sleeps['taken'] >= 4 else None
+        sleeps = wait_for(four_taken, 'four sleeps of the round')
+        self.assertEqual(sleeps['untimed'], 0, sleeps)
+        self.assertEqual(sleeps['early'], 0, sleeps)
+        # To a millionth of a ms: a hundredth's start is a whole number of them less an offset,
+        # in doubles.
+        self.assertGreaterEqual(round(sleeps['shortestMs'], 6), 10, sleeps)
 
 
 class Stopped(Exception):

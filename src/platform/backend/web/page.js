@@ -84,8 +84,12 @@
     sound.restTimer = setTimeout(() => {
       if (!sound.sounding && sound.waiting.length === 0) {
         sound.resting = true;
-        sound.context.suspend();
-        document.body.dataset.sound = 'resting';
+        // Said once the context has stopped, unless a tone woke it meanwhile.
+        sound.context.suspend().then(() => {
+          if (sound.resting) {
+            document.body.dataset.sound = 'resting';
+          }
+        });
       }
     }, RestAfterMs);
   }
@@ -290,23 +294,60 @@
     check();
   }
 
+  // What the game sleeps on, for one watching the page (its tests): document.body.dataset.wait
+  // says what would end the sleep it is in, and the counts since the last mark are of its sleeps,
+  // of those with no timer, and of those that ended before their moment with no key, beside the
+  // shortest span a sleep asked for.
+  const sleeps = {};
+
+  function markSleeps() {
+    Object.assign(sleeps, {taken: 0, untimed: 0, early: 0, shortestMs: Infinity});
+  }
+  markSleeps();
+
   // The game's sleep: until the moment on performance.now()'s clock (never, for infinity) or,
-  // when a key may end it, until the key's handler wakes it. The wake runs in the handler, while
-  // the game sleeps; the game goes on once the handler is done.
+  // when a key may end it, until the key's handler wakes it; the span it asked for began at
+  // sinceMs. The wake runs in the handler, while the game sleeps; the game goes on once the
+  // handler is done. A timer counts whole ms and the page's clock is rounded, so a timer that
+  // rang before the moment is set again for the rest: the game woken early would only sleep
+  // again within the same hundredth, at once and with no time asked.
   let wakeSleeper = null;
 
-  function sleep(untilMs, wakeOnKey) {
+  function sleep(sinceMs, untilMs, wakeOnKey) {
+    const timed = isFinite(untilMs);
+    sleeps.taken += 1;
+    if (timed) {
+      sleeps.shortestMs = Math.min(sleeps.shortestMs, untilMs - sinceMs);
+    } else {
+      sleeps.untimed += 1;
+    }
+    document.body.dataset.wait = !timed ? (wakeOnKey ? 'key' : 'never')
+                                        : 'timer until ' + untilMs.toFixed(1) +
+                                          (wakeOnKey ? ' or key' : '');
     return new Promise(resolve => {
       let timer = 0;
-      const done = () => {
+      const done = byKey => {
         clearTimeout(timer);
         wakeSleeper = null;
+        if (!byKey && performance.now() < untilMs) {
+          sleeps.early += 1;
+        }
+        document.body.dataset.wait = 'awake';
         resolve();
       };
-      if (isFinite(untilMs)) {
-        timer = setTimeout(done, Math.max(0, untilMs - performance.now()));
+      const ring = () => {
+        const leftMs = untilMs - performance.now();
+        if (leftMs > 0) {
+          timer = setTimeout(ring, Math.ceil(leftMs));
+        } else {
+          done(false);
+        }
+      };
+      if (timed) {
+        // A moment already past still gives the browser its turn before the game goes on.
+        timer = setTimeout(ring, Math.max(0, Math.ceil(untilMs - performance.now())));
       }
-      wakeSleeper = wakeOnKey ? done : null;
+      wakeSleeper = wakeOnKey ? () => done(true) : null;
     });
   }
 
@@ -336,7 +377,8 @@
     }
   }
 
-  const page = {sleep, wake, putPixels, tone, mountFolder, showFailure, ended, firstPictureMs: 0, savesDone: 0,
+  const page = {sleep, wake, markSleeps, sleeps, putPixels, tone, mountFolder, showFailure, ended,
+                firstPictureMs: 0, savesDone: 0,
                 storageIdle: () => !storage.saving && !storage.again};
 
   // The game's arguments from the query string: index.html?/nosound+/only+3

@@ -13,9 +13,10 @@
 namespace {
 
 // Sleeps until the moment on performance.now()'s clock (never, for infinity) or, with
-// wakeOnKey, until a key comes first (page.js: sleep and wake).
-EM_ASYNC_JS(void, SleepUntil, (double untilMs, int wakeOnKey),
-            { await Module.quarriPage.sleep(untilMs, wakeOnKey); });
+// wakeOnKey, until a key comes first (page.js: sleep and wake). sinceMs is where the span the
+// game asked for began, which the page keeps for those who watch it.
+EM_ASYNC_JS(void, SleepUntil, (double sinceMs, double untilMs, int wakeOnKey),
+            { await Module.quarriPage.sleep(sinceMs, untilMs, wakeOnKey); });
 
 EM_JS(void, WakeSleeper, (), { Module.quarriPage.wake(); });
 
@@ -55,11 +56,13 @@ double lastYieldMs = startMs;
 bool clockRead = false;
 std::uint64_t lastHundredth = 0; // of the last time-of-day read, not wrapped at midnight
 double waitDeadlineMs = startMs;
+// Where the waits owed until waitDeadlineMs began: the span they asked for is the difference.
+double waitsFromMs = startMs;
 bool toneSounding = false;
 void (*keyWaitHook)() = nullptr;
 
-void Sleep(double untilMs, bool wakeOnKey) {
-    SleepUntil(untilMs, wakeOnKey ? 1 : 0);
+void Sleep(double sinceMs, double untilMs, bool wakeOnKey) {
+    SleepUntil(sinceMs, untilMs, wakeOnKey ? 1 : 0);
     lastYieldMs = Now();
 }
 
@@ -122,8 +125,9 @@ double GameMoment() {
 void SleepOutOwedWaits() {
     if (waitDeadlineMs > Now()) {
         PresentChanges();
-        Sleep(waitDeadlineMs, false);
+        Sleep(waitsFromMs, waitDeadlineMs, false);
     }
+    waitsFromMs = waitDeadlineMs;
 }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -159,9 +163,12 @@ void BackendCloseScreen() {
 
 void BackendPollKeys() {
     PresentIfDue();
+    // Until the clock's next hundredth, as every sleep of the page lasts at least to there:
+    // a sleep of no length would wake the game again within the same hundredth.
     if (Now() - lastYieldMs > LongestWithoutYieldMs) {
         PresentChanges();
-        Sleep(Now(), true);
+        const std::uint64_t hundredth = HundredthOfDay();
+        Sleep(StartOfHundredth(hundredth), StartOfHundredth(hundredth + 1), true);
     }
 }
 
@@ -171,7 +178,7 @@ void BackendWaitForKey() {
     }
     PresentChanges();
     while (!CodeBuffered()) {
-        Sleep(INFINITY, true);
+        Sleep(Now(), INFINITY, true);
     }
 }
 
@@ -181,7 +188,7 @@ std::uint32_t BackendTimeOfDayMs() {
     SleepOutOwedWaits();
     if (clockRead && HundredthOfDay() == lastHundredth) {
         PresentChanges();
-        Sleep(StartOfHundredth(lastHundredth + 1), true);
+        Sleep(StartOfHundredth(lastHundredth), StartOfHundredth(lastHundredth + 1), true);
     }
     const double dayMs = DayMs();
     clockRead = true;
@@ -197,6 +204,7 @@ void BackendWait(unsigned ms) {
     const double now = Now();
     if (!toneSounding && waitDeadlineMs < now - 5) {
         waitDeadlineMs = now;
+        waitsFromMs = now;
     }
     waitDeadlineMs += ms;
     if (waitDeadlineMs - now >= 10) {
@@ -209,7 +217,7 @@ void BackendIdle(unsigned hundredths) {
         return;
     }
     PresentChanges();
-    Sleep(StartOfHundredth(lastHundredth + hundredths), true);
+    Sleep(StartOfHundredth(lastHundredth), StartOfHundredth(lastHundredth + hundredths), true);
 }
 
 std::uint64_t BackendElapsedMs() {
@@ -220,7 +228,7 @@ void BackendReachMoment(std::uint64_t elapsedMs) {
     const double moment = startMs + static_cast<double>(elapsedMs);
     if (moment > Now()) {
         PresentChanges();
-        Sleep(moment, false);
+        Sleep(Now(), moment, false);
     }
 }
 
@@ -229,7 +237,12 @@ void BackendReachMoment(std::uint64_t elapsedMs) {
 // woke late, so a sweep keeps its steps' lengths. The page plays each a fixed latency later.
 void BackendTone(unsigned hz) {
     if (!toneSounding) {
-        waitDeadlineMs = GameMoment();
+        const double moment = GameMoment();
+        // Waits still owed keep where they began; past them, the timeline begins afresh.
+        if (moment > waitDeadlineMs) {
+            waitsFromMs = moment;
+        }
+        waitDeadlineMs = moment;
     }
     toneSounding = hz != 0;
     ScheduleTone(hz, waitDeadlineMs);
