@@ -134,13 +134,27 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
         gameArgs.insert(gameArgs.end(), {"--scale", "1", "--record", recorded.string()});
         Game game(*x, gameDir(), gameArgs, DiskSound());
         game.Window();
+        // Each key once the tone before it has been heard: a key that comes while the game is
+        // still ahead of its tone's end starts the next tone right at that end, and the two,
+        // with no silence between, would sound as one in the replay as they do here.
+        const auto heard = [&](std::size_t tones) {
+            WaitForRecording(
+                dir.path() / "sound.raw",
+                [&](const std::vector<std::int16_t>& samples) {
+                    return TonesThenSilence(samples, tones, 5);
+                },
+                std::to_string(tones) + " tones and silence after them");
+        };
         game.Keys({"Down", "Return"});
         ExpectPicture(game, expected["difficulty"], "the difficulty menu");
+        heard(1);
         game.Keys({"Return"});
         ExpectPicture(game, expected["round"], "the round's first piece");
+        heard(2);
         game.Keys({"Next"});
         // Keys typed while a piece lands are thrown away.
         ExpectPicture(game, expected["landed"], "the next piece");
+        heard(3);
         game.Keys({"q"});
         ExpectPicture(game, expected["dialog"], "the top-ten dialog");
         game.Type("Tes/ter");

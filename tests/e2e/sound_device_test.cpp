@@ -167,16 +167,33 @@ TEST_P(SoundDevice, PlaysEveryToneOfARound) {
     std::vector<std::string> gameArgs = args;
     gameArgs.insert(gameArgs.end(), {"--scale", "1"});
     Game game(*x, gameDir(), gameArgs, env);
+    // Where the device can be heard, each key once the tone before it has been: a key that comes
+    // while the game is still ahead of its tone's end starts the next tone right at that end, and
+    // two tones with no silence between cannot be told apart to the sample.
+    const auto heard = [&](std::size_t tones) {
+        if (device.heard == Heard::Nothing) {
+            return;
+        }
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return TonesThenSilence(sink ? sink->Samples() : ReadSamples(recording), tones, 5);
+            },
+            10s))
+            << tones << " tones not heard";
+    };
     ExpectPicture(game, expected["menu"], "the main menu");
     game.Keys({"Return"});
     ExpectPicture(game, expected["levels"], "the tour menu");
+    heard(1);
     game.Keys({"Down", "Return"});
     ExpectPicture(game, expected["name"], "the name of a tour file asked for");
+    heard(2);
     game.Type("quad");
     game.Keys({"Return"});
     ExpectPicture(game, expected["difficulty"], "the difficulty menu");
     game.Keys({"Return"});
     ExpectPicture(game, expected["round"], "the level with its first piece");
+    heard(3);
     game.Keys({"Next"});
     // Asked while the sound device is open and the four-row tone may be sounding.
     EXPECT_EQ(RealTimeThreads(game.Pid(), env["SDL_AUDIODRIVER"] == "pipewire"), "")
