@@ -27,9 +27,12 @@ using namespace std::chrono_literals;
 constexpr int WantedRate = 48000;
 // 10 ms (docs/backends.md): whole milliseconds, which SDL's disk driver (the tests') needs.
 constexpr int WantedFrames = 480;
-// SDL lets a PulseAudio stream run low to half a buffer before it gives the next, and on a busy
-// machine 5 ms in hand ran dry in the middle of tones; 20 ms keeps 10 ms in hand.
-constexpr int PulseAudioFrames = 960;
+// A sound server's device is asked for 20 ms a buffer. SDL lets a PulseAudio stream run low to
+// half a buffer before it gives the next, and on a busy machine 5 ms in hand ran dry in the middle
+// of tones; 20 ms keeps 10 ms in hand. PipeWire runs its graph at the buffer asked for, in powers
+// of two: 10 ms made cycles of 5.3 ms, which SDL's thread, that calls back at each, now and then
+// missed on a busy machine, where 20 ms makes cycles of 10.7 ms.
+constexpr int ServerFrames = 960;
 // The latency is at least one buffer, and the game's waits run 20 ms ahead of the clock while a
 // tone sounds, so a game thread that wakes late still brings each change before its frames are
 // rendered (docs/backends.md). A sound server's device holds a buffer of its own and plays 20 ms
@@ -178,8 +181,8 @@ SDL_AudioDeviceID OpenAudio(SoundThread& thread, SDL_AudioSpec& wanted, SDL_Audi
         }
         thread.audioStarted = true;
     }
-    if (DriverIs("pulseaudio")) {
-        wanted.samples = PulseAudioFrames;
+    if (PlaysThroughASoundServer()) {
+        wanted.samples = ServerFrames;
     }
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
