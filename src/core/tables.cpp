@@ -3,7 +3,7 @@
 
 const std::string PointsLabels[4] = {
     "Single = " + std::to_string(LinePoints[1]), "Double = " + std::to_string(LinePoints[2]),
-    "Triple = " + std::to_string(LinePoints[3]), "TETRIS = " + std::to_string(LinePoints[4])};
+    "Triple = " + std::to_string(LinePoints[3]), "Quad = " + std::to_string(LinePoints[4])};
 
 const std::string MenuItems[5][5] = {
     {},

@@ -17,7 +17,7 @@ inline constexpr std::uint16_t UnlimitedRallenty[4] = {0, 99, 69, 36};
 // Hundredths a banner stays before the well is cleared.
 inline constexpr std::uint16_t LoseWait = 120;
 inline constexpr std::uint16_t WinWait = 120;
-// "Single = 15" up to "TETRIS = 500".
+// "Single = 15" up to "Quad = 500".
 extern const std::string PointsLabels[4];
 
 enum class MenuId : std::uint8_t { Main = 1, TourSource, Difficulty, TourToEdit };

@@ -50,7 +50,7 @@ void ExitThroughTheCredits(Game& game, const std::string& key) {
 
 // Ten I pieces stood side by side fill four rows at once (spawned upright in column 4). The
 // key names are xdotool's; Next is PgDn, the drop.
-std::vector<std::vector<std::string>> TetrisDrops() {
+std::vector<std::vector<std::string>> FourRowDrops() {
     std::vector<std::vector<std::string>> drops;
     for (int column = 0; column < 10; ++column) {
         std::vector<std::string> keys(static_cast<std::size_t>(std::abs(column - 4)),
@@ -62,10 +62,10 @@ std::vector<std::vector<std::string>> TetrisDrops() {
 }
 
 // Each drop's piece is pictured as it comes in, drop0.png to drop9.png.
-std::string TetrisScript() {
+std::string FourRowScript() {
     std::string script;
     int shot = 0;
-    for (const auto& drop : TetrisDrops()) {
+    for (const auto& drop : FourRowDrops()) {
         script += "shot:drop" + std::to_string(shot++) + ".png ";
         for (std::string key : drop) {
             script += (key == "Next" ? std::string("PgDn") : key) + " ";
@@ -75,9 +75,9 @@ std::string TetrisScript() {
     return script;
 }
 
-std::vector<std::string> TetrisShots() {
+std::vector<std::string> FourRowShots() {
     std::vector<std::string> shots;
-    for (std::size_t i = 0; i < TetrisDrops().size(); ++i) {
+    for (std::size_t i = 0; i < FourRowDrops().size(); ++i) {
         shots.push_back("drop" + std::to_string(i));
     }
     return shots;
@@ -91,11 +91,11 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
     const std::vector<std::string> args = {"/nointro", "/only", "1"};
     const std::string script =
         "+5 shot:menu.png +25 Down +10 shot:down.png Enter +60 shot:difficulty.png Enter +60 " +
-        TetrisScript() + "+300 shot:cleared.png q +400 shot:dialog.png text:Tes +10 " +
+        FourRowScript() + "+300 shot:cleared.png q +400 shot:dialog.png text:Tes +10 " +
         "shot:typed.png text:ter Enter +60 shot:entered.png Up Enter +100 Esc";
     std::vector<std::string> shots = {"menu",   "down",  "difficulty", "cleared",
                                       "dialog", "typed", "entered"};
-    for (const std::string& shot : TetrisShots()) {
+    for (const std::string& shot : FourRowShots()) {
         shots.push_back(shot);
     }
     auto expected = SimPictures(script, args, shots);
@@ -114,7 +114,7 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
         ExpectPicture(game, expected["difficulty"], "the difficulty menu");
         game.Keys({"Return"});
         // Keys typed while a piece lands are thrown away, so each drop waits for the next piece.
-        const auto drops = TetrisDrops();
+        const auto drops = FourRowDrops();
         for (std::size_t i = 0; i < drops.size(); ++i) {
             ExpectPicture(game, expected["drop" + std::to_string(i)],
                           "the piece of drop " + std::to_string(i + 1));
