@@ -5,10 +5,10 @@
 // one line of bounded length on a line the file has, and the game's options keep the game's
 // settings in theirs. With the window's scale and full screen written into it, the file reads as
 // those values and every other setting as before, with the same problems on the same lines.
+#include "app/window/config.h"
+#include "app/window/config_update.h"
 #include "core/settings.h"
 #include "fuzz_support.h"
-#include "platform/backend/sdl/sdl_config.h"
-#include "platform/backend/sdl/sdl_config_update.h"
 #include "platform/process.h"
 #include "shell/options.h"
 #include <algorithm>

@@ -1,9 +1,9 @@
 // main() of quarri: the window's own options and config file, the data folder, then the game in
 // the window, recorded, or a replay shown in it.
-#include "platform/backend/sdl/sdl_config_file.h"
-#include "platform/backend/sdl/sdl_folders.h"
-#include "platform/backend/sdl/sdl_replay_files.h"
-#include "platform/backend/sdl/sdl_window.h"
+#include "app/window/config_file.h"
+#include "app/window/folders.h"
+#include "app/window/replay_files.h"
+#include "app/window/window_options.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/process.h"

@@ -1,8 +1,8 @@
 // main() of quarri-sim: the game on the virtual machine, with its snapshots and outputs.
-#include "app/sim_dump.h"
+#include "app/sim/sim_dump.h"
+#include "app/sim/sim_options.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
-#include "platform/backend/sim/sim_options.h"
 #include "platform/backend/sim/sim_wav.h"
 #include "platform/errors.h"
 #include "platform/files.h"

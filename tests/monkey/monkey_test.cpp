@@ -3,7 +3,7 @@
 // No run may crash, hang or trip a sanitizer, and every run must leave TopTen.dat whole.
 // The streams are seeded: QUARRI_MONKEY_SEED picks another set of runs (default 1996), and a
 // failing run prints its seed, its arguments and its whole script.
-#include "app/sim_dump.h"
+#include "app/sim/sim_dump.h"
 #include "test_support.h"
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Tests of a replay in the window without a window: its pace against the game's clock, and the
 // names and writing of the replays kept in the data folder.
+#include "app/window/replay_files.h"
 #include "platform/backend/sdl/private/sdl_replay_pace.h"
-#include "platform/backend/sdl/sdl_replay_files.h"
 #include "test_support.h"
 #include <algorithm>
 #include <filesystem>

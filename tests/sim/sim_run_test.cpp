@@ -1,7 +1,7 @@
 // quarri-sim as a whole: how runs end, their statuses, snapshots, the dump and determinism.
+#include "app/sim/sim_options.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
-#include "platform/backend/sim/sim_options.h"
 #include "platform/keyboard.h"
 #include "test_support.h"
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
-#include "platform/backend/sdl/sdl_input_settings.h"
+#include "platform/backend/sdl/sdl_controls.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include <ctime>

@@ -126,7 +126,7 @@ std::vector<KeyEntry> TextEntries(std::string_view utf8) {
 } // namespace
 
 KeyEntry EntryOf(GameKeyId gameKey) {
-    return {GameKeys[gameKey].extended, GameKeys[gameKey].code};
+    return {GameKeyCodes[gameKey].extended, GameKeyCodes[gameKey].code};
 }
 
 void KeyTranslator::Bind(std::vector<KeyBinding> keys) {

@@ -4,19 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<Scaling> ScalingNamed(std::string_view name) {
-    if (name == "integer") {
-        return Scaling::Integer;
-    }
-    if (name == "fit") {
-        return Scaling::Fit;
-    }
-    if (name == "sharp") {
-        return Scaling::Sharp;
-    }
-    return std::nullopt;
-}
-
 PictureRect PictureIn(int width, int height, Scaling scaling) {
     const int scale = std::min(width / ScreenWidth, height / ScreenHeight);
     int w = ScreenWidth * scale;

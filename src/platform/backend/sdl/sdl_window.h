@@ -1,11 +1,8 @@
-// What quarri's main() asks of the window: its own command line options, how it first appears,
-// and ending in order on an end signal.
+// What quarri's main() asks of the window: how it first appears, what it shows and plays, and
+// ending in order on an end signal.
 #pragma once
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP and blocks them outside the game's waits.
 // Call before anything else starts, so that every thread after is born with them blocked.
@@ -53,31 +50,3 @@ void SetPauseOnFocusLoss(bool pause);
 constexpr int LargestVolume = 100;
 // The speaker's loudness in percent; F9 in the window mutes and unmutes it on top.
 void SetSoundVolume(int percent);
-
-// Only what the command line gives; the config file fills in the rest.
-struct WindowCommandLine {
-    WindowStart start;
-    std::optional<Scaling> scaling;
-    std::optional<int> volumePercent;
-    std::string dataFolder; // empty: the XDG one
-    std::string configFile; // empty: the XDG one
-    std::string recordFile; // empty: last.qrp in the data folder
-    std::string playFile;   // empty: the game is played, not a replay shown
-    bool help = false;
-    bool version = false;
-    // Everything that is not a window option, in its order; all after "--" as it is.
-    std::vector<std::string> gameArguments;
-};
-
-struct WindowOptionError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The window's options begin with "--", which no option or value of the game does, and "-h" is
-// "--help". "--help" and "--version" end the reading. Throws WindowOptionError for a bad option,
-// and for "--play" beside "--record" or game options: a replay plays with the options it was
-// recorded with.
-WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
-
-// Lines of the help text about the window's options, after the game's own.
-extern const char* const WindowOptionsHelp[13];

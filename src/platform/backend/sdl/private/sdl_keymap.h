@@ -1,6 +1,6 @@
 // Turns SDL's key-down and text-input events into the key codes of the BIOS.
 #pragma once
-#include "platform/backend/sdl/sdl_key_bindings.h"
+#include "platform/backend/sdl/sdl_controls.h"
 #include "platform/keyboard.h"
 #include <SDL_keyboard.h>
 #include <cstdint>

@@ -3,12 +3,7 @@
 #pragma once
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/graphics.h"
-#include <optional>
-#include <string_view>
 #include <vector>
-
-// integer, fit or sharp; nothing for another word.
-std::optional<Scaling> ScalingNamed(std::string_view name);
 
 struct PictureRect {
     int x = 0, y = 0, w = 0, h = 0;

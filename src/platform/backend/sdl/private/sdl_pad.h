@@ -2,7 +2,7 @@
 // game as key codes.
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
-#include "platform/backend/sdl/sdl_pad_map.h"
+#include "platform/backend/sdl/private/sdl_pad_repeat.h"
 #include <SDL_events.h>
 
 void SetPadSettings(const PadMap& map, const RepeatPace& pace);

@@ -1,5 +1,5 @@
 // Where quarri keeps its files: the XDG base folders of the user, and the data folder.
-#include "platform/backend/sdl/sdl_folders.h"
+#include "app/window/folders.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

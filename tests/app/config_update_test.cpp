@@ -1,7 +1,7 @@
 // Tests of the window remembered in quarri's config file: which settings change, their values
 // written into the text, and the file replaced whole.
-#include "platform/backend/sdl/sdl_config_file.h"
-#include "platform/backend/sdl/sdl_config_update.h"
+#include "app/window/config_file.h"
+#include "app/window/config_update.h"
 #include "test_support.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,14 +1,15 @@
 // Tests of the player's own keys and the gamepad: their config settings, the codes a bound key
 // gives, and the repeat of a held pad direction.
+#include "app/window/config.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
-#include "platform/backend/sdl/sdl_config.h"
+#include "platform/backend/sdl/private/sdl_pad_repeat.h"
 #include <gtest/gtest.h>
 #include <ostream>
 
 void PrintTo(const ConfigProblem& problem, std::ostream* out);
 void PrintTo(const KeyEntry& entry, std::ostream* out);
 void PrintTo(const KeyBinding& binding, std::ostream* out) {
-    *out << SDL_GetKeyName(binding.key) << " as key_" << GameKeys[binding.gameKey].name;
+    *out << SDL_GetKeyName(binding.key) << " as key_" << GameKeyNames[binding.gameKey].name;
 }
 
 namespace {
@@ -102,7 +103,7 @@ TEST(PadSettings, ThatDoNotReadKeepTheirDefaults) {
 // The written file names every key and pad setting, each key after a comment with its default.
 TEST(DefaultConfigText, NamesEveryKeyAndPadSetting) {
     const std::string text = DefaultConfigText();
-    for (const GameKey& key : GameKeys) {
+    for (const GameKeyName& key : GameKeyNames) {
         EXPECT_NE(text.find(std::string("\n# ") + key.what + ". Default: " + key.defaultKeys +
                             ".\nkey_" + key.name + " =\n"),
                   std::string::npos)

@@ -1,8 +1,8 @@
 // quarri's config file on disk: written with every default on the first start, read on every
 // start, and its window settings changed at the end when the player changed the window.
 #pragma once
-#include "platform/backend/sdl/sdl_config.h"
-#include "platform/backend/sdl/sdl_config_update.h"
+#include "app/window/config.h"
+#include "app/window/config_update.h"
 #include <filesystem>
 #include <string>
 #include <vector>

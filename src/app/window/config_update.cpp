@@ -1,8 +1,8 @@
 // Settings of quarri's config file changed in its text, for the window to be remembered as the
 // player left it: only the values of their lines change, every other byte stays.
-#include "platform/backend/sdl/sdl_config_update.h"
-#include "platform/backend/sdl/private/sdl_config_words.h"
-#include "platform/backend/sdl/sdl_config.h"
+#include "app/window/config_update.h"
+#include "app/window/config.h"
+#include "app/window/config_words.h"
 #include <algorithm>
 #include <map>
 

@@ -1,8 +1,8 @@
 // Tests of quarri's config file and folders: the reading of the text, the file on disk, the XDG
 // folders and the data folder.
-#include "platform/backend/sdl/sdl_config.h"
-#include "platform/backend/sdl/sdl_config_file.h"
-#include "platform/backend/sdl/sdl_folders.h"
+#include "app/window/config.h"
+#include "app/window/config_file.h"
+#include "app/window/folders.h"
 #include "platform/process.h"
 #include "shell/options.h"
 #include "test_support.h"

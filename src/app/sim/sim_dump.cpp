@@ -1,5 +1,5 @@
 // The simulator's JSON dump of the game's state.
-#include "app/sim_dump.h"
+#include "app/sim/sim_dump.h"
 #include "core/settings.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/errors.h"

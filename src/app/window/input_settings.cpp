@@ -1,7 +1,7 @@
 // The config file's settings of the player's own keys and of the gamepad: reading and writing.
-#include "platform/backend/sdl/sdl_input_settings.h"
-#include "platform/backend/sdl/private/sdl_config_words.h"
-#include "platform/backend/sdl/private/sdl_whole_number.h"
+#include "app/window/input_settings.h"
+#include "app/window/config_words.h"
+#include "app/window/whole_number.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ std::string ReadPadLine(const InputLine& line, InputSettings& settings) {
 }
 
 std::string GameKeyNameOr(const std::optional<GameKeyId>& gameKey, const char* none) {
-    return gameKey ? GameKeys[*gameKey].name : none;
+    return gameKey ? GameKeyNames[*gameKey].name : none;
 }
 
 std::string KeysText() {
@@ -92,7 +92,7 @@ std::string KeysText() {
         "\n# apart by commas, e.g. key_rotate = W, Keypad 8; the default keys always stay. A key"
         "\n# pressed with Ctrl or Alt, and every key while a name or number is typed, keeps its"
         "\n# own meaning.\n";
-    for (const GameKey& key : GameKeys) {
+    for (const GameKeyName& key : GameKeyNames) {
         text += std::string("\n# ") + key.what + ". Default: " + key.defaultKeys + ".\nkey_" +
                 key.name + " =\n";
     }

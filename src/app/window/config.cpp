@@ -1,9 +1,9 @@
 // The settings of quarri's config file: what each means, its default, and the reading of the
 // file's text.
-#include "platform/backend/sdl/sdl_config.h"
-#include "platform/backend/sdl/private/sdl_config_words.h"
-#include "platform/backend/sdl/private/sdl_layout.h"
-#include "platform/backend/sdl/private/sdl_whole_number.h"
+#include "app/window/config.h"
+#include "app/window/config_words.h"
+#include "app/window/whole_number.h"
+#include "app/window/window_options.h"
 #include <algorithm>
 
 namespace {

@@ -1,5 +1,5 @@
 // Whole numbers as the player types them, on the command line and in the config file.
-#include "platform/backend/sdl/private/sdl_whole_number.h"
+#include "app/window/whole_number.h"
 #include <string>
 
 // No more digits than the largest value has, so the sum cannot overflow.

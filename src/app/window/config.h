@@ -1,7 +1,7 @@
 // The settings of quarri's config file: what each means, its default, and the reading of the
 // file's text. The file itself is read and written elsewhere, so that this part is pure.
 #pragma once
-#include "platform/backend/sdl/sdl_input_settings.h"
+#include "app/window/input_settings.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include <array>
 #include <optional>

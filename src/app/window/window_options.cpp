@@ -1,8 +1,19 @@
 // The window's own options on the command line of quarri; the game's "/" options pass through.
-#include "platform/backend/sdl/private/sdl_layout.h"
-#include "platform/backend/sdl/private/sdl_whole_number.h"
-#include "platform/backend/sdl/sdl_window.h"
-#include <string_view>
+#include "app/window/window_options.h"
+#include "app/window/whole_number.h"
+
+std::optional<Scaling> ScalingNamed(std::string_view name) {
+    if (name == "integer") {
+        return Scaling::Integer;
+    }
+    if (name == "fit") {
+        return Scaling::Fit;
+    }
+    if (name == "sharp") {
+        return Scaling::Sharp;
+    }
+    return std::nullopt;
+}
 
 const char* const WindowOptionsHelp[13] = {
     "  --scale n    :opens the window at n times 640*480 (1..16; else the largest that fits)",

@@ -1,7 +1,7 @@
 // quarri's config file on disk: written with every default on the first start, read on every
 // start, and its window settings changed at the end when the player changed the window.
-#include "platform/backend/sdl/sdl_config_file.h"
-#include "platform/backend/sdl/sdl_folders.h"
+#include "app/window/config_file.h"
+#include "app/window/folders.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

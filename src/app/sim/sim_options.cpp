@@ -1,5 +1,5 @@
 // The command line of quarri-sim: its own options, then "--" and the game's arguments.
-#include "platform/backend/sim/sim_options.h"
+#include "app/sim/sim_options.h"
 #include <cctype>
 #include <charconv>
 

@@ -1,5 +1,5 @@
 // The words of a config file's lines, which blanks and tabs keep apart.
-#include "platform/backend/sdl/private/sdl_config_words.h"
+#include "app/window/config_words.h"
 #include <cstdio>
 
 bool IsBlank(char c) {

@@ -1,6 +1,6 @@
 // The replays quarri keeps in its data folder: the last run, and the run of each top-ten entry.
-#include "platform/backend/sdl/sdl_replay_files.h"
-#include "platform/backend/sdl/sdl_folders.h"
+#include "app/window/replay_files.h"
+#include "app/window/folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include <cstdio>
