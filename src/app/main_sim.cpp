@@ -5,6 +5,7 @@
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/backend/sim/sim_wav.h"
 #include "platform/errors.h"
+#include "platform/file_bytes.h"
 #include "platform/files.h"
 #include "platform/replay.h"
 #include "platform/screenshot.h"
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 constexpr int UsageStatus = 2;
 // The longest run a playback goes on for unless --max-time says otherwise: ten days.
@@ -28,22 +28,15 @@ static int Complain(const std::string& message) {
 // Only a regular file of a bounded size is read: a device or a pipe would be read forever.
 static bool ReadScript(const std::string& path, std::vector<ScriptEvent>& script,
                        std::string& error) {
-    std::error_code failed;
-    const auto status = std::filesystem::status(path, failed);
-    if (failed || !std::filesystem::is_regular_file(status)) {
-        error = "cannot read the key script " + path + " (not a regular file)";
+    std::string text;
+    std::string why;
+    if (!ReadWholeFile(path, MaxKeyScriptBytes + 1, text, why)) {
+        error = "cannot read the key script " + path + " (" + why + ")";
         return false;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, failed);
-    if (failed || size > MaxKeyScriptBytes) {
+    if (text.size() > MaxKeyScriptBytes) {
         error = "the key script " + path + " is larger than " +
                 std::to_string(MaxKeyScriptBytes / 1024) + " KiB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(size, '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
-        error = "cannot read the key script " + path;
         return false;
     }
     try {

@@ -3,9 +3,9 @@
 #include "platform/backend/backend.h"
 #include <cstdio>
 
-RunTimeError::RunTimeError(int code_, std::string operation_, std::string file_)
+RunTimeError::RunTimeError(int code_, std::string operation_, std::string file_, int cause_)
     : std::runtime_error(operation_ + " " + file_), code(code_), operation(std::move(operation_)),
-      file(std::move(file_)) {}
+      file(std::move(file_)), cause(cause_) {}
 
 static const char* CodeMeaning(int code) {
     switch (code) {

@@ -22,10 +22,11 @@ enum RunTimeCode : int {
 
 class RunTimeError : public std::runtime_error {
   public:
-    RunTimeError(int code, std::string operation, std::string file);
+    RunTimeError(int code, std::string operation, std::string file, int cause = 0);
     int code;
     std::string operation;
     std::string file;
+    int cause; // the system's errno behind it, 0 when there is none
 };
 
 // The one line main prints for a run-time error, e.g.

@@ -1,6 +1,7 @@
 // Files of fixed-size records in the current directory, whole-file saves, and the file search.
 #include "platform/files.h"
 #include "platform/errors.h"
+#include "platform/file_bytes.h"
 #include "platform/replay.h"
 #include <algorithm>
 #include <cerrno>
@@ -61,49 +62,8 @@ static int CodeOfErrno(int error, int otherwise) {
 
 namespace {
 
-// Closes a descriptor when it goes, so that no error path leaves one open.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes it now, for the caller that needs to know whether the close went well.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
 [[noreturn]] void FailSave(int error, const std::string& file) {
-    throw RunTimeError(CodeOfErrno(error, WriteError), "write", file);
-}
-
-bool WriteAllAt(int fd, const char* bytes, std::size_t size, off_t at) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pwrite(fd, bytes + done, size - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    throw RunTimeError(CodeOfErrno(error, WriteError), "write", file, error);
 }
 
 // Where the next data (or hole) at or after `at` begins, or -1 where the system cannot say: the
@@ -200,7 +160,7 @@ std::string SaveTarget(const std::string& name) {
         std::free(real);
     }
     if (!S_ISREG(info.st_mode)) {
-        FailSave(EACCES, name);
+        FailSave(S_ISDIR(info.st_mode) ? EISDIR : EACCES, name);
     }
     return path;
 }

@@ -3,6 +3,7 @@
 #include "platform/replay.h"
 #include "platform/backend/backend.h"
 #include "platform/errors.h"
+#include "platform/file_bytes.h"
 #include "platform/keyboard.h"
 #include "platform/replay_records.h"
 #include <algorithm>
@@ -99,15 +100,7 @@ void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& f
         // Made afresh, never through a link or over a file already there.
         const int fd =
             open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        bool written = fd >= 0;
-        for (std::size_t done = 0; written && done < file.bytes.size();) {
-            const ssize_t n = write(fd, file.bytes.data() + done, file.bytes.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            written = n > 0;
-            done += written ? static_cast<std::size_t>(n) : 0;
-        }
+        bool written = fd >= 0 && WriteAllAt(fd, file.bytes.data(), file.bytes.size(), 0);
         if (fd >= 0 && close(fd) != 0) {
             written = false;
         }

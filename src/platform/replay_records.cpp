@@ -155,37 +155,3 @@ bool SafeReplayFileName(const std::string& name) {
            name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
            name.find("..") == std::string::npos;
 }
-
-// The file's bytes, read without waiting on anything that is not a regular file.
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes,
-                   std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0) {
-        error = std::strerror(errno);
-        if (fd >= 0) {
-            close(fd);
-        }
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        close(fd);
-        error = "not a regular file";
-        return false;
-    }
-    bytes.assign(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), limit), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    bytes.resize(done);
-    return true;
-}

@@ -143,7 +143,3 @@ class RecordReader {
 // Whether a kept file's name names a file in the folder it is placed in, and nothing else: no
 // folder part, nothing hidden, never empty.
 bool SafeReplayFileName(const std::string& name);
-// At most `limit` bytes of the file at `path`, read without waiting on anything that is not a
-// regular file; false with the reason in `error` when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes,
-                   std::string& error);

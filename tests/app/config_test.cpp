@@ -331,7 +331,7 @@ TEST_P(UnreadableConfig, IsOneLineAndTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UnreadableConfig,
     testing::Values(UnreadableCase{"AFolder", [](const fs::path& f) { fs::create_directory(f); },
-                                   "Is a directory"},
+                                   "not a regular file"},
                     UnreadableCase{"ANamedPipe", [](const fs::path& f) { mkfifo(f.c_str(), 0600); },
                                    "not a regular file"},
                     UnreadableCase{"ADanglingLink",

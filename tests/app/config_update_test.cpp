@@ -119,6 +119,19 @@ TEST(UpdateConfigFile, ReplacesTheFileKeepingItsPermissions) {
     EXPECT_EQ(ReadBytes(file), ConfigTextWith(DefaultConfigText(), {{"scale", "5"}}));
 }
 
+// A config kept elsewhere and linked in stays so: the link's target takes the change.
+TEST(UpdateConfigFile, ThroughALinkWritesItsTarget) {
+    TempDir dir;
+    const fs::path target = dir / "dotfiles" / "quarri.cfg";
+    fs::create_directories(target.parent_path());
+    WriteBytes(target, "scale = 3\n");
+    const fs::path link = dir / "quarri.cfg";
+    fs::create_symlink(target, link);
+    EXPECT_EQ(UpdateConfig(link, {{"scale", "2"}}), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "scale = 2\n");
+}
+
 // A file that cannot be written or read is one line naming it, and nothing is changed.
 TEST(UpdateConfigFile, ThatCannotBeWrittenIsOneLine) {
     TempDir dir;
@@ -130,7 +143,7 @@ TEST(UpdateConfigFile, ThatCannotBeWrittenIsOneLine) {
     fs::create_directories(dir / "folder.cfg");
     EXPECT_EQ(UpdateConfig(dir / "folder.cfg", {{"scale", "2"}}),
               "cannot remember the window in the config file " + (dir / "folder.cfg").string() +
-                  ": Is a directory");
+                  ": not a regular file");
     EXPECT_EQ(ReadBytes(dir / "file"), "x");
     EXPECT_EQ(UpdateConfig(belowAFile, {}), "");
 }

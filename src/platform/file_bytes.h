@@ -1,0 +1,39 @@
+// Bytes into and out of files, with nothing of the game's files or its replays: every byte of a
+// write, and a whole file read without waiting on a pipe or a device.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+
+// Closes a descriptor when it goes, so that no error path leaves one open.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes it now, for the caller that needs to know whether the close went well.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes every byte from `at` on; false, with errno set, when one could not be written.
+bool WriteAllAt(int fd, const char* bytes, std::size_t size, off_t at);
+
+// The file's bytes, at most `limit` of them (a caller that must refuse a larger file asks for one
+// more), read without waiting on anything that is not a regular file. False, with the reason in
+// `error`, when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes,
+                   std::string& error);
