@@ -143,27 +143,10 @@ static std::string RecordFileProblem(const std::filesystem::path& file) {
 }
 
 // The fresh folder a replay plays in, with the files the recorded run read; gone at the end.
-static std::filesystem::path playFolder;
+static std::optional<ReplayFolder> playFolder;
 
 static void RemovePlayFolder(int) {
-    if (!playFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(playFolder, ignored);
-        playFolder.clear();
-    }
-}
-
-static std::string MakePlayFolder() {
-    std::error_code failed;
-    std::string folder =
-        (std::filesystem::temp_directory_path(failed) / "quarri-replay-XXXXXX").string();
-    if (failed) {
-        folder = "/tmp/quarri-replay-XXXXXX";
-    }
-    if (mkdtemp(folder.data()) == nullptr) {
-        return "";
-    }
-    return folder;
+    playFolder.reset();
 }
 
 // The run ends the replay's way, the recorded one's, unless the player ended it first; a replay
@@ -177,12 +160,9 @@ static int RunReplay(const std::string& file, const ReplayHeader& header) {
         }
         return status;
     } catch (const ReplayEndsEarly& early) {
-        problem = "replay ends early at " + MomentText(early.atMs);
+        problem = ProblemText(early);
     } catch (const ReplayDiverges& diverges) {
-        problem = "replay does not match this program at " + MomentText(diverges.atMs);
-        if (header.programVersion != QUARRI_VERSION) {
-            problem += " (it was recorded by version " + header.programVersion + ")";
-        }
+        problem = ProblemText(diverges, header);
     }
     StopReplay();
     CloseGraph();
@@ -201,18 +181,12 @@ static void EndAsRecorded(int status, const std::string&) {
 // touched; F12 still writes into the data folder.
 static int PlayReplay(const WindowCommandLine& line) {
     const std::string& file = line.playFile;
-    playFolder = MakePlayFolder();
-    if (playFolder.empty()) {
-        ReportFailure(std::string("quarri: cannot make a folder to play the replay in: ") +
-                      std::strerror(errno));
-        return AccessDenied;
-    }
     SetEndOfRun(RemovePlayFolder);
     ReplayHeader header;
     try {
         LoadedReplay replay = ReadReplayFile(file);
         header = HeaderOf(replay);
-        PlaceReplayFiles(replay, playFolder);
+        playFolder.emplace(replay);
         StartPlayback(std::move(replay));
     } catch (const ReplayError& error) {
         RemovePlayFolder(0);
@@ -228,7 +202,7 @@ static int PlayReplay(const WindowCommandLine& line) {
     } catch (const FolderError&) {
         SetScreenshotFolder(std::filesystem::current_path());
     }
-    if (chdir(playFolder.c_str()) != 0) {
+    if (chdir(playFolder->Path().c_str()) != 0) {
         RemovePlayFolder(0);
         ReportFailure(std::string("quarri: cannot play in a folder of its own: ") +
                       std::strerror(errno));

@@ -130,31 +130,6 @@ static void EndAsRecorded(int status, const std::string& reason) {
     throw ProgramEnd{status};
 }
 
-// A folder of the run's own, which goes with everything in it when the run is done.
-class PlayFolder {
-  public:
-    PlayFolder() : previous_(std::filesystem::current_path()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quarri-play-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw RunTimeError(WriteError, "make the folder", pattern);
-        }
-        path_ = pattern;
-    }
-    ~PlayFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    PlayFolder(const PlayFolder&) = delete;
-    PlayFolder& operator=(const PlayFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
-
 static std::string Absolute(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
 }
@@ -173,15 +148,14 @@ static int Play(SimOptions options) {
     }
     SimWriteFrames(options.frames);
     try {
-        const PlayFolder folder;
-        PlaceReplayFiles(replay, folder.Path());
+        const ReplayFolder folder(replay);
         std::filesystem::current_path(folder.Path());
         // A replay is as long as its run was; --max-time only cuts it shorter.
         SimStart(replay.header.startTimeOfDayMs,
                  options.maxTimeGiven ? options.maxTimeMs : MaxPlayMs, {});
         SetPlaybackEndHandler(EndAsRecorded);
         const std::vector<std::string> arguments = replay.header.gameArguments;
-        const std::string recordedBy = replay.header.programVersion;
+        const ReplayHeader header = replay.header;
         StartPlayback(std::move(replay));
         RunEnd run;
         std::string problem;
@@ -191,13 +165,10 @@ static int Play(SimOptions options) {
                 FinishPlayback();
             }
         } catch (const ReplayEndsEarly& early) {
-            problem = "replay ends early at " + MomentText(early.atMs);
+            problem = ProblemText(early);
             run = RunEnd{"replay-ends-early", UsageStatus};
         } catch (const ReplayDiverges& diverges) {
-            problem = "replay does not match this program at " + MomentText(diverges.atMs);
-            if (recordedBy != QUARRI_VERSION) {
-                problem += " (it was recorded by version " + recordedBy + ")";
-            }
+            problem = ProblemText(diverges, header);
             run = RunEnd{"replay-diverges", UsageStatus};
         }
         StopReplay();

@@ -110,6 +110,30 @@ void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& f
     }
 }
 
+ReplayFolder::ReplayFolder(const LoadedReplay& replay) {
+    std::error_code failed;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
+    if (failed) {
+        temporary = "/tmp";
+    }
+    std::string pattern = (temporary / "quarri-replay-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw RunTimeError(WriteError, "make the folder", pattern, errno);
+    }
+    path_ = pattern;
+    try {
+        PlaceReplayFiles(replay, path_);
+    } catch (...) {
+        std::filesystem::remove_all(path_, failed);
+        throw;
+    }
+}
+
+ReplayFolder::~ReplayFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
 static void Advance() {
     player.next = player.reader->Next();
     player.skipLeft = player.next.skipped;
@@ -156,6 +180,18 @@ void FinishPlayback() {
     if (player.on && (player.skipLeft > 0 || player.next.kind != RecordKind::End)) {
         throw ReplayDiverges{player.atMs};
     }
+}
+
+std::string ProblemText(const ReplayEndsEarly& early) {
+    return "replay ends early at " + MomentText(early.atMs);
+}
+
+std::string ProblemText(const ReplayDiverges& diverges, const ReplayHeader& header) {
+    std::string text = "replay does not match this program at " + MomentText(diverges.atMs);
+    if (header.programVersion != QUARRI_VERSION) {
+        text += " (it was recorded by version " + header.programVersion + ")";
+    }
+    return text;
 }
 
 std::string MomentText(std::uint64_t ms) {

@@ -60,6 +60,20 @@ LoadedReplay ReadReplayFile(const std::string& path);
 const ReplayHeader& HeaderOf(const LoadedReplay& replay);
 // Writes into `folder` the files the recorded run read, as they were when it read them.
 void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& folder);
+// A fresh folder of its own in the system's temporary folder, holding the files the recorded run
+// read; it goes, with everything in it, when the object does. Throws RunTimeError naming what
+// could not be made.
+class ReplayFolder {
+  public:
+    explicit ReplayFolder(const LoadedReplay& replay);
+    ~ReplayFolder();
+    ReplayFolder(const ReplayFolder&) = delete;
+    ReplayFolder& operator=(const ReplayFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
 // From now on the game's inputs come from the replay, each at its recorded moment, instead of the
 // machine; an input asked for past the last one throws ReplayEndsEarly.
 void StartPlayback(LoadedReplay replay);
@@ -75,6 +89,9 @@ void FinishPlayback();
 void StopReplay();
 // A moment of a replay as a player reads it: minutes, seconds and hundredths, "m:ss.cc".
 std::string MomentText(std::uint64_t ms);
+// Why a replay stopped being followed, in the words every program says it with.
+std::string ProblemText(const ReplayEndsEarly& early);
+std::string ProblemText(const ReplayDiverges& diverges, const ReplayHeader& header);
 
 // The platform layer's calls into the backend. Each is the backend's call of that name, kept
 // while recording and answered from the replay while playing back.
