@@ -57,7 +57,7 @@ static json StateJson(const std::string& end, int exitCode) {
     state["current_piece"] = playfield.CurrentPiece;
     state["next_piece"] = game.NextPiece;
     json cells = json::array();
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         cells.push_back({playfield.PieceCells[i].column, playfield.PieceCells[i].row});
     }
     state["piece_cells"] = cells;

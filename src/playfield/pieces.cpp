@@ -10,7 +10,7 @@ struct Point {
     int x, y;
 };
 
-static const PieceCell SpawnCells[8][4] = {
+static const PieceCell SpawnCells[8][CellsPerPiece] = {
     {},
     {{4, 0}, {4, 1}, {4, 2}, {4, 3}}, // I
     {{4, 0}, {5, 0}, {5, 1}, {5, 2}}, // L
@@ -22,12 +22,12 @@ static const PieceCell SpawnCells[8][4] = {
 };
 
 // Z, S and O are drawn in the cell order 1, 3, 2, 4.
-static const int SpawnDrawOrder[8][4] = {
+static const int SpawnDrawOrder[8][CellsPerPiece] = {
     {},           {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4},
     {1, 3, 2, 4}, {1, 3, 2, 4}, {1, 2, 3, 4}, {1, 3, 2, 4},
 };
 
-static const Point PreviewCentres[8][4] = {
+static const Point PreviewCentres[8][CellsPerPiece] = {
     {},
     {{107, 378}, {107, 399}, {107, 420}, {107, 441}},
     {{96, 389}, {117, 389}, {117, 410}, {117, 431}},
@@ -47,7 +47,7 @@ void SpawnPiece(PieceType type) {
         return;
     }
     playfield.CurrentPiece = type;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         playfield.PieceCells[i] = SpawnCells[type][i - 1];
     }
     for (int i : SpawnDrawOrder[type]) {

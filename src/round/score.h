@@ -39,7 +39,7 @@ struct ScoringRules {
 void AddScore(std::uint16_t points, std::uint16_t best);
 // The points of a landing that completes no row: more for a landing low in the well, and for a
 // harder difficulty (1..3).
-std::uint16_t LandingPoints(const PieceCell (&cells)[5], std::uint8_t difficulty);
+std::uint16_t LandingPoints(const PieceCell (&cells)[CellsPerPiece + 1], std::uint8_t difficulty);
 void ShowLinesLeft(std::uint16_t n);
 // Blanks the score and starts all seven bars again.
 void ResetStatistics();
