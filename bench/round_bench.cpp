@@ -72,7 +72,7 @@ void ClearLinesOfFourRows(benchmark::State& state) {
         for (int i = 1; i <= 4; ++i) {
             playfield.PieceCells[i] = PieceCell{9, static_cast<std::uint8_t>(17 + i)};
         }
-        playfield.CurrentPiece = 1;
+        playfield.CurrentPiece = PieceType::I;
         game.Score = 0;
         game.LinesDone = 0;
         game.StatBars[1] = StatBar{440, 470, 0};

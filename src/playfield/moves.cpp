@@ -41,7 +41,7 @@ static void RedrawMovedPiece(bool markFalling) {
         }
         const PieceCell now = playfield.PieceCells[i];
         if (!AmongCells(OldCells, now)) {
-            DrawCell(Colors[playfield.CurrentPiece], now.column, now.row);
+            DrawCell(Colors[Number(playfield.CurrentPiece)], now.column, now.row);
             if (markFalling) {
                 Cell(now.column, now.row) = CellState::Falling;
             }
@@ -165,7 +165,7 @@ void RotatePiece(int centre) {
 }
 
 void TryRotate() {
-    if (playfield.CurrentPiece == 7) {
+    if (playfield.CurrentPiece == PieceType::O) {
         return;
     }
     const int c3 = playfield.PieceCells[3].column, r3 = playfield.PieceCells[3].row;

@@ -39,7 +39,7 @@ static const Point PreviewCentres[8][CellsPerPiece] = {
 };
 
 static bool IsPieceType(PieceType type) {
-    return type >= 1 && type <= 7;
+    return type >= PieceType::I && type <= PieceType::O;
 }
 
 void SpawnPiece(PieceType type) {
@@ -48,11 +48,11 @@ void SpawnPiece(PieceType type) {
     }
     playfield.CurrentPiece = type;
     for (int i = 1; i <= CellsPerPiece; ++i) {
-        playfield.PieceCells[i] = SpawnCells[type][i - 1];
+        playfield.PieceCells[i] = SpawnCells[Number(type)][i - 1];
     }
-    for (int i : SpawnDrawOrder[type]) {
+    for (int i : SpawnDrawOrder[Number(type)]) {
         const PieceCell cell = playfield.PieceCells[i];
-        DrawCell(Colors[type], cell.column, cell.row);
+        DrawCell(Colors[Number(type)], cell.column, cell.row);
         Cell(cell.column, cell.row) = CellState::Falling;
     }
 }
@@ -63,8 +63,8 @@ void DrawPreview(PieceType type) {
     if (!IsPieceType(type)) {
         return;
     }
-    for (const Point& centre : PreviewCentres[type]) {
-        DrawPreviewCell(Colors[type], centre.x, centre.y);
+    for (const Point& centre : PreviewCentres[Number(type)]) {
+        DrawPreviewCell(Colors[Number(type)], centre.x, centre.y);
     }
 }
 

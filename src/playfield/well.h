@@ -12,8 +12,12 @@ enum class CellState : std::uint8_t { Empty = 0, Settled = 1, Falling = 2 };
 constexpr int WellColumns = FieldColumns + 2; // columns -1..10: a wall on either side
 constexpr int WellRows = FieldRows + 3;       // rows -2..22: two above the top, the floor
 
-// 1..7: I, L, J, Z, S, T, O.
-using PieceType = std::uint8_t;
+// The number indexes the tables by piece type (colours, spawn cells, statistics bars); a number
+// outside 1..7 is no piece.
+enum class PieceType : std::uint8_t { I = 1, L, J, Z, S, T, O };
+constexpr int Number(PieceType type) {
+    return static_cast<int>(type);
+}
 
 constexpr int CellsPerPiece = 4;
 
@@ -29,7 +33,7 @@ struct Playfield {
     // The smallest row known to hold a Settled block of the playfield; 22 for none.
     std::uint8_t StackTop = 0;
     PieceCell PieceCells[CellsPerPiece + 1] = {}; // [1..4]; cell 3 is the centre of turns
-    PieceType CurrentPiece = 0;
+    PieceType CurrentPiece = {};
     bool Landed = false;
     bool ToppedOut = false;
 };

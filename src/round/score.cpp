@@ -54,9 +54,9 @@ void ResetStatistics() {
     Line(430, 471, 630, 471);
 }
 
-void CountPiece(std::uint8_t type) {
-    StatBar& bar = game.StatBars[type];
-    SetColor(Colors[type]);
+void CountPiece(PieceType type) {
+    StatBar& bar = game.StatBars[Number(type)];
+    SetColor(Colors[Number(type)]);
     Line(bar.X, bar.Y, bar.X + 4, bar.Y);
     // Testing the count before it grows makes the first column 60 marks tall, the others 59.
     if (bar.Count == 0 || bar.Count % 59 != 0) {

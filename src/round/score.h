@@ -15,7 +15,7 @@ struct Game {
     std::uint16_t Score = 0; // additions wrap at 65536
     std::uint16_t LinesDone = 0;
     bool RoundFailed = false; // a game with a goal lost, or any game quit
-    PieceType NextPiece = 0;
+    PieceType NextPiece = {};
     // [1..7], one per piece type, each at the bottom of its first column.
     StatBar StatBars[8] = {{},
                            {440, 470, 0},
@@ -44,6 +44,6 @@ void ShowLinesLeft(std::uint16_t n);
 // Blanks the score and starts all seven bars again.
 void ResetStatistics();
 // One mark, a pixel high, on the bar of that type.
-void CountPiece(std::uint8_t type);
+void CountPiece(PieceType type);
 // After each mode the score goes back to 0, which makes the next round start the bars again.
 void ClearScore();
