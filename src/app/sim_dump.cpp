@@ -61,7 +61,7 @@ static json StateJson(const std::string& end, int exitCode) {
         cells.push_back({playfield.PieceCells[i].column, playfield.PieceCells[i].row});
     }
     state["piece_cells"] = cells;
-    state["difficulty"] = answers.Difficulty;
+    state["difficulty"] = Number(answers.Difficulty);
     state["tour_file"] = Latin1ToUtf8(tour.TourFileName);
     state["tour_level"] = tour.TourLevel;
     state["level_goal"] = tour.LevelGoal;

@@ -25,12 +25,14 @@ void AddScore(std::uint16_t points, std::uint16_t best) {
                game.Score);
 }
 
-std::uint16_t LandingPoints(const PieceCell (&cells)[CellsPerPiece + 1], std::uint8_t difficulty) {
+std::uint16_t LandingPoints(const PieceCell (&cells)[CellsPerPiece + 1],
+                            DifficultyLevel difficulty) {
     int rows = 0;
     for (int i = 1; i <= CellsPerPiece; ++i) {
         rows += cells[i].row;
     }
-    return static_cast<std::uint16_t>(rows / CellsPerPiece <= 9 ? difficulty - 1 : difficulty);
+    const int points = Number(difficulty);
+    return static_cast<std::uint16_t>(rows / CellsPerPiece <= 9 ? points - 1 : points);
 }
 
 void ShowLinesLeft(std::uint16_t n) {

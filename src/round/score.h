@@ -1,6 +1,7 @@
 // The score and the counters of the current game, the lines still needed and the piece
 // statistics bars of the right panel.
 #pragma once
+#include "core/tables.h"
 #include "playfield/well.h"
 #include <cstdint>
 
@@ -30,7 +31,7 @@ extern Game game;
 
 // What the mode playing a round scores it by.
 struct ScoringRules {
-    std::uint8_t difficulty = 0; // 1 Easy, 2 Normal, 3 Difficult
+    DifficultyLevel difficulty = DifficultyLevel::None;
     std::uint16_t bestScore = 0; // the best of the top ten, which a score beyond turns yellow
 };
 
@@ -38,8 +39,9 @@ struct ScoringRules {
 // of the table.
 void AddScore(std::uint16_t points, std::uint16_t best);
 // The points of a landing that completes no row: more for a landing low in the well, and for a
-// harder difficulty (1..3).
-std::uint16_t LandingPoints(const PieceCell (&cells)[CellsPerPiece + 1], std::uint8_t difficulty);
+// harder difficulty.
+std::uint16_t LandingPoints(const PieceCell (&cells)[CellsPerPiece + 1],
+                            DifficultyLevel difficulty);
 void ShowLinesLeft(std::uint16_t n);
 // Blanks the score and starts all seven bars again.
 void ResetStatistics();

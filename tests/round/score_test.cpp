@@ -43,7 +43,7 @@ TEST_P(LandingPoints, DependOnTheDifficultyAndHowLowThePieceLies) {
         DrawCell(Colors[c.type], c.cells[i].column, c.cells[i].row);
     }
     game.Score = 100;
-    ClearLines({.difficulty = static_cast<std::uint8_t>(c.difficulty)});
+    ClearLines({.difficulty = static_cast<DifficultyLevel>(c.difficulty)});
     EXPECT_EQ(game.Score, 100 + c.points);
     EXPECT_EQ(game.LinesDone, 0);
 }

@@ -121,6 +121,7 @@ TEST(SimRun, SnapshotsAndTheDumpKeys) {
     EXPECT_EQ(d["well"][0], "..........") << "the well is cleared after the round";
     EXPECT_EQ(d["current_piece"], 3) << "/only 3 makes every piece a J";
     EXPECT_EQ(d["next_piece"], 7) << "a makes the next piece an O";
+    EXPECT_EQ(d["difficulty"], 1) << "Easy, the first item";
     EXPECT_EQ(d["round_failed"], 1);
     EXPECT_EQ(d["top_ten"].size(), 10u);
     EXPECT_EQ(d["palette"].size(), 16u);
