@@ -37,7 +37,7 @@ void RoundAtDifficultWithoutKeys(benchmark::State& state) {
         state.PauseTiming();
         StartGame();
         state.ResumeTiming();
-        RunRound(UnlimitedRallenty[3], 0, {.difficulty = 3});
+        RunRound(UnlimitedRallenty[3], 0, {.difficulty = DifficultyLevel::Difficult});
         virtualSeconds += static_cast<double>(SimElapsedMs()) / 1000;
     }
     state.counters["virtual_s_per_real_s"] =
@@ -72,12 +72,12 @@ void ClearLinesOfFourRows(benchmark::State& state) {
         for (int i = 1; i <= 4; ++i) {
             playfield.PieceCells[i] = PieceCell{9, static_cast<std::uint8_t>(17 + i)};
         }
-        playfield.CurrentPiece = 1;
+        playfield.CurrentPiece = PieceType::I;
         game.Score = 0;
         game.LinesDone = 0;
         game.StatBars[1] = StatBar{440, 470, 0};
         state.ResumeTiming();
-        ClearLines({.difficulty = 3});
+        ClearLines({.difficulty = DifficultyLevel::Difficult});
     }
     if (game.LinesDone != 4) {
         state.SkipWithError("the four rows were not removed");

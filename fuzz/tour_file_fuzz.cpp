@@ -89,7 +89,8 @@ void PlayLevel(const Input& in) {
     }
     try {
         RedrawSettled();
-        RunRound(tour.LevelRallenty[in.difficulty], tour.LevelGoal, {.difficulty = in.difficulty});
+        RunRound(tour.LevelRallenty[in.difficulty], tour.LevelGoal,
+                 {.difficulty = static_cast<DifficultyLevel>(in.difficulty)});
         ClearWell();
     } catch (const SimStop&) {
     }

@@ -6,8 +6,8 @@ Geometry geometry;
 
 Geometry ComputeGeometry(const Settings& s) {
     Geometry g;
-    g.FieldHeight = static_cast<std::int16_t>(22 * s.CellHeight);
-    g.FieldWidth = static_cast<std::int16_t>(10 * s.CellWidth);
+    g.FieldHeight = static_cast<std::int16_t>(FieldRows * s.CellHeight);
+    g.FieldWidth = static_cast<std::int16_t>(FieldColumns * s.CellWidth);
     g.PanelX = static_cast<std::int16_t>(g.FieldWidth / 4 + 480);
     g.PanelY = 80;
     g.FieldLeft = static_cast<std::int16_t>(320 - g.FieldWidth / 2);

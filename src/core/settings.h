@@ -13,6 +13,13 @@ struct Settings {
     std::uint8_t OnlyPiece = 0; // 0 random pieces, else the only piece type
 };
 
+// The playfield in cells: columns 0..9, rows 0..21.
+constexpr int FieldColumns = 10;
+constexpr int FieldRows = 22;
+// Rows 0..3, the well's mouth, open to the top of the screen: pieces enter there, a landing that
+// leaves a block there ends the round, and the editor's cursor never goes there.
+constexpr int MouthRows = 4;
+
 // The well and the panel centre, worked out from the cell size; the well's top is screen row 0.
 struct Geometry {
     std::int16_t FieldHeight = 0;

@@ -12,6 +12,15 @@ inline constexpr std::int16_t Colors[11] = {
     Number(Colour::Green),      Number(Colour::Blue),   Number(Colour::LightCyan),
     Number(Colour::LightGreen), Number(Colour::Yellow)};
 inline constexpr std::uint16_t LinePoints[5] = {0, 15, 50, 150, 500}; // [1..4] rows at once
+
+// The items of the difficulty menu in their order; None when it was left with Esc. The number
+// picks a starting speed from the tables by difficulty and is what a landing low in the well
+// earns.
+enum class DifficultyLevel : std::uint8_t { None = 0, Easy, Normal, Difficult };
+constexpr int Number(DifficultyLevel difficulty) {
+    return static_cast<int>(difficulty);
+}
+
 // [1..3]: the starting fall interval, in hundredths, of an unlimited game by difficulty.
 inline constexpr std::uint16_t UnlimitedRallenty[4] = {0, 99, 69, 36};
 // Hundredths a banner stays before the well is cleared.

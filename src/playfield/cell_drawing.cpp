@@ -44,20 +44,20 @@ void EraseCell(std::uint8_t column, std::uint8_t row) {
     if (row > 0 && Cell(column, row - 1) != CellState::Empty) {
         Line(x, y, x + w, y);
     }
-    if (row < 21 && Cell(column, row + 1) != CellState::Empty) {
+    if (row + 1 < FieldRows && Cell(column, row + 1) != CellState::Empty) {
         Line(x, y + h, x + w, y + h);
     }
     if (column > 0 && Cell(column - 1, row) != CellState::Empty) {
         Line(x, y, x, y + h);
     }
-    if (column < 9 && Cell(column + 1, row) != CellState::Empty) {
+    if (column + 1 < FieldColumns && Cell(column + 1, row) != CellState::Empty) {
         Line(x + w, y, x + w, y + h);
     }
 }
 
 void RedrawSettled() {
-    for (int row = 0; row <= 21; ++row) {
-        for (int column = 0; column <= 9; ++column) {
+    for (int row = 0; row < FieldRows; ++row) {
+        for (int column = 0; column < FieldColumns; ++column) {
             if (Cell(column, row) == CellState::Settled) {
                 DrawCell(Colors[0], column, row);
             }

@@ -11,14 +11,14 @@
 #include "playfield/well.h"
 
 // The cells as they were before the move in progress.
-static PieceCell OldCells[5];
+static PieceCell OldCells[CellsPerPiece + 1];
 
 static bool SameCell(PieceCell a, PieceCell b) {
     return a.column == b.column && a.row == b.row;
 }
 
 static bool AmongCells(const PieceCell* cells, PieceCell cell) {
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         if (SameCell(cells[i], cell)) {
             return true;
         }
@@ -33,7 +33,7 @@ static bool SettledAt(int column, int row) {
 // Only the cells that change are drawn. With Falling marks each drawn cell is marked before the
 // next old cell is erased, so that erase restores the border line they share.
 static void RedrawMovedPiece(bool markFalling) {
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         const PieceCell old = OldCells[i];
         if (!AmongCells(playfield.PieceCells, old)) {
             EraseCell(old.column, old.row);
@@ -41,7 +41,7 @@ static void RedrawMovedPiece(bool markFalling) {
         }
         const PieceCell now = playfield.PieceCells[i];
         if (!AmongCells(OldCells, now)) {
-            DrawCell(Colors[playfield.CurrentPiece], now.column, now.row);
+            DrawCell(Colors[Number(playfield.CurrentPiece)], now.column, now.row);
             if (markFalling) {
                 Cell(now.column, now.row) = CellState::Falling;
             }
@@ -50,7 +50,7 @@ static void RedrawMovedPiece(bool markFalling) {
 }
 
 static void KeepOldCells() {
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         OldCells[i] = playfield.PieceCells[i];
     }
 }
@@ -67,7 +67,7 @@ static void LandingSweep() {
 }
 
 static void SettlePiece() {
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         Cell(playfield.PieceCells[i].column, playfield.PieceCells[i].row) = CellState::Settled;
         if (playfield.PieceCells[i].row < playfield.StackTop) {
             playfield.StackTop = playfield.PieceCells[i].row;
@@ -76,14 +76,14 @@ static void SettlePiece() {
 }
 
 static void CheckTopOut() {
-    if (playfield.StackTop < 4) {
-        playfield.StackTop = 22;
+    if (playfield.StackTop < MouthRows) {
+        playfield.StackTop = FieldRows;
         playfield.ToppedOut = true;
     }
 }
 
 static bool AnySettledBelow(int rows) {
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         if (SettledAt(playfield.PieceCells[i].column, playfield.PieceCells[i].row + rows)) {
             return true;
         }
@@ -100,7 +100,7 @@ void MovePiece(Direction direction) {
             playfield.Landed = true;
         }
     } else {
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= CellsPerPiece; ++i) {
             blocked = blocked ||
                       SettledAt(playfield.PieceCells[i].column + step, playfield.PieceCells[i].row);
         }
@@ -116,7 +116,7 @@ void MovePiece(Direction direction) {
         return;
     }
     KeepOldCells();
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         if (down) {
             ++playfield.PieceCells[i].row;
         } else {
@@ -141,7 +141,7 @@ void HardDrop() {
             ++distance;
         }
         KeepOldCells();
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= CellsPerPiece; ++i) {
             playfield.PieceCells[i].row =
                 static_cast<std::uint8_t>(playfield.PieceCells[i].row + distance);
         }
@@ -155,7 +155,7 @@ void HardDrop() {
 
 void RotatePiece(int centre) {
     const int cc = playfield.PieceCells[centre].column, rc = playfield.PieceCells[centre].row;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         OldCells[i] = playfield.PieceCells[i];
         const int column = OldCells[i].column, row = OldCells[i].row;
         playfield.PieceCells[i] = PieceCell{static_cast<std::uint8_t>(cc + (row - rc)),
@@ -165,11 +165,11 @@ void RotatePiece(int centre) {
 }
 
 void TryRotate() {
-    if (playfield.CurrentPiece == 7) {
+    if (playfield.CurrentPiece == PieceType::O) {
         return;
     }
     const int c3 = playfield.PieceCells[3].column, r3 = playfield.PieceCells[3].row;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         const int nc = c3 + (playfield.PieceCells[i].row - r3);
         const int nr = r3 + (c3 - playfield.PieceCells[i].column);
         if (SettledAt(nc, r3) || SettledAt(c3, nr) || SettledAt(nc, nr)) {

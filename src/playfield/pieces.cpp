@@ -10,7 +10,7 @@ struct Point {
     int x, y;
 };
 
-static const PieceCell SpawnCells[8][4] = {
+static const PieceCell SpawnCells[8][CellsPerPiece] = {
     {},
     {{4, 0}, {4, 1}, {4, 2}, {4, 3}}, // I
     {{4, 0}, {5, 0}, {5, 1}, {5, 2}}, // L
@@ -22,12 +22,12 @@ static const PieceCell SpawnCells[8][4] = {
 };
 
 // Z, S and O are drawn in the cell order 1, 3, 2, 4.
-static const int SpawnDrawOrder[8][4] = {
+static const int SpawnDrawOrder[8][CellsPerPiece] = {
     {},           {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4},
     {1, 3, 2, 4}, {1, 3, 2, 4}, {1, 2, 3, 4}, {1, 3, 2, 4},
 };
 
-static const Point PreviewCentres[8][4] = {
+static const Point PreviewCentres[8][CellsPerPiece] = {
     {},
     {{107, 378}, {107, 399}, {107, 420}, {107, 441}},
     {{96, 389}, {117, 389}, {117, 410}, {117, 431}},
@@ -39,7 +39,7 @@ static const Point PreviewCentres[8][4] = {
 };
 
 static bool IsPieceType(PieceType type) {
-    return type >= 1 && type <= 7;
+    return type >= PieceType::I && type <= PieceType::O;
 }
 
 void SpawnPiece(PieceType type) {
@@ -47,12 +47,12 @@ void SpawnPiece(PieceType type) {
         return;
     }
     playfield.CurrentPiece = type;
-    for (int i = 1; i <= 4; ++i) {
-        playfield.PieceCells[i] = SpawnCells[type][i - 1];
+    for (int i = 1; i <= CellsPerPiece; ++i) {
+        playfield.PieceCells[i] = SpawnCells[Number(type)][i - 1];
     }
-    for (int i : SpawnDrawOrder[type]) {
+    for (int i : SpawnDrawOrder[Number(type)]) {
         const PieceCell cell = playfield.PieceCells[i];
-        DrawCell(Colors[type], cell.column, cell.row);
+        DrawCell(Colors[Number(type)], cell.column, cell.row);
         Cell(cell.column, cell.row) = CellState::Falling;
     }
 }
@@ -63,8 +63,8 @@ void DrawPreview(PieceType type) {
     if (!IsPieceType(type)) {
         return;
     }
-    for (const Point& centre : PreviewCentres[type]) {
-        DrawPreviewCell(Colors[type], centre.x, centre.y);
+    for (const Point& centre : PreviewCentres[Number(type)]) {
+        DrawPreviewCell(Colors[Number(type)], centre.x, centre.y);
     }
 }
 

@@ -7,9 +7,9 @@ Playfield playfield;
 
 std::vector<std::string> PlayfieldRows() {
     std::vector<std::string> rows;
-    for (int row = 0; row <= 21; ++row) {
+    for (int row = 0; row < FieldRows; ++row) {
         std::string line;
-        for (int column = 0; column <= 9; ++column) {
+        for (int column = 0; column < FieldColumns; ++column) {
             const CellState cell = Cell(column, row);
             line += cell == CellState::Empty     ? '.'
                     : cell == CellState::Settled ? '#'
@@ -22,19 +22,19 @@ std::vector<std::string> PlayfieldRows() {
 }
 
 void SetWellSentinels() {
-    for (int column = 0; column <= 9; ++column) {
-        Cell(column, 22) = CellState::Settled;
+    for (int column = 0; column < FieldColumns; ++column) {
+        Cell(column, FieldRows) = CellState::Settled;
     }
-    for (int row = 0; row <= 21; ++row) {
+    for (int row = 0; row < FieldRows; ++row) {
         Cell(-1, row) = CellState::Settled;
-        Cell(10, row) = CellState::Settled;
+        Cell(FieldColumns, row) = CellState::Settled;
     }
-    playfield.StackTop = 22;
+    playfield.StackTop = FieldRows;
 }
 
 void EmptyPlayfieldCells() {
-    for (int row = 0; row <= 21; ++row) {
-        for (int column = 0; column <= 9; ++column) {
+    for (int row = 0; row < FieldRows; ++row) {
+        for (int column = 0; column < FieldColumns; ++column) {
             Cell(column, row) = CellState::Empty;
         }
     }
@@ -51,8 +51,8 @@ void SetStackTop(std::uint8_t row) {
 // Saying that the lowest row is 21 lets an optimising compiler see that no write leaves the
 // grid either.
 void ShiftRows(WellGrid& well, int bottom, int count, int stackTop) {
-    for (int r = std::min(bottom, 21); r >= stackTop; --r) {
-        for (int c = 0; c <= 9; ++c) {
+    for (int r = std::min(bottom, FieldRows - 1); r >= stackTop; --r) {
+        for (int c = 0; c < FieldColumns; ++c) {
             CellOf(well, c, r) = CellOrEmpty(well, c, r - count);
         }
     }

@@ -1,6 +1,7 @@
 // The playfield model: the cell grid with its wall and floor sentinels, the stack's top row and
 // the falling piece.
 #pragma once
+#include "core/settings.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,11 +9,17 @@
 // A byte other than these can come in from a tour file and is kept as it is.
 enum class CellState : std::uint8_t { Empty = 0, Settled = 1, Falling = 2 };
 
-constexpr int WellColumns = 12; // columns -1..10
-constexpr int WellRows = 25;    // rows -2..22
+constexpr int WellColumns = FieldColumns + 2; // columns -1..10: a wall on either side
+constexpr int WellRows = FieldRows + 3;       // rows -2..22: two above the top, the floor
 
-// 1..7: I, L, J, Z, S, T, O.
-using PieceType = std::uint8_t;
+// The number indexes the tables by piece type (colours, spawn cells, statistics bars); a number
+// outside 1..7 is no piece.
+enum class PieceType : std::uint8_t { I = 1, L, J, Z, S, T, O };
+constexpr int Number(PieceType type) {
+    return static_cast<int>(type);
+}
+
+constexpr int CellsPerPiece = 4;
 
 struct PieceCell {
     std::uint8_t column, row;
@@ -25,8 +32,8 @@ struct Playfield {
     WellGrid Well = {};
     // The smallest row known to hold a Settled block of the playfield; 22 for none.
     std::uint8_t StackTop = 0;
-    PieceCell PieceCells[5] = {}; // [1..4]; cell 3 is the centre of turns
-    PieceType CurrentPiece = 0;
+    PieceCell PieceCells[CellsPerPiece + 1] = {}; // [1..4]; cell 3 is the centre of turns
+    PieceType CurrentPiece = {};
     bool Landed = false;
     bool ToppedOut = false;
 };
@@ -42,7 +49,7 @@ inline CellState CellOf(const WellGrid& well, int column, int row) {
 }
 // For looks that may fall outside the grid: there is nothing out there, so it reads Empty.
 inline CellState CellOrEmpty(const WellGrid& well, int column, int row) {
-    bool inside = column >= -1 && column <= 10 && row >= -2 && row <= 22;
+    bool inside = column >= -1 && column <= FieldColumns && row >= -2 && row <= FieldRows;
     return inside ? CellOf(well, column, row) : CellState::Empty;
 }
 inline CellState& Cell(int column, int row) {

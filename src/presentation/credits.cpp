@@ -35,14 +35,14 @@ struct CreditLine {
 };
 
 const CreditLine CreditLines[16] = {
-    {"Quarrifex 1.1", 1, 50},         {"Idea", 2, 0},
-    {"Tavio Renkast", 0, 50},         {"Programmer", 2, 0},
-    {"Tavio Renkast", 0, 50},         {"Designer", 2, 0},
-    {"Tavio Renkast", 0, 50},         {"Testers", 2, 0},
-    {"Ulric (zuzu) Vasterin", 0, 0},  {"Bertil Omrasca", 0, 0},
-    {"Caspo Niveld", 0, 100},         {"Made with C++20 and SDL2", 1, 1500},
-    {"Dedicated to x x x x", 1, 450}, {"Ok, press a key", 1, 450},
-    {"Are You still there?", 1, 450}, {"Aren't You bored??", 1, 100},
+    {"Quarrifex 1.1", CenterText, 50},         {"Idea", RightText, 0},
+    {"Tavio Renkast", LeftText, 50},           {"Programmer", RightText, 0},
+    {"Tavio Renkast", LeftText, 50},           {"Designer", RightText, 0},
+    {"Tavio Renkast", LeftText, 50},           {"Testers", RightText, 0},
+    {"Ulric (zuzu) Vasterin", LeftText, 0},    {"Bertil Omrasca", LeftText, 0},
+    {"Caspo Niveld", LeftText, 100},           {"Made with C++20 and SDL2", CenterText, 1500},
+    {"Dedicated to x x x x", CenterText, 450}, {"Ok, press a key", CenterText, 450},
+    {"Are You still there?", CenterText, 450}, {"Aren't You bored??", CenterText, 100},
 };
 
 } // namespace

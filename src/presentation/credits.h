@@ -6,8 +6,8 @@
 void ShowCredits();
 // One letter of the vertical name at (15, y), with its falling tone.
 void CreditLetter(int y, const std::string& letter);
-// One line from the bottom of the screen to the top; justification 0 left, 1 centre, 2 right
-// of x 320.
+// One line from the bottom of the screen to the top, justified (LeftText, CenterText or
+// RightText) against x 320.
 void ScrollCredit(const std::string& text, int justification);
 // Waits up to `hundredths`; a waiting key ends the program.
 void CreditPause(unsigned hundredths);

@@ -51,9 +51,9 @@ static void MendLineUnderPicture(int count, int above) {
     const int lowest = above + count;
     const int y = settings.CellHeight * (lowest + 1);
     SetColor(Colour::Black);
-    for (int c = 0; c <= 9; ++c) {
+    for (int c = 0; c < FieldColumns; ++c) {
         if (Cell(c, lowest) != CellState::Empty ||
-            (Cell(c, lowest + 1) != CellState::Empty && lowest + 1 != 22)) {
+            (Cell(c, lowest + 1) != CellState::Empty && lowest + 1 != FieldRows)) {
             continue;
         }
         // Spare an end pixel where the vertical edge of a block in the row above comes down.
@@ -79,18 +79,18 @@ static void RemoveBand(int first, int rows, int stackTop) {
     ShiftPicture(rows, stackTop, first - 1);
 }
 
-CompleteRows FindCompleteRows(const WellGrid& well, const PieceCell (&cells)[5]) {
+CompleteRows FindCompleteRows(const WellGrid& well, const PieceCell (&cells)[CellsPerPiece + 1]) {
     CompleteRows found = {};
-    bool examined[23] = {};
-    for (int i = 1; i <= 4; ++i) {
+    bool examined[FieldRows] = {};
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         const int r = cells[i].row;
         // Only playfield rows can be complete.
-        if (r > 21 || examined[r]) {
+        if (r >= FieldRows || examined[r]) {
             continue;
         }
         examined[r] = true;
         bool gap = false;
-        for (int c = 0; c <= 9; ++c) {
+        for (int c = 0; c < FieldColumns; ++c) {
             gap = gap || CellOf(well, c, r) == CellState::Empty;
         }
         if (!gap) {
@@ -172,8 +172,8 @@ static void MendLineUnderTopBand(const CompleteRows& rows, int stackTop) {
     const int below = rows.row[rows.n] + 1;
     const int y = settings.CellHeight * below;
     SetColor(Colour::Black);
-    for (int c = 0; c <= 9; ++c) {
-        if (Cell(c, below) == CellState::Empty || rows.n + stackTop == 22) {
+    for (int c = 0; c < FieldColumns; ++c) {
+        if (Cell(c, below) == CellState::Empty || rows.n + stackTop == FieldRows) {
             Line(geometry.FieldLeft + c * w, y, geometry.FieldLeft + (c + 1) * w, y);
         }
     }

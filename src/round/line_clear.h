@@ -9,10 +9,10 @@ void ClearLines(const ScoringRules& rules);
 
 // The complete rows among those of the landed piece's cells, topmost first: row[1..n].
 struct CompleteRows {
-    int row[5];
+    int row[CellsPerPiece + 1];
     int n;
 };
-CompleteRows FindCompleteRows(const WellGrid& well, const PieceCell (&cells)[5]);
+CompleteRows FindCompleteRows(const WellGrid& well, const PieceCell (&cells)[CellsPerPiece + 1]);
 
 // A white outline runs from the band's edge to its middle while the band turns black; the keys
 // typed meanwhile are lost.

@@ -16,7 +16,7 @@
 namespace {
 
 PieceType ChoosePiece() {
-    return settings.OnlyPiece != 0 ? settings.OnlyPiece : static_cast<PieceType>(1 + Random(7));
+    return static_cast<PieceType>(settings.OnlyPiece != 0 ? settings.OnlyPiece : 1 + Random(7));
 }
 
 void BlankLinesLeft() {
@@ -38,25 +38,25 @@ bool ActOnKey(FallSpeed& speed) {
         PauseScreen();
         break;
     case 'a':
-        ChooseNextPiece(7);
+        ChooseNextPiece(PieceType::O);
         break;
     case 'z':
-        ChooseNextPiece(6);
+        ChooseNextPiece(PieceType::T);
         break;
     case 's':
-        ChooseNextPiece(2);
+        ChooseNextPiece(PieceType::L);
         break;
     case 'x':
-        ChooseNextPiece(3);
+        ChooseNextPiece(PieceType::J);
         break;
     case 'd':
-        ChooseNextPiece(5);
+        ChooseNextPiece(PieceType::S);
         break;
     case 'c':
-        ChooseNextPiece(4);
+        ChooseNextPiece(PieceType::Z);
         break;
     case ' ':
-        ChooseNextPiece(1);
+        ChooseNextPiece(PieceType::I);
         break;
     default:
         break;

@@ -25,12 +25,14 @@ void AddScore(std::uint16_t points, std::uint16_t best) {
                game.Score);
 }
 
-std::uint16_t LandingPoints(const PieceCell (&cells)[5], std::uint8_t difficulty) {
+std::uint16_t LandingPoints(const PieceCell (&cells)[CellsPerPiece + 1],
+                            DifficultyLevel difficulty) {
     int rows = 0;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         rows += cells[i].row;
     }
-    return static_cast<std::uint16_t>(rows / 4 <= 9 ? difficulty - 1 : difficulty);
+    const int points = Number(difficulty);
+    return static_cast<std::uint16_t>(rows / CellsPerPiece <= 9 ? points - 1 : points);
 }
 
 void ShowLinesLeft(std::uint16_t n) {
@@ -54,9 +56,9 @@ void ResetStatistics() {
     Line(430, 471, 630, 471);
 }
 
-void CountPiece(std::uint8_t type) {
-    StatBar& bar = game.StatBars[type];
-    SetColor(Colors[type]);
+void CountPiece(PieceType type) {
+    StatBar& bar = game.StatBars[Number(type)];
+    SetColor(Colors[Number(type)]);
     Line(bar.X, bar.Y, bar.X + 4, bar.Y);
     // Testing the count before it grows makes the first column 60 marks tall, the others 59.
     if (bar.Count == 0 || bar.Count % 59 != 0) {

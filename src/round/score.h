@@ -1,6 +1,7 @@
 // The score and the counters of the current game, the lines still needed and the piece
 // statistics bars of the right panel.
 #pragma once
+#include "core/tables.h"
 #include "playfield/well.h"
 #include <cstdint>
 
@@ -15,7 +16,7 @@ struct Game {
     std::uint16_t Score = 0; // additions wrap at 65536
     std::uint16_t LinesDone = 0;
     bool RoundFailed = false; // a game with a goal lost, or any game quit
-    PieceType NextPiece = 0;
+    PieceType NextPiece = {};
     // [1..7], one per piece type, each at the bottom of its first column.
     StatBar StatBars[8] = {{},
                            {440, 470, 0},
@@ -30,7 +31,7 @@ extern Game game;
 
 // What the mode playing a round scores it by.
 struct ScoringRules {
-    std::uint8_t difficulty = 0; // 1 Easy, 2 Normal, 3 Difficult
+    DifficultyLevel difficulty = DifficultyLevel::None;
     std::uint16_t bestScore = 0; // the best of the top ten, which a score beyond turns yellow
 };
 
@@ -38,12 +39,13 @@ struct ScoringRules {
 // of the table.
 void AddScore(std::uint16_t points, std::uint16_t best);
 // The points of a landing that completes no row: more for a landing low in the well, and for a
-// harder difficulty (1..3).
-std::uint16_t LandingPoints(const PieceCell (&cells)[5], std::uint8_t difficulty);
+// harder difficulty.
+std::uint16_t LandingPoints(const PieceCell (&cells)[CellsPerPiece + 1],
+                            DifficultyLevel difficulty);
 void ShowLinesLeft(std::uint16_t n);
 // Blanks the score and starts all seven bars again.
 void ResetStatistics();
 // One mark, a pixel high, on the bar of that type.
-void CountPiece(std::uint8_t type);
+void CountPiece(PieceType type);
 // After each mode the score goes back to 0, which makes the next round start the bars again.
 void ClearScore();

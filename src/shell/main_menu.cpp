@@ -19,37 +19,43 @@ MenuAnswers answers;
 
 namespace {
 
-// Every menu of the game looks the same; each answer, Esc included, sounds the falling tone.
-std::uint8_t Ask(MenuId menu, std::uint8_t items, bool escAllowed) {
-    const std::uint8_t answer = MenuList(menu, GameMenuLook(1, items, escAllowed));
+// Every menu of the game looks the same; each answer, Esc included, sounds the falling tone. The
+// menu's items are the answers from the first to `last`.
+template <typename Answer> Answer Ask(MenuId menu, Answer last, bool escAllowed) {
+    const std::uint8_t item =
+        MenuList(menu, GameMenuLook(1, static_cast<std::uint8_t>(last), escAllowed));
     ToneSweep(170, 1, 1, 1);
-    return answer;
+    return static_cast<Answer>(item);
 }
 
 ScoringRules Rules() {
     return {.difficulty = answers.Difficulty, .bestScore = topTen.TopTenScores[1]};
 }
 
+DifficultyLevel AskDifficulty() {
+    return Ask(MenuId::Difficulty, DifficultyLevel::Difficult, true);
+}
+
 void ManyLevels() {
-    answers.TourSource = Ask(MenuId::TourSource, 2, true);
+    answers.TourSource = Ask(MenuId::TourSource, TourSourceItem::LoadTour, true);
     bool DialogCancelled = false;
-    if (answers.TourSource == 1) {
+    if (answers.TourSource == TourSourceItem::DefaultTour) {
         ChooseBuiltInTour();
-    } else if (answers.TourSource == 2) {
+    } else if (answers.TourSource == TourSourceItem::LoadTour) {
         DialogCancelled = LoadTourDialog();
     }
-    if (!DialogCancelled && answers.TourSource != 0) {
-        answers.Difficulty = Ask(MenuId::Difficulty, 3, true);
-        if (answers.Difficulty != 0) {
+    if (!DialogCancelled && answers.TourSource != TourSourceItem::None) {
+        answers.Difficulty = AskDifficulty();
+        if (answers.Difficulty != DifficultyLevel::None) {
             PlayTour(Rules());
         }
     }
 }
 
 void UnlimitedTime() {
-    answers.Difficulty = Ask(MenuId::Difficulty, 3, true);
-    if (answers.Difficulty != 0) {
-        RunRound(UnlimitedRallenty[answers.Difficulty], 0, Rules());
+    answers.Difficulty = AskDifficulty();
+    if (answers.Difficulty != DifficultyLevel::None) {
+        RunRound(UnlimitedRallenty[Number(answers.Difficulty)], 0, Rules());
         SetFillStyle(SolidFill, Colour::Black);
         FloodFill(320, 0, Colour::DarkGrey);
         LoseBanner();
@@ -57,10 +63,10 @@ void UnlimitedTime() {
 }
 
 void EditTour() {
-    answers.EditChoice = Ask(MenuId::TourToEdit, 2, true);
-    if (answers.EditChoice == 1) {
+    answers.EditChoice = Ask(MenuId::TourToEdit, EditTourItem::LoadTour, true);
+    if (answers.EditChoice == EditTourItem::NewTour) {
         TourEditor(false);
-    } else if (answers.EditChoice == 2) {
+    } else if (answers.EditChoice == EditTourItem::LoadTour) {
         const bool DialogCancelled = LoadTourDialog();
         if (!DialogCancelled) {
             TourEditor(true);
@@ -87,15 +93,15 @@ void PlayMode(void (*mode)()) {
     }
 }
 
-// The answer of the first follow-up menu of the main choice.
-std::uint8_t FollowUpAnswer() {
+// Whether the first follow-up menu of the main choice was left with Esc.
+bool FollowUpLeft() {
     switch (answers.MainChoice) {
-    case 1:
-        return answers.TourSource;
-    case 2:
-        return answers.Difficulty;
+    case MainMenuItem::ManyLevels:
+        return answers.TourSource == TourSourceItem::None;
+    case MainMenuItem::UnlimitedTime:
+        return answers.Difficulty == DifficultyLevel::None;
     default:
-        return answers.EditChoice;
+        return answers.EditChoice == EditTourItem::None;
     }
 }
 
@@ -103,30 +109,31 @@ std::uint8_t FollowUpAnswer() {
 
 void MainMenuLoop() {
     for (;;) {
-        answers.MainChoice = Ask(MenuId::Main, 4, false);
+        answers.MainChoice = Ask(MenuId::Main, MainMenuItem::Exit, false);
+        const bool exiting = answers.MainChoice == MainMenuItem::Exit;
         switch (answers.MainChoice) {
-        case 1:
+        case MainMenuItem::ManyLevels:
             PlayMode(ManyLevels);
             break;
-        case 2:
+        case MainMenuItem::UnlimitedTime:
             PlayMode(UnlimitedTime);
             break;
-        case 3:
+        case MainMenuItem::EditTour:
             PlayMode(EditTour);
             break;
-        default:
+        case MainMenuItem::Exit:
             break;
         }
         // A follow-up menu left with Esc goes straight back: nothing cleared, nothing offered.
-        if (answers.MainChoice != 4 && FollowUpAnswer() == 0) {
+        if (!exiting && FollowUpLeft()) {
             continue;
         }
-        if (answers.MainChoice < 4) {
+        if (!exiting) {
             ClearWell();
         }
         OfferScore();
         ClearScore();
-        if (answers.MainChoice == 4) {
+        if (exiting) {
             return;
         }
     }

@@ -1,13 +1,20 @@
 // The main menu loop and its game modes.
 #pragma once
+#include "core/tables.h"
 #include <cstdint>
 
-// The last answers of the four menus; 0 when a menu was left with Esc.
+// The items of the menus in their order; None when a menu was left with Esc, which the main menu
+// does not allow.
+enum class MainMenuItem : std::uint8_t { ManyLevels = 1, UnlimitedTime, EditTour, Exit };
+enum class TourSourceItem : std::uint8_t { None = 0, DefaultTour, LoadTour };
+enum class EditTourItem : std::uint8_t { None = 0, NewTour, LoadTour };
+
+// The last answers of the four menus.
 struct MenuAnswers {
-    std::uint8_t MainChoice = 0;
-    std::uint8_t TourSource = 0;
-    std::uint8_t Difficulty = 0; // 1 Easy, 2 Normal, 3 Difficult
-    std::uint8_t EditChoice = 0;
+    MainMenuItem MainChoice = {}; // 0 until the main menu has answered
+    TourSourceItem TourSource = TourSourceItem::None;
+    DifficultyLevel Difficulty = DifficultyLevel::None;
+    EditTourItem EditChoice = EditTourItem::None;
 };
 extern MenuAnswers answers;
 

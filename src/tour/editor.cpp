@@ -35,13 +35,13 @@ const int PointsLabelRows[4] = {180, 250, 320, 390};
 struct EditorState {
     int level = 1;
     int column = 0;
-    int row = 21;
+    int row = FieldRows - 1;
     std::string shownLabel;
     PictureBuffer cursorPicture; // the cell under the cursor, without the frame
 };
 
 std::uint8_t& BoardCell(int level, int column, int row) {
-    return editor.EditorBoards[level][22 * column + row];
+    return editor.EditorBoards[level][FieldRows * column + row];
 }
 
 int CellLeft(int column) {
@@ -91,8 +91,8 @@ void BlackOutWell() {
 }
 
 void DrawBoard(int level) {
-    for (int row = 0; row <= 21; ++row) {
-        for (int column = 0; column <= 9; ++column) {
+    for (int row = 0; row < FieldRows; ++row) {
+        for (int column = 0; column < FieldColumns; ++column) {
             if (BoardCell(level, column, row) == 1) {
                 DrawCell(Colors[0], column, row);
             }
@@ -145,9 +145,10 @@ void ToggleBlock(EditorState& state) {
 
 // The cursor wraps around within columns 0..9 and rows 4..21.
 void MoveCursor(EditorState& state, int columns, int rows) {
+    constexpr int cursorRows = FieldRows - MouthRows;
     PutCursorPictureBack(state);
-    state.column = (state.column + columns + 10) % 10;
-    state.row = 4 + (state.row - 4 + rows + 18) % 18;
+    state.column = (state.column + columns + FieldColumns) % FieldColumns;
+    state.row = MouthRows + (state.row - MouthRows + rows + cursorRows) % cursorRows;
     TakeCursorPicture(state);
 }
 
@@ -159,7 +160,7 @@ void ChangeLevel(EditorState& state, int step) {
     state.level += step;
     BlackOutWell();
     state.column = 0;
-    state.row = 21;
+    state.row = FieldRows - 1;
     DrawBoard(state.level);
     TakeCursorPicture(state);
 }
@@ -170,7 +171,7 @@ void ClearLevel(EditorState& state) {
     SetColor(Colour::LightCyan);
     OutTextXY(323, 2 * settings.CellHeight, state.shownLabel);
     state.column = 0;
-    state.row = 21;
+    state.row = FieldRows - 1;
     std::memset(editor.EditorBoards[state.level], 0, sizeof editor.EditorBoards[state.level]);
     TakeCursorPicture(state);
 }
@@ -243,7 +244,7 @@ bool EditLevels(EditorState& state) {
     BlackOutWell();
     DrawBoard(state.level);
     state.column = 0;
-    state.row = 21;
+    state.row = FieldRows - 1;
     TakeCursorPicture(state);
     DrawCursorFrame(state);
     for (;;) {

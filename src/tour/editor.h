@@ -1,5 +1,6 @@
 // The tour editor: up to 50 levels drawn block by block, given parameters and saved.
 #pragma once
+#include "core/settings.h"
 #include <cstdint>
 
 constexpr int EditorLevels = 50;
@@ -16,7 +17,7 @@ struct EditorLevelParams {
 // Both tables live for the whole run, so a later edit starts from what an earlier one left.
 struct Editor {
     // [1..50]; each board holds cell (c, r) at 22 * c + r, as a tour record does.
-    std::uint8_t EditorBoards[EditorLevels + 1][220] = {};
+    std::uint8_t EditorBoards[EditorLevels + 1][FieldColumns * FieldRows] = {};
     EditorLevelParams EditorParams[EditorLevels + 1] = {};
 };
 extern Editor editor;

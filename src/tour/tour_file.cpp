@@ -47,7 +47,7 @@ void BuildBuiltInLevel(std::uint16_t level) {
         return;
     }
     for (int i = 0; i < 11; ++i) {
-        for (int c = 0; c <= 9; ++c) {
+        for (int c = 0; c < FieldColumns; ++c) {
             if (BuiltInPatterns[level - 1][i][c] == 'X') {
                 PlaceCell(c, 11 + i, CellState::Settled);
             }
@@ -69,9 +69,9 @@ void ReadFileLevel(const std::string& name, std::uint16_t level) {
     file.Open(name, sizeof(TourRecord));
     file.Seek(static_cast<long>(level) - 1);
     file.Read(&tour.TourBuffer);
-    for (int r = 0; r <= 21; ++r) {
-        for (int c = 0; c <= 9; ++c) {
-            const auto block = static_cast<CellState>(tour.TourBuffer.Blocks[22 * c + r]);
+    for (int r = 0; r < FieldRows; ++r) {
+        for (int c = 0; c < FieldColumns; ++c) {
+            const auto block = static_cast<CellState>(tour.TourBuffer.Blocks[FieldRows * c + r]);
             PlaceCell(c, r, block);
             if (block == CellState::Settled && r < playfield.StackTop) {
                 SetStackTop(static_cast<std::uint8_t>(r));

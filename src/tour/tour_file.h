@@ -1,11 +1,13 @@
 // Tour files of 225-byte level records, the built-in tour, and the level in play.
 #pragma once
+#include "core/settings.h"
 #include <cstdint>
 #include <string>
 
 // One level of a tour file; the file is these records one after another, nothing else.
 struct TourRecord {
-    std::uint8_t Blocks[220]; // cell (c, r) at 22 * c + r; 1 a settled block, 0 empty
+    // Cell (c, r) at 22 * c + r; 1 a settled block, 0 empty.
+    std::uint8_t Blocks[FieldColumns * FieldRows];
     std::uint8_t Easy;
     std::uint8_t Normal;
     std::uint8_t Difficult;

@@ -19,7 +19,7 @@ void PlayTour(const ScoringRules& rules) {
         ++tour.TourLevel;
         LoadLevel(tour.TourFileName, tour.TourLevel);
         RedrawSettled();
-        RunRound(tour.LevelRallenty[rules.difficulty], tour.LevelGoal, rules);
+        RunRound(tour.LevelRallenty[Number(rules.difficulty)], tour.LevelGoal, rules);
         ClearWell();
     } while (tour.LastLevel != 1 && !game.RoundFailed);
     DiscardWaitingKeys();

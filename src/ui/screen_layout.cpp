@@ -57,7 +57,7 @@ static void FillPanels() {
 // Must follow the panel fill: the black fill of the mouth is bounded by the black well inside.
 static void OpenWellMouth() {
     const int half = geometry.FieldWidth / 2;
-    const int mouthBottom = 4 * settings.CellHeight;
+    const int mouthBottom = MouthRows * settings.CellHeight;
     SetColor(Colour::Black);
     Rectangle(313 - half, 0, 327 + half, mouthBottom);
     SetFillStyle(SolidFill, Colour::Black);

@@ -91,7 +91,7 @@ class MoveTest : public ::testing::Test {
             const auto [column, row] = cells[static_cast<std::size_t>(i - 1)];
             playfield.PieceCells[i] = {static_cast<std::uint8_t>(column),
                                        static_cast<std::uint8_t>(row)};
-            DrawCell(Colors[type], column, row);
+            DrawCell(Colors[Number(type)], column, row);
             Cell(column, row) = Falling;
         }
     }
@@ -110,7 +110,7 @@ class MoveTest : public ::testing::Test {
                 DrawCell(b.colour, b.column, b.row);
             }
             for (int i = 1; i <= 4; ++i) {
-                DrawCell(Colors[playfield.CurrentPiece], playfield.PieceCells[i].column,
+                DrawCell(Colors[Number(playfield.CurrentPiece)], playfield.PieceCells[i].column,
                          playfield.PieceCells[i].row);
             }
         });
@@ -209,34 +209,54 @@ TEST_P(MoveSideways, MovesOrIsRefusedWithTheTick) {
 const Cells UprightI = {{{4, 8}, {4, 9}, {4, 10}, {4, 11}}};
 
 const SideCase SideCases[] = {
-    {"LeftAtColumnZero", 1, {{{0, 8}, {0, 9}, {0, 10}, {0, 11}}}, {}, Direction::Left, 0},
-    {"RightAtColumnNine", 1, {{{9, 8}, {9, 9}, {9, 10}, {9, 11}}}, {}, Direction::Right, 0},
+    {"LeftAtColumnZero",
+     PieceType::I,
+     {{{0, 8}, {0, 9}, {0, 10}, {0, 11}}},
+     {},
+     Direction::Left,
+     0},
+    {"RightAtColumnNine",
+     PieceType::I,
+     {{{9, 8}, {9, 9}, {9, 10}, {9, 11}}},
+     {},
+     Direction::Right,
+     0},
     {"LeftWithOneCellOfTInColumnZero",
-     6,
+     PieceType::T,
      {{{1, 8}, {0, 9}, {1, 9}, {2, 9}}},
      {},
      Direction::Left,
      0},
     {"RightWithLyingIAtTheWall",
-     1,
+     PieceType::I,
      {{{9, 10}, {8, 10}, {7, 10}, {6, 10}}},
      {},
      Direction::Right,
      0},
-    {"LeftIntoABlockBesideOneCell", 1, UprightI, {{3, 11}}, Direction::Left, 0},
-    {"RightIntoABlockBesideOneCell", 1, UprightI, {{5, 8}}, Direction::Right, 0},
-    {"LeftPastABlockDiagonallyBelow", 1, UprightI, {{3, 12}}, Direction::Left, -1},
-    {"RightPastABlockDiagonallyAbove", 1, UprightI, {{5, 7}}, Direction::Right, 1},
-    {"LeftIntoTheFreeColumnZero", 1, {{{1, 8}, {1, 9}, {1, 10}, {1, 11}}}, {}, Direction::Left, -1},
-    {"RightOfLyingI", 1, {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}}, {}, Direction::Right, 1},
-    {"LeftOfT", 6, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}}, {{1, 9}}, Direction::Left, -1},
+    {"LeftIntoABlockBesideOneCell", PieceType::I, UprightI, {{3, 11}}, Direction::Left, 0},
+    {"RightIntoABlockBesideOneCell", PieceType::I, UprightI, {{5, 8}}, Direction::Right, 0},
+    {"LeftPastABlockDiagonallyBelow", PieceType::I, UprightI, {{3, 12}}, Direction::Left, -1},
+    {"RightPastABlockDiagonallyAbove", PieceType::I, UprightI, {{5, 7}}, Direction::Right, 1},
+    {"LeftIntoTheFreeColumnZero",
+     PieceType::I,
+     {{{1, 8}, {1, 9}, {1, 10}, {1, 11}}},
+     {},
+     Direction::Left,
+     -1},
+    {"RightOfLyingI",
+     PieceType::I,
+     {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}},
+     {},
+     Direction::Right,
+     1},
+    {"LeftOfT", PieceType::T, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}}, {{1, 9}}, Direction::Left, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(MoveCases, MoveSideways, ::testing::ValuesIn(SideCases),
                          [](const ::testing::TestParamInfo<SideCase>& p) { return p.param.name; });
 
 TEST_F(MoveTest, SidewaysStepAfterTheLandingIsRefused) {
-    Put(1, UprightI);
+    Put(PieceType::I, UprightI);
     playfield.Landed = 1;
     const Picture before = TakePicture();
     MovePiece(Direction::Left);
@@ -249,7 +269,7 @@ TEST_F(MoveTest, SidewaysStepAfterTheLandingIsRefused) {
 // ---- Steps down and the fall interval
 
 TEST_F(MoveTest, StepDownTicksThenRestartsTheFallInterval) {
-    Put(1, UprightI);
+    Put(PieceType::I, UprightI);
     MovePiece(Direction::Down);
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 9}, {4, 10}, {4, 11}, {4, 12}}}));
     ExpectInStep("a step down");
@@ -261,7 +281,7 @@ TEST_F(MoveTest, StepDownTicksThenRestartsTheFallInterval) {
 
 TEST_F(MoveTest, WithSoundOffStepsAreSilentAndTakeNoTime) {
     settings.SoundOn = 0;
-    Put(6, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}});
+    Put(PieceType::T, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}});
     Settle(2, 9);
     MovePiece(Direction::Right);
     MovePiece(Direction::Left);
@@ -289,9 +309,9 @@ struct LandCase {
 };
 
 const LandCase LandCases[] = {
-    {"OnTheFloor", 1, {{{4, 18}, {4, 19}, {4, 20}, {4, 21}}}, {}, 22, false, 18, false},
+    {"OnTheFloor", PieceType::I, {{{4, 18}, {4, 19}, {4, 20}, {4, 21}}}, {}, 22, false, 18, false},
     {"OnABlockUnderOneCell",
-     7,
+     PieceType::O,
      {{{4, 12}, {4, 13}, {5, 12}, {5, 13}}},
      {{5, 14}},
      0,
@@ -299,7 +319,7 @@ const LandCase LandCases[] = {
      12,
      false},
     {"UnderAHigherStackTopKeepsIt",
-     1,
+     PieceType::I,
      {{{4, 18}, {4, 19}, {4, 20}, {4, 21}}},
      {{0, 10}},
      0,
@@ -307,7 +327,7 @@ const LandCase LandCases[] = {
      10,
      false},
     {"TopmostCellInRowThreeTopsOut",
-     1,
+     PieceType::I,
      {{{3, 3}, {4, 3}, {5, 3}, {6, 3}}},
      {{5, 4}},
      0,
@@ -315,7 +335,7 @@ const LandCase LandCases[] = {
      22,
      true},
     {"TopmostCellInRowFourDoesNot",
-     1,
+     PieceType::I,
      {{{3, 4}, {4, 4}, {5, 4}, {6, 4}}},
      {{5, 5}},
      0,
@@ -323,14 +343,14 @@ const LandCase LandCases[] = {
      4,
      false},
     {"TOnABlockReachingRowThree",
-     6,
+     PieceType::T,
      {{{4, 3}, {3, 4}, {4, 4}, {5, 4}}},
      {{3, 5}},
      0,
      false,
      22,
      true},
-    {"InTheAirOnceLanded", 1, UprightI, {}, 22, true, 8, false},
+    {"InTheAirOnceLanded", PieceType::I, UprightI, {}, 22, true, 8, false},
 };
 
 class MoveLanding : public MoveTest, public ::testing::WithParamInterface<LandCase> {
@@ -381,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(MoveCases, MoveLanding, ::testing::ValuesIn(LandCases),
 
 TEST_F(MoveTest, LandingWithSoundOffIsSilentAndTakesNoTime) {
     settings.SoundOn = 0;
-    Put(1, {{{4, 18}, {4, 19}, {4, 20}, {4, 21}}});
+    Put(PieceType::I, {{{4, 18}, {4, 19}, {4, 20}, {4, 21}}});
     MovePiece(Direction::Down);
     EXPECT_EQ(playfield.Landed, 1);
     EXPECT_TRUE(ToneLog().empty());
@@ -402,14 +422,14 @@ struct DropCase {
 
 const DropCase DropCases[] = {
     {"SpawnedIInAnEmptyWell",
-     1,
+     PieceType::I,
      {{{4, 0}, {4, 1}, {4, 2}, {4, 3}}},
      {},
      {{{4, 18}, {4, 19}, {4, 20}, {4, 21}}},
      18,
      false},
     {"OneRow",
-     1,
+     PieceType::I,
      {{{4, 17}, {4, 18}, {4, 19}, {4, 20}}},
      {},
      {{{4, 18}, {4, 19}, {4, 20}, {4, 21}}},
@@ -417,21 +437,21 @@ const DropCase DropCases[] = {
      false},
     // The cell that meets the block first decides, not the lowest cell.
     {"StopsAtTheFirstCellToMeetABlock",
-     2,
+     PieceType::L,
      {{{4, 0}, {5, 0}, {5, 1}, {5, 2}}},
      {{4, 10}},
      {{{4, 9}, {5, 9}, {5, 10}, {5, 11}}},
      9,
      false},
     {"LyingIOntoAnUnevenStack",
-     1,
+     PieceType::I,
      {{{3, 5}, {4, 5}, {5, 5}, {6, 5}}},
      {{3, 21}, {5, 17}, {6, 19}},
      {{{3, 16}, {4, 16}, {5, 16}, {6, 16}}},
      16,
      false},
     {"IntoTheTopRowsTopsOut",
-     1,
+     PieceType::I,
      {{{4, 0}, {4, 1}, {4, 2}, {4, 3}}},
      {{4, 6}},
      {{{4, 2}, {4, 3}, {4, 4}, {4, 5}}},
@@ -465,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(MoveCases, MoveHardDrop, ::testing::ValuesIn(DropCases)
 // top cell, leaves their shared line black.
 TEST_F(MoveTest, HardDropByExactlyFourRowsLeavesTheTopLineBlack) {
     Settle(4, 16);
-    Put(1, UprightI);
+    Put(PieceType::I, UprightI);
     HardDrop();
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 12}, {4, 13}, {4, 14}, {4, 15}}}));
     Picture expected = Expected();
@@ -479,8 +499,8 @@ TEST_F(MoveTest, HardDropByExactlyFourRowsLeavesTheTopLineBlack) {
 // ---- Turns
 
 TEST_F(MoveTest, FourTurnsOfTheSpawnedIAndBack) {
-    playfield.CurrentPiece = 1;
-    SpawnPiece(1);
+    playfield.CurrentPiece = PieceType::I;
+    SpawnPiece(PieceType::I);
     const Cells turns[4] = {
         {{{2, 2}, {3, 2}, {4, 2}, {5, 2}}},
         {{{4, 4}, {4, 3}, {4, 2}, {4, 1}}},
@@ -498,8 +518,8 @@ TEST_F(MoveTest, FourTurnsOfTheSpawnedIAndBack) {
 }
 
 TEST_F(MoveTest, SpawnedTPointingUpTurnsToPointLeft) {
-    playfield.CurrentPiece = 6;
-    SpawnPiece(6);
+    playfield.CurrentPiece = PieceType::T;
+    SpawnPiece(PieceType::T);
     TryRotate();
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{3, 1}, {4, 2}, {4, 1}, {4, 0}}}));
     ExpectInStep("the turn");
@@ -526,8 +546,8 @@ TEST_P(MoveFourTurns, BringThePieceBackAndKeepTheCentre) {
 INSTANTIATE_TEST_SUITE_P(MovePieces, MoveFourTurns, ::testing::Range(1, 7));
 
 TEST_F(MoveTest, TheOPieceNeverTurns) {
-    playfield.CurrentPiece = 7;
-    SpawnPiece(7);
+    playfield.CurrentPiece = PieceType::O;
+    SpawnPiece(PieceType::O);
     const Picture before = TakePicture();
     TryRotate();
     EXPECT_EQ(Describe(CurrentCells()), Describe({{{4, 0}, {4, 1}, {5, 0}, {5, 1}}}));
@@ -548,7 +568,7 @@ TEST_P(MoveUprightITurn, RefusedOnlyWhereAWallIsInTheWay) {
         asSpawned ? Cells{{{column - 2, 10}, {column - 1, 10}, {column, 10}, {column + 1, 10}}}
                   : Cells{{{column + 2, 9}, {column + 1, 9}, {column, 9}, {column - 1, 9}}};
     const bool refused = asSpawned ? (column <= 1 || column == 9) : (column == 0 || column >= 8);
-    Put(1, upright);
+    Put(PieceType::I, upright);
     const Picture before = TakePicture();
     TryRotate();
     if (refused) {
@@ -583,19 +603,19 @@ const Cells TurnedZ = {{{4, 9}, {5, 9}, {5, 10}, {6, 10}}};
 const Cells TurnedI = {{{2, 10}, {3, 10}, {4, 10}, {5, 10}}};
 
 const TurnCase TurnCases[] = {
-    {"ZTurnsWhenFree", 4, UprightZ, {}, TurnedZ},
+    {"ZTurnsWhenFree", PieceType::Z, UprightZ, {}, TurnedZ},
     // The cell left of the centre is tested though the turned piece would not cover it.
-    {"ZRefusedByTheCellLeftOfItsCentre", 4, UprightZ, {{4, 10}}, UprightZ},
-    {"ZPassesABlockItDoesNotTest", 4, UprightZ, {{4, 11}, {6, 11}, {4, 8}}, TurnedZ},
+    {"ZRefusedByTheCellLeftOfItsCentre", PieceType::Z, UprightZ, {{4, 10}}, UprightZ},
+    {"ZPassesABlockItDoesNotTest", PieceType::Z, UprightZ, {{4, 11}, {6, 11}, {4, 8}}, TurnedZ},
     // Lying, the Z tests the cell below its centre, which the turned piece leaves free too.
-    {"LyingZTurnsWhenFree", 4, TurnedZ, {}, {{{4, 11}, {4, 10}, {5, 10}, {5, 9}}}},
-    {"LyingZRefusedByTheCellBelowItsCentre", 4, TurnedZ, {{5, 11}}, TurnedZ},
-    {"IRefusedByItsFarTarget", 1, UprightI, {{2, 10}}, UprightI},
-    {"IRefusedByItsNearTarget", 1, UprightI, {{3, 10}}, UprightI},
-    {"IRefusedByItsRightTarget", 1, UprightI, {{5, 10}}, UprightI},
+    {"LyingZTurnsWhenFree", PieceType::Z, TurnedZ, {}, {{{4, 11}, {4, 10}, {5, 10}, {5, 9}}}},
+    {"LyingZRefusedByTheCellBelowItsCentre", PieceType::Z, TurnedZ, {{5, 11}}, TurnedZ},
+    {"IRefusedByItsFarTarget", PieceType::I, UprightI, {{2, 10}}, UprightI},
+    {"IRefusedByItsNearTarget", PieceType::I, UprightI, {{3, 10}}, UprightI},
+    {"IRefusedByItsRightTarget", PieceType::I, UprightI, {{5, 10}}, UprightI},
     // Blocks on the diagonals the cells sweep through do not stop the turn.
     {"IPassesBlocksOnTheDiagonals",
-     1,
+     PieceType::I,
      UprightI,
      {{3, 9}, {2, 9}, {3, 8}, {5, 9}, {5, 11}, {3, 11}, {6, 10}},
      TurnedI},
@@ -673,7 +693,7 @@ bool InSquare(int x, int y, int column, int row) {
 }
 
 TEST_F(MoveTest, StepDownOfAnUprightIRedrawsOnlyTheTopAndTheNewBottomCell) {
-    Put(1, UprightI);
+    Put(PieceType::I, UprightI);
     for (int row = 9; row <= 11; ++row) {
         MarkCell(4, row);
     }
@@ -686,7 +706,7 @@ TEST_F(MoveTest, StepDownOfAnUprightIRedrawsOnlyTheTopAndTheNewBottomCell) {
 }
 
 TEST_F(MoveTest, SidewaysStepOfALyingIRedrawsOnlyTheEndCells) {
-    Put(1, {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}});
+    Put(PieceType::I, {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}});
     for (int column = 4; column <= 6; ++column) {
         MarkCell(column, 10);
     }
@@ -699,7 +719,7 @@ TEST_F(MoveTest, SidewaysStepOfALyingIRedrawsOnlyTheEndCells) {
 }
 
 TEST_F(MoveTest, TurnNeverRedrawsTheCentre) {
-    Put(6, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}});
+    Put(PieceType::T, {{{4, 8}, {3, 9}, {4, 9}, {5, 9}}});
     // The centre stays, and two cells land where others were: only (5, 9) goes, (4, 10) comes.
     MarkCell(4, 9);
     MarkCell(4, 8);
@@ -714,7 +734,7 @@ TEST_F(MoveTest, TurnNeverRedrawsTheCentre) {
 }
 
 TEST_F(MoveTest, HardDropRedrawsOnlyTheCellsThatChange) {
-    Put(1, {{{4, 16}, {4, 17}, {4, 18}, {4, 19}}});
+    Put(PieceType::I, {{{4, 16}, {4, 17}, {4, 18}, {4, 19}}});
     MarkCell(4, 18);
     MarkCell(4, 19);
     const Picture before = TakePicture();
@@ -736,8 +756,8 @@ TEST_F(MoveTest, ScreenFollowsWellThroughAWholeDescent) {
         Settle(8, row, 12);
     }
     Settle(6, 17);
-    playfield.CurrentPiece = 6;
-    SpawnPiece(6);
+    playfield.CurrentPiece = PieceType::T;
+    SpawnPiece(PieceType::T);
     ExpectInStep("the spawn");
     const char* const steps[] = {"Right", "Down", "Turn",  "Right", "Down", "Down",
                                  "Down",  "Down", "Turn",  "Down",  "Down", "Down",

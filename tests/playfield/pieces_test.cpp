@@ -36,13 +36,13 @@ struct SpawnCase {
 };
 
 const SpawnCase SpawnCases[] = {
-    {1, "I", 4, {{{4, 0}, {4, 1}, {4, 2}, {4, 3}}}},
-    {2, "L", 9, {{{4, 0}, {5, 0}, {5, 1}, {5, 2}}}},
-    {3, "J", 12, {{{5, 0}, {4, 0}, {4, 1}, {4, 2}}}},
-    {4, "Z", 14, {{{5, 0}, {5, 1}, {4, 1}, {4, 2}}}},
-    {5, "S", 3, {{{4, 0}, {4, 1}, {5, 1}, {5, 2}}}},
-    {6, "T", 2, {{{4, 0}, {3, 1}, {4, 1}, {5, 1}}}},
-    {7, "O", 1, {{{4, 0}, {4, 1}, {5, 0}, {5, 1}}}},
+    {PieceType::I, "I", 4, {{{4, 0}, {4, 1}, {4, 2}, {4, 3}}}},
+    {PieceType::L, "L", 9, {{{4, 0}, {5, 0}, {5, 1}, {5, 2}}}},
+    {PieceType::J, "J", 12, {{{5, 0}, {4, 0}, {4, 1}, {4, 2}}}},
+    {PieceType::Z, "Z", 14, {{{5, 0}, {5, 1}, {4, 1}, {4, 2}}}},
+    {PieceType::S, "S", 3, {{{4, 0}, {4, 1}, {5, 1}, {5, 2}}}},
+    {PieceType::T, "T", 2, {{{4, 0}, {3, 1}, {4, 1}, {5, 1}}}},
+    {PieceType::O, "O", 1, {{{4, 0}, {4, 1}, {5, 0}, {5, 1}}}},
 };
 
 class PieceSpawn : public ::testing::TestWithParam<SpawnCase> {};
@@ -63,7 +63,7 @@ TEST_P(PieceSpawn, CellsInOrderFallingAndDrawnInThePieceColour) {
     SetWellSentinels();
 
     // The colour comes from the type spawned, whatever the round loop has set.
-    playfield.CurrentPiece = static_cast<PieceType>(c.type % 7 + 1);
+    playfield.CurrentPiece = static_cast<PieceType>(Number(c.type) % 7 + 1);
     SpawnPiece(c.type);
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(playfield.PieceCells[i].column, c.cells[i - 1].column) << "cell " << i;
@@ -84,8 +84,8 @@ TEST(PieceSpawnOver, OverwritesSettledCellsWithoutATest) {
     StartScreen();
     Cell(4, 0) = CellState::Settled;
     Cell(4, 3) = CellState::Settled;
-    playfield.CurrentPiece = 1;
-    SpawnPiece(1);
+    playfield.CurrentPiece = PieceType::I;
+    SpawnPiece(PieceType::I);
     for (int row = 0; row <= 3; ++row) {
         EXPECT_EQ(Cell(4, row), CellState::Falling) << "row " << row;
     }
@@ -97,7 +97,7 @@ class PieceNoType : public ::testing::TestWithParam<int> {};
 TEST_P(PieceNoType, SpawnChangesNothingAndThePreviewBoxIsLeftEmpty) {
     StartScreen();
     const Picture layout = TakePicture();
-    DrawPreview(6);
+    DrawPreview(PieceType::T);
     const PieceCell marker = {7, 9};
     for (int i = 1; i <= 4; ++i) {
         playfield.PieceCells[i] = marker;
@@ -149,13 +149,13 @@ struct PreviewCase {
 };
 
 const PreviewCase PreviewCases[] = {
-    {1, "I", {{{107, 378}, {107, 399}, {107, 420}, {107, 441}}}},
-    {2, "L", {{{96, 389}, {117, 389}, {117, 410}, {117, 431}}}},
-    {3, "J", {{{118, 389}, {97, 389}, {97, 410}, {97, 431}}}},
-    {4, "Z", {{{118, 389}, {118, 410}, {97, 410}, {97, 431}}}},
-    {5, "S", {{{96, 389}, {96, 410}, {117, 410}, {117, 431}}}},
-    {6, "T", {{{86, 420}, {107, 420}, {128, 420}, {107, 399}}}},
-    {7, "O", {{{96, 399}, {117, 399}, {117, 420}, {96, 420}}}},
+    {PieceType::I, "I", {{{107, 378}, {107, 399}, {107, 420}, {107, 441}}}},
+    {PieceType::L, "L", {{{96, 389}, {117, 389}, {117, 410}, {117, 431}}}},
+    {PieceType::J, "J", {{{118, 389}, {97, 389}, {97, 410}, {97, 431}}}},
+    {PieceType::Z, "Z", {{{118, 389}, {118, 410}, {97, 410}, {97, 431}}}},
+    {PieceType::S, "S", {{{96, 389}, {96, 410}, {117, 410}, {117, 431}}}},
+    {PieceType::T, "T", {{{86, 420}, {107, 420}, {128, 420}, {107, 399}}}},
+    {PieceType::O, "O", {{{96, 399}, {117, 399}, {117, 420}, {96, 420}}}},
 };
 
 const int BoxLeft = 56, BoxTop = 358, BoxRight = 158, BoxBottom = 461;
@@ -167,9 +167,9 @@ class PiecePreview : public ::testing::Test {
         layout = TakePicture();
         for (const PreviewCase& c : PreviewCases) {
             for (const Place& centre : c.centres) {
-                DrawPreviewCell(Colors[c.type], centre.column, centre.row);
+                DrawPreviewCell(Colors[Number(c.type)], centre.column, centre.row);
             }
-            shown[c.type] = TakePicture();
+            shown[Number(c.type)] = TakePicture();
             ShowPicture(layout);
         }
     }
@@ -181,7 +181,7 @@ TEST_F(PiecePreview, EachPieceAtItsCentresInsideTheBox) {
     for (const PreviewCase& c : PreviewCases) {
         ShowPicture(layout);
         DrawPreview(c.type);
-        EXPECT_TRUE(SamePicture(shown[c.type], TakePicture())) << c.name;
+        EXPECT_TRUE(SamePicture(shown[Number(c.type)], TakePicture())) << c.name;
         // Blocks keep off the frame of the box.
         EXPECT_TRUE(SameArea(layout, TakePicture(), {0, 0, ScreenWidth - 1, BoxTop})) << c.name;
         EXPECT_TRUE(SameArea(layout, TakePicture(), {0, BoxBottom, ScreenWidth - 1, 479}))
@@ -198,7 +198,7 @@ TEST_F(PiecePreview, ReplacesThePreviousPieceCompletely) {
             ShowPicture(layout);
             DrawPreview(previous.type);
             DrawPreview(next.type);
-            EXPECT_TRUE(SamePicture(shown[next.type], TakePicture()))
+            EXPECT_TRUE(SamePicture(shown[Number(next.type)], TakePicture()))
                 << next.name << " after " << previous.name;
         }
     }
@@ -210,7 +210,7 @@ TEST_F(PiecePreview, NeverTouchesTheWell) {
     const Picture withBlock = TakePicture();
     std::uint8_t wellBefore[WellColumns][WellRows];
     std::memcpy(wellBefore, playfield.Well, sizeof playfield.Well);
-    DrawPreview(3);
+    DrawPreview(PieceType::J);
     EXPECT_TRUE(SameArea(withBlock, TakePicture(), {160, 0, 639, 479}));
     EXPECT_EQ(std::memcmp(wellBefore, playfield.Well, sizeof playfield.Well), 0);
 }
@@ -228,12 +228,13 @@ TEST_P(PiecePreviewSize, BoxLooksTheSameWhateverTheCellSize) {
     Picture reference[8];
     for (const PreviewCase& c : PreviewCases) {
         DrawPreview(c.type);
-        reference[c.type] = TakePicture();
+        reference[Number(c.type)] = TakePicture();
     }
     StartScreen(GetParam().arguments);
     for (const PreviewCase& c : PreviewCases) {
         DrawPreview(c.type);
-        EXPECT_TRUE(SameArea(reference[c.type], TakePicture(), {52, 354, 162, 465})) << c.name;
+        EXPECT_TRUE(SameArea(reference[Number(c.type)], TakePicture(), {52, 354, 162, 465}))
+            << c.name;
     }
 }
 

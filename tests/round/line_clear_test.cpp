@@ -100,7 +100,7 @@ TEST_P(ClearLinesTable, RemovesTheRowsAndShowsWhatIsLeft) {
     EXPECT_EQ(playfield.StackTop, stackTop + c.lines);
     EXPECT_EQ(game.LinesDone, c.lines);
     EXPECT_EQ(game.Score, c.points);
-    EXPECT_EQ(game.StatBars[playfield.CurrentPiece].Count, 1) << "every landing is counted";
+    EXPECT_EQ(game.StatBars[Number(playfield.CurrentPiece)].Count, 1) << "every landing is counted";
     EXPECT_EQ(SimElapsedMs() - start, c.tookMs);
     const auto& tones = SimToneLog();
     if (c.toneHz == 0) {
@@ -426,7 +426,7 @@ TEST(ClearLines, KeepsTheKeysOfALandingWithoutRows) {
     for (int i = 0; i < 4; ++i) {
         playfield.PieceCells[i + 1] = PieceCell{4, static_cast<std::uint8_t>(18 + i)};
     }
-    playfield.CurrentPiece = 1;
+    playfield.CurrentPiece = PieceType::I;
     PushKeyCode('x');
     ClearLines(NormalRules);
     ASSERT_TRUE(KeyPressed());

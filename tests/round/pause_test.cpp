@@ -22,8 +22,8 @@ int LargestChannel(RGB6 c) {
 // A level's blocks and a falling I piece, drawn.
 void LayOutAGame() {
     LayOut({"0.0.......", "00000.0000", "0000000.00"});
-    playfield.CurrentPiece = 1;
-    SpawnPiece(1);
+    playfield.CurrentPiece = PieceType::I;
+    SpawnPiece(PieceType::I);
 }
 
 // The last moment the background showed a colour: the pause ended right after it.

@@ -31,7 +31,7 @@ inline void StartGame(std::uint32_t startMs = 12u * 3600 * 1000, int cellSize = 
 }
 
 // The rules of a round played at Normal against an empty table.
-inline constexpr ScoringRules NormalRules{.difficulty = 2, .bestScore = 0};
+inline constexpr ScoringRules NormalRules{.difficulty = DifficultyLevel::Normal, .bestScore = 0};
 
 // A board as text, bottom-aligned: the last string is row 21. '.' is Empty, a digit d a block
 // drawn in Colors[d] (0 white for a level's blocks, 1..7 the pieces' colours).

@@ -179,7 +179,7 @@ class NextPieceKeys : public ::testing::TestWithParam<PieceKeyCase> {};
 TEST_P(NextPieceKeys, ChooseOnlyTheNextPiece) {
     const PieceKeyCase& c = GetParam();
     StartGame();
-    settings.OnlyPiece = c.only;
+    settings.OnlyPiece = static_cast<std::uint8_t>(c.only);
     const ScriptedKeys scripted =
         Script(std::string("+50 dump:before ") + c.key + " +1 dump:after +10 q");
     RunRound(99, 0, NormalRules);
@@ -197,16 +197,25 @@ TEST_P(NextPieceKeys, ChooseOnlyTheNextPiece) {
     const Picture expected =
         Grab(PreviewBox.left, PreviewBox.top, PreviewBox.right, PreviewBox.bottom);
     EXPECT_TRUE(Crop(after->screen, expected) == expected)
-        << "the preview does not show piece " << int(c.next);
+        << "the preview does not show piece " << Number(c.next);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NextPieceKeys,
-    ::testing::Values(PieceKeyCase{"a", 1, 7}, PieceKeyCase{"z", 1, 6}, PieceKeyCase{"s", 1, 2},
-                      PieceKeyCase{"x", 1, 3}, PieceKeyCase{"d", 1, 5}, PieceKeyCase{"c", 1, 4},
-                      PieceKeyCase{"Space", 7, 1}, PieceKeyCase{"A", 1, 1}, PieceKeyCase{"Z", 1, 1},
-                      PieceKeyCase{"P", 1, 1}, PieceKeyCase{"H", 1, 1}, PieceKeyCase{"K", 1, 1},
-                      PieceKeyCase{"M", 1, 1}, PieceKeyCase{"Q", 1, 1}, PieceKeyCase{"Ins", 1, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, NextPieceKeys,
+                         ::testing::Values(PieceKeyCase{"a", PieceType::I, PieceType::O},
+                                           PieceKeyCase{"z", PieceType::I, PieceType::T},
+                                           PieceKeyCase{"s", PieceType::I, PieceType::L},
+                                           PieceKeyCase{"x", PieceType::I, PieceType::J},
+                                           PieceKeyCase{"d", PieceType::I, PieceType::S},
+                                           PieceKeyCase{"c", PieceType::I, PieceType::Z},
+                                           PieceKeyCase{"Space", PieceType::O, PieceType::I},
+                                           PieceKeyCase{"A", PieceType::I, PieceType::I},
+                                           PieceKeyCase{"Z", PieceType::I, PieceType::I},
+                                           PieceKeyCase{"P", PieceType::I, PieceType::I},
+                                           PieceKeyCase{"H", PieceType::I, PieceType::I},
+                                           PieceKeyCase{"K", PieceType::I, PieceType::I},
+                                           PieceKeyCase{"M", PieceType::I, PieceType::I},
+                                           PieceKeyCase{"Q", PieceType::I, PieceType::I},
+                                           PieceKeyCase{"Ins", PieceType::I, PieceType::I}));
 
 TEST(NextPieceKeys, SpaceGivesOneIAmongOnlyOs) {
     StartGame();
@@ -217,9 +226,9 @@ TEST(NextPieceKeys, SpaceGivesOneIAmongOnlyOs) {
     const Moment* second = FindMoment("second");
     const Moment* third = FindMoment("third");
     ASSERT_TRUE(second != nullptr && third != nullptr);
-    EXPECT_EQ(second->current, 1);
-    EXPECT_EQ(second->next, 7);
-    EXPECT_EQ(third->current, 7);
+    EXPECT_EQ(second->current, PieceType::I);
+    EXPECT_EQ(second->next, PieceType::O);
+    EXPECT_EQ(third->current, PieceType::O);
     EXPECT_EQ(third->well[0], "....@@....");
     EXPECT_EQ(third->well[17], "....#.....") << "the second piece was not an I";
 }
@@ -374,8 +383,8 @@ TEST(RoundKeys, KeysTypedWhileAPieceLandsAndRowsGoAreLost) {
     const Moment* later = FindMoment("later");
     ASSERT_TRUE(after != nullptr && later != nullptr);
     EXPECT_EQ(after->lines, 1);
-    EXPECT_EQ(after->next, 1) << "a key typed during the landing was taken";
-    EXPECT_EQ(later->next, 3) << "keys are not read again after the landing";
+    EXPECT_EQ(after->next, PieceType::I) << "a key typed during the landing was taken";
+    EXPECT_EQ(later->next, PieceType::J) << "keys are not read again after the landing";
 }
 
 // The bars and the score ellipse start again only with a game that has no points yet; the
@@ -386,7 +395,7 @@ TEST(RoundStart, RestartsTheStatisticsOnlyWhenTheScoreIsZero) {
         settings.OnlyPiece = 1;
         ResetStatistics();
         for (int i = 0; i < 5; ++i) {
-            CountPiece(2);
+            CountPiece(PieceType::L);
         }
         game.Score = score;
         AddScore(0, 0);

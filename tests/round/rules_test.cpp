@@ -49,7 +49,7 @@ TEST_P(LandingPointsRule, OneMoreBelowRowNineOnAverage) {
     for (int i = 0; i < 4; ++i) {
         cells[i + 1] = {4, static_cast<std::uint8_t>(c.rows[i])};
     }
-    EXPECT_EQ(LandingPoints(cells, static_cast<std::uint8_t>(c.difficulty)), c.points) << c.what;
+    EXPECT_EQ(LandingPoints(cells, static_cast<DifficultyLevel>(c.difficulty)), c.points) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

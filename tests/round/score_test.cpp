@@ -21,7 +21,7 @@ std::set<int> ColoursIn(const Picture& p) {
 struct LandingCase {
     const char* what;
     int difficulty;
-    PieceType type;
+    int type;
     PieceCell cells[4];
     int points;
 };
@@ -36,14 +36,14 @@ class LandingPoints : public ::testing::TestWithParam<LandingCase> {};
 TEST_P(LandingPoints, DependOnTheDifficultyAndHowLowThePieceLies) {
     const LandingCase& c = GetParam();
     StartGame();
-    playfield.CurrentPiece = c.type;
+    playfield.CurrentPiece = static_cast<PieceType>(c.type);
     for (int i = 0; i < 4; ++i) {
         playfield.PieceCells[i + 1] = c.cells[i];
         Cell(c.cells[i].column, c.cells[i].row) = CellState::Settled;
         DrawCell(Colors[c.type], c.cells[i].column, c.cells[i].row);
     }
     game.Score = 100;
-    ClearLines({.difficulty = static_cast<std::uint8_t>(c.difficulty)});
+    ClearLines({.difficulty = static_cast<DifficultyLevel>(c.difficulty)});
     EXPECT_EQ(game.Score, 100 + c.points);
     EXPECT_EQ(game.LinesDone, 0);
 }
@@ -166,7 +166,7 @@ struct BarCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const BarCase& c) {
-    return out << "type " << int(c.type) << ", " << c.marks << " marks";
+    return out << "type " << Number(c.type) << ", " << c.marks << " marks";
 }
 
 class StatisticsBar : public ::testing::TestWithParam<BarCase> {};
@@ -178,7 +178,7 @@ TEST_P(StatisticsBar, PutsTheMarkWhereItBelongs) {
     for (int i = 0; i < c.marks; ++i) {
         CountPiece(c.type);
     }
-    const int colour = Colors[c.type];
+    const int colour = Colors[Number(c.type)];
     for (int x = c.x; x <= c.x + 4; ++x) {
         EXPECT_EQ(Screen[c.y][x], colour) << "x " << x;
     }
@@ -189,15 +189,16 @@ TEST_P(StatisticsBar, PutsTheMarkWhereItBelongs) {
     }
     EXPECT_EQ(Screen[c.y - 1][c.x], 5) << "the last mark is the top of its column";
     EXPECT_EQ(Screen[471][c.x], 0) << "the base line stays";
-    EXPECT_EQ(game.StatBars[c.type].Count, c.marks);
+    EXPECT_EQ(game.StatBars[Number(c.type)].Count, c.marks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StatisticsBar,
-                         ::testing::Values(BarCase{1, 1, 440, 470}, BarCase{4, 1, 515, 470},
-                                           BarCase{7, 1, 590, 470}, BarCase{3, 2, 490, 469},
-                                           BarCase{3, 60, 490, 411}, BarCase{3, 61, 496, 470},
-                                           BarCase{3, 119, 496, 412}, BarCase{3, 120, 502, 470},
-                                           BarCase{3, 179, 508, 470}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatisticsBar,
+    ::testing::Values(BarCase{PieceType::I, 1, 440, 470}, BarCase{PieceType::Z, 1, 515, 470},
+                      BarCase{PieceType::O, 1, 590, 470}, BarCase{PieceType::J, 2, 490, 469},
+                      BarCase{PieceType::J, 60, 490, 411}, BarCase{PieceType::J, 61, 496, 470},
+                      BarCase{PieceType::J, 119, 496, 412}, BarCase{PieceType::J, 120, 502, 470},
+                      BarCase{PieceType::J, 179, 508, 470}));
 
 // Every pixel of the bars' area, y 400..470, x 435..635, that is not the panel colour.
 std::set<std::pair<int, int>> BarPixels() {
@@ -219,7 +220,7 @@ TEST(ResetStatistics, PaintsTheBarsBackAndStartsThemAgain) {
     const int counts[8] = {0, 3, 70, 1, 130, 59, 61, 150};
     for (int type = 1; type <= 7; ++type) {
         for (int i = 0; i < counts[type]; ++i) {
-            CountPiece(static_cast<std::uint8_t>(type));
+            CountPiece(static_cast<PieceType>(type));
         }
     }
     game.Score = 15;
@@ -235,7 +236,7 @@ TEST(ResetStatistics, PaintsTheBarsBackAndStartsThemAgain) {
     EXPECT_EQ(ellipse.count(Colors[8]) + ellipse.count(Colors[10]), 0u) << "score not blanked";
     for (int type = 1; type <= 7; ++type) {
         EXPECT_EQ(game.StatBars[type].Count, 0);
-        CountPiece(static_cast<std::uint8_t>(type));
+        CountPiece(static_cast<PieceType>(type));
         EXPECT_EQ(Screen[470][25 * type + 415], Colors[type]) << "type " << type;
     }
 }
@@ -250,7 +251,7 @@ TEST_P(LoneBarColumn, IsPaintedBackOnlyWhenASeedFallsOnIt) {
     StartGame();
     ResetStatistics();
     game.StatBars[7] = StatBar{static_cast<std::int16_t>(x), 470, 120};
-    CountPiece(7);
+    CountPiece(PieceType::O);
     ASSERT_EQ(Screen[470][x], Colors[7]);
     ResetStatistics();
     for (int i = x; i <= x + 4; ++i) {
@@ -264,7 +265,7 @@ TEST(ResetStatistics, AnOBarsFourthColumnGoesWithTheRestThroughTheBaseLine) {
     StartGame();
     ResetStatistics();
     for (int i = 0; i < 180; ++i) {
-        CountPiece(7);
+        CountPiece(PieceType::O);
     }
     ASSERT_EQ(game.StatBars[7].X, 608);
     ASSERT_EQ(Screen[470][608], Colors[7]);

@@ -96,7 +96,7 @@ TEST_P(MainMenuBranchTest, RunsTheModeThenTheClosingTestOnlyIfAFollowUpWasAnswer
     EXPECT_EQ(topTen.TopTenScores[10], 300);
     EXPECT_EQ(topTen.TopTenChanged, 1);
     EXPECT_EQ(game.Score, 0);
-    EXPECT_EQ(answers.MainChoice, 4);
+    EXPECT_EQ(answers.MainChoice, MainMenuItem::Exit);
     EXPECT_EQ(MenuToneOnsets(), c.tones);
 }
 

@@ -86,15 +86,16 @@ TEST(SimMachine, AKeyDueWithASnapshotIsReadBeforeLaterSnapshots) {
 
 TEST(SimRun, SnapshotsAndTheDumpKeys) {
     TempDir dir;
-    SimRun run = RunSim(
-        dir.path(), "+10 dump:early.json shot:early.png +10 Down Enter Enter +100 q +500 Up Enter",
-        {"/hq", "10", "/mode2", "/nosound", "/only", "3"},
-        {"--time", "08:30:15.25", "--screenshot", "final.png"});
+    SimRun run =
+        RunSim(dir.path(),
+               "+10 dump:early.json shot:early.png +10 Down Enter Enter +100 a +10 q +500 Up Enter",
+               {"/hq", "10", "/mode2", "/nosound", "/only", "3"},
+               {"--time", "08:30:15.25", "--screenshot", "final.png"});
     ASSERT_EQ(run.status, 0);
     nlohmann::json early = nlohmann::json::parse(ReadBytes(dir / "early.json"));
     EXPECT_EQ(early["end"], "running");
     EXPECT_TRUE(early["exit_code"].is_null());
-    EXPECT_EQ(early["keys_left"], 6);
+    EXPECT_EQ(early["keys_left"], 7);
     EXPECT_TRUE(std::filesystem::exists(dir / "early.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "final.png"));
     const char* keys[] = {"end",          "exit_code",       "clock",          "elapsed_ms",
@@ -119,6 +120,8 @@ TEST(SimRun, SnapshotsAndTheDumpKeys) {
     ASSERT_EQ(d["well"].size(), 22u);
     EXPECT_EQ(d["well"][0], "..........") << "the well is cleared after the round";
     EXPECT_EQ(d["current_piece"], 3) << "/only 3 makes every piece a J";
+    EXPECT_EQ(d["next_piece"], 7) << "a makes the next piece an O";
+    EXPECT_EQ(d["difficulty"], 1) << "Easy, the first item";
     EXPECT_EQ(d["round_failed"], 1);
     EXPECT_EQ(d["top_ten"].size(), 10u);
     EXPECT_EQ(d["palette"].size(), 16u);

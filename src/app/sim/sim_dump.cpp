@@ -54,14 +54,14 @@ static json StateJson(const std::string& end, int exitCode) {
     state["round_failed"] = Flag(game.RoundFailed);
     state["topped_out"] = Flag(playfield.ToppedOut);
     state["landed"] = Flag(playfield.Landed);
-    state["current_piece"] = playfield.CurrentPiece;
-    state["next_piece"] = game.NextPiece;
+    state["current_piece"] = Number(playfield.CurrentPiece);
+    state["next_piece"] = Number(game.NextPiece);
     json cells = json::array();
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= CellsPerPiece; ++i) {
         cells.push_back({playfield.PieceCells[i].column, playfield.PieceCells[i].row});
     }
     state["piece_cells"] = cells;
-    state["difficulty"] = answers.Difficulty;
+    state["difficulty"] = Number(answers.Difficulty);
     state["tour_file"] = Latin1ToUtf8(tour.TourFileName);
     state["tour_level"] = tour.TourLevel;
     state["level_goal"] = tour.LevelGoal;
