@@ -13,6 +13,7 @@
 #include "round/round_loop.h"
 #include "shell/main_menu.h"
 #include "tour/editor.h"
+#include "tour/editor_levels.h"
 #include "tour/tour_file.h"
 #include <algorithm>
 #include <cstring>

@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/replay.h"
+#include "platform/replay_format.h"
 #include "shell/entry.h"
 #include "shell/options.h"
 #include "topten/topten.h"

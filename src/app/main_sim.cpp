@@ -8,6 +8,7 @@
 #include "platform/file_bytes.h"
 #include "platform/files.h"
 #include "platform/replay.h"
+#include "platform/replay_format.h"
 #include "platform/screenshot.h"
 #include "shell/entry.h"
 #include "topten/topten.h"

@@ -1,62 +1,19 @@
 // Replays: every input the game takes from the machine, kept so that a run can be played again
 // exactly, in the window or on the virtual machine.
 #pragma once
+#include "platform/replay_data.h"
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
-#include <vector>
-
-struct ReplayHeader {
-    std::string programVersion;
-    std::vector<std::string> gameArguments;
-    std::int64_t startUnixSeconds = 0;  // the wall clock when the run began
-    std::uint32_t startTimeOfDayMs = 0; // the machine's time of day then
-};
-
-// A file that is not a replay this program can play: what is wrong, without the file's name.
-class ReplayError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// The game asked for an input past the last one recorded.
-struct ReplayEndsEarly {
-    std::uint64_t atMs; // the replay's moment, from its start
-};
-
-// The game asked for another input than the one recorded next (another kind of call, another
-// seed, a file found where none was): this program does not play the run as it went.
-struct ReplayDiverges {
-    std::uint64_t atMs;
-};
-
-// A file the recorded run read, as it was when the run first read it.
-struct ReplayFile {
-    std::string name;
-    std::string bytes;
-};
-
-struct LoadedReplay {
-    ReplayHeader header;
-    std::vector<ReplayFile> files;
-    std::string records; // the inputs, in the file's own coding, their end record last
-    int endStatus = 0;
-    std::string endReason;
-};
 
 // From now on every input the game takes is kept.
 void StartRecording(ReplayHeader header);
 bool Recording();
-// The whole .qrp file of the run as recorded so far, ending as a run that ended with `status`.
-// `endReason` is the machine's word for an end that came from outside the game (the simulator's
-// "idle", "max-time", "stuck"), handed to the playback's end handler.
-std::string ReplayFileBytes(int status, const std::string& endReason = "");
-// The same run as a replay, not yet a file.
+// The run as recorded so far, ending as a run that ended with `status`. `endReason` is the
+// machine's word for an end that came from outside the game (the simulator's "idle",
+// "max-time", "stuck"), handed to the playback's end handler.
 LoadedReplay RecordedRun(int status, const std::string& endReason);
 
-// Reads and checks a whole .qrp file; throws ReplayError.
-LoadedReplay ReadReplayFile(const std::string& path);
 const ReplayHeader& HeaderOf(const LoadedReplay& replay);
 // Writes into `folder` the files the recorded run read, as they were when it read them.
 void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& folder);
@@ -108,11 +65,6 @@ void MachineCloseScreen();
 bool MachineCodeTaken(std::uint8_t code);
 
 // What the game learnt from the machine other than through a call: checked in playback.
-enum class ReplayCheck : std::uint8_t {
-    Seed = 1,       // the random generator's seed
-    FileFound = 2,  // whether a file search found a file
-    FileOpened = 3, // whether a file opened for reading
-};
 void CheckReplay(ReplayCheck check, std::uint32_t value);
 // A file the game opens for reading (its name as found on disk): kept the first time, unless
 // the run wrote it itself before.

@@ -1,6 +1,7 @@
 // The .qrp file: a checked header, then the recorded inputs and files, packed with zlib.
 #include "platform/replay_format.h"
 #include "platform/file_bytes.h"
+#include "platform/replay.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

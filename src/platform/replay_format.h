@@ -13,3 +13,8 @@ std::string EncodeReplay(const LoadedReplay& replay);
 std::string PackReplay(const ReplayHeader& header, const std::string& inputs);
 // Checks every part of the bytes and every entry; throws ReplayError saying what is wrong.
 LoadedReplay DecodeReplay(const std::string& bytes);
+
+// The whole .qrp file of the run as recorded so far (see RecordedRun).
+std::string ReplayFileBytes(int status, const std::string& endReason = "");
+// Reads and checks a whole .qrp file; throws ReplayError.
+LoadedReplay ReadReplayFile(const std::string& path);

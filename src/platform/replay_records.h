@@ -1,7 +1,7 @@
 // The recorded inputs as bytes: each entry delta-coded against the one before, and the numbers
 // and strings the replay file is made of.
 #pragma once
-#include "platform/replay.h"
+#include "platform/replay_data.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>

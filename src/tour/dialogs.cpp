@@ -5,7 +5,7 @@
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "tour/editor.h"
+#include "tour/editor_levels.h"
 #include "tour/tour_file.h"
 #include "ui/dialog_box.h"
 

@@ -10,12 +10,11 @@
 #include "platform/memory.h"
 #include "playfield/cell_drawing.h"
 #include "tour/dialogs.h"
+#include "tour/editor_levels.h"
 #include "tour/tour_file.h"
 #include "ui/dialog_box.h"
 #include <cstring>
 #include <string>
-
-Editor editor;
 
 namespace {
 

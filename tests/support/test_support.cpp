@@ -13,7 +13,7 @@
 #include "shell/main_menu.h"
 #include "shell/options.h"
 #include "topten/topten.h"
-#include "tour/editor.h"
+#include "tour/editor_levels.h"
 #include "tour/tour_file.h"
 #include "ui/screen_layout.h"
 #include <algorithm>

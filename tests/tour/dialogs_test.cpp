@@ -5,7 +5,7 @@
 #include "screen_pictures.h"
 #include "test_support.h"
 #include "tour/dialogs.h"
-#include "tour/editor.h"
+#include "tour/editor_levels.h"
 #include "tour/tour_file.h"
 #include "ui/screen_layout.h"
 #include <filesystem>
