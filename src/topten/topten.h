@@ -1,5 +1,6 @@
 // The table of the ten best scores and its file TopTen.dat.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ struct TopTenRecord {
     std::uint8_t score[2]; // little-endian
 };
 static_assert(sizeof(TopTenRecord) == 13);
+// The ten records that LoadTopTen reads: a shorter file stops the program.
+constexpr std::size_t TopTenBytes = 10 * sizeof(TopTenRecord);
 
 // An entry made in this run: the name as typed and the score.
 struct TopTenEntry {

@@ -18,7 +18,7 @@ bool LoadTourDialog() {
             cancelled = true;
             break;
         }
-        tour.TourFileName = name.text + ".qtl";
+        tour.TourFileName = name.text + TourFileEnding;
         RecordFile file;
         if (file.TryOpen(tour.TourFileName, sizeof(TourRecord))) {
             file.Close();

@@ -233,7 +233,7 @@ void SaveTour(int currentLevel) {
         tour.TourBuffer.LastLevel = s == currentLevel ? 1 : 0;
         tourBytes.append(reinterpret_cast<const char*>(&tour.TourBuffer), sizeof tour.TourBuffer);
     }
-    SaveWholeFile(name + ".qtl", tourBytes, false);
+    SaveWholeFile(name + TourFileEnding, tourBytes, false);
 }
 
 // One pass of the level loop; returns false when the editor is left with Esc.

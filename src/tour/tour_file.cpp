@@ -4,6 +4,7 @@
 #include "playfield/well.h"
 
 const char* const DefaultTourName = "DefaultTour";
+const char* const TourFileEnding = ".qtl";
 
 Tour tour;
 

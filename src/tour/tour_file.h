@@ -17,6 +17,8 @@ struct TourRecord {
 static_assert(sizeof(TourRecord) == 225);
 
 extern const char* const DefaultTourName;
+// What follows the typed name in a tour file's name.
+extern const char* const TourFileEnding;
 
 // The tour being played and the parameters of its current level.
 struct Tour {

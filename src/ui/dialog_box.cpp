@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/save_under.h"
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +15,12 @@ bool IsNameCharacter(std::uint8_t code) {
 }
 
 } // namespace
+
+bool IsTypedFileName(std::string_view text) {
+    return !text.empty() && text.size() <= FileNameCharacters &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return IsNameCharacter(static_cast<std::uint8_t>(c)); });
+}
 
 void ShowInput(const std::string& previous, const std::string& text) {
     SetColor(Colour::Black);
@@ -63,7 +70,7 @@ TypedName ReadFileName(bool escCancels) {
                 }
             } else if (code == 27 && escCancels) {
                 cancelled = true;
-            } else if (text.size() < 8 && IsNameCharacter(code)) {
+            } else if (text.size() < FileNameCharacters && IsNameCharacter(code)) {
                 text += static_cast<char>(code);
             }
             ShowInput(previous, text);

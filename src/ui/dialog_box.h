@@ -1,7 +1,9 @@
 // The dialog box over the lower middle of the screen and the line editors that run in it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The box's two caption lines and its input slot, all centred on x 323.
 constexpr int CaptionX = 323, Caption1Y = 370, Caption2Y = 390;
@@ -15,11 +17,18 @@ void CloseDialogBox();
 // Erases the previous text of the input slot and shows the new one.
 void ShowInput(const std::string& previous, const std::string& text);
 
+// The longest file name the player types, with no extension.
+constexpr std::size_t FileNameCharacters = 8;
+// Whether the text is one that ReadFileName could return: 1 to FileNameCharacters letters and
+// digits.
+bool IsTypedFileName(std::string_view text);
+
 struct TypedName {
     std::string text;
     bool cancelled = false; // left with Esc, the text as far as it was typed
 };
-// Up to 8 letters and digits, ended by Enter on a non-empty text, or by Esc when escCancels.
+// Up to FileNameCharacters letters and digits, ended by Enter on a non-empty text, or by Esc when
+// escCancels.
 TypedName ReadFileName(bool escCancels);
 
 // A number being typed: up to three digits.

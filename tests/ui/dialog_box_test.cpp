@@ -131,6 +131,31 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Esc is ignored where it cannot cancel", "Esc text:ok Esc Enter", false, "ok",
                  0}));
 
+// What the page takes as a typed name is what the editor gives: one code at a time, then Z to
+// end every name, and a ninth character that the editor drops.
+TEST(FileNameEditor, GivesJustTheNamesCalledTyped) {
+    std::string keys;
+    for (int code = 0; code <= 255; ++code) {
+        if (code != 8 && code != 13) {
+            keys += "code:" + std::to_string(code) + " text:Z Enter ";
+        }
+    }
+    StartScreen();
+    OpenDialogBox("Enter file name", "without any extension");
+    PlayKeys(keys + "text:abcdefghi Enter");
+    for (int code = 0; code <= 255; ++code) {
+        if (code != 8 && code != 13) {
+            const std::string name(1, static_cast<char>(code));
+            EXPECT_EQ(ReadFileName(false).text == name + "Z", IsTypedFileName(name))
+                << "code " << code;
+        }
+    }
+    EXPECT_TRUE(IsTypedFileName(ReadFileName(false).text));
+    EXPECT_FALSE(IsTypedFileName("abcdefghi"));
+    EXPECT_FALSE(IsTypedFileName(""));
+    CloseDialogBox();
+}
+
 // ---- The number line editor ----
 
 struct NumberCase {

@@ -97,9 +97,25 @@ def tour_bytes():
     return bytes(blocks) + bytes([250, 250, 250, 5, 1])
 
 
+def table_bytes(names):
+    """A top-ten table of the names, place 10 first, each scoring 100 points more than the one
+    below it."""
+    return b''.join(struct.pack('<B10sH', len(name), name.encode(), 100 * (place + 1))
+                    for place, name in enumerate(names))
+
+
+# The page's lines for an upload that is no tour or table.
+NAME_RULE = "a tour file's name is 1 to 8 letters or digits and .qtl, as the game types it"
+LEVELS_RULE = 'a tour file holds 1 to 50 levels of 225 bytes each'
+TABLE_RULE = 'a top-ten table holds at least 130 bytes (and here at most 1 MiB)'
+
+
 class TourFileTest(PageTest):
-    def write(self, name, data):
-        path = os.path.join(self.folder, name)
+    def write(self, name, data, under=''):
+        """The file in a folder of the test's own (in `under` there, for names used again)."""
+        folder = os.path.join(self.folder, under)
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name)
         with open(path, 'wb') as file:
             file.write(data)
         return path
@@ -127,33 +143,66 @@ class TourFileTest(PageTest):
         self.assertEqual(self.browser.download('tour-download', 'web1.qtl'), data)
         self.assertEqual(self.browser.messages(), '')
 
-    def test_an_upload_that_is_no_tour_or_table_is_refused_and_nothing_written(self):
+    def test_an_upload_that_is_no_tour_or_table_is_refused_with_its_line_and_nothing_written(self):
         cases = [
-            ('a name the game cannot type', 'tour-upload', 'my tour.qtl', tour_bytes()),
-            ('a name longer than 8', 'tour-upload', 'ninechars.qtl', tour_bytes()),
-            ('a name that climbs out', 'tour-upload', '..qtl', tour_bytes()),
-            ('not a whole number of levels', 'tour-upload', 'short.qtl', tour_bytes()[:-1]),
-            ('an empty tour', 'tour-upload', 'empty.qtl', b''),
-            ('more than 50 levels', 'tour-upload', 'long.qtl', tour_bytes() * 51),
-            ('a table shorter than ten entries', 'topten-upload', 'TopTen.dat', bytes(129)),
+            ('a name the game cannot type', 'tour-upload', 'my tour.qtl', tour_bytes(), NAME_RULE),
+            ('a name longer than 8', 'tour-upload', 'ninechars.qtl', tour_bytes(), NAME_RULE),
+            ('a name that climbs out', 'tour-upload', '..qtl', tour_bytes(), NAME_RULE),
+            ('another ending', 'tour-upload', 'web1.qtx', tour_bytes(), NAME_RULE),
+            ('not a whole number of levels', 'tour-upload', 'short.qtl', tour_bytes()[:-1],
+             LEVELS_RULE),
+            ('an empty tour', 'tour-upload', 'empty.qtl', b'', LEVELS_RULE),
+            ('more than 50 levels', 'tour-upload', 'long.qtl', tour_bytes() * 51, LEVELS_RULE),
+            ('a table shorter than ten entries', 'topten-upload', 'TopTen.dat', bytes(129),
+             TABLE_RULE),
+            ('a table over 1 MiB', 'topten-upload', 'TopTen.dat', bytes((1 << 20) + 1),
+             TABLE_RULE),
         ]
         self.browser.open(self.url + '?/nointro')
         table = self.browser.download('topten-download', 'TopTen.dat')
         os.remove(os.path.join(self.browser.downloads, 'TopTen.dat'))
-        for what, button, name, data in cases:
+        for what, button, name, data, rule in cases:
             with self.subTest(what):
-                folder = os.path.join(self.folder, what.replace(' ', '-'))
-                os.makedirs(folder)
-                path = os.path.join(folder, name)
-                with open(path, 'wb') as file:
-                    file.write(data)
+                path = self.write(name, data, what.replace(' ', '-'))
                 shown = len(self.browser.messages())
                 self.browser.upload(button, path)
                 wait_for(lambda: len(self.browser.messages()) > shown, 'a refusal in the page')
-                self.assertIn('Not taken: ' + name, self.browser.messages())
+                self.assertEqual(self.browser.messages().split('\n')[-1],
+                                 'Not taken: %s: %s.' % (name, rule))
                 self.assertEqual(self.browser.script(
                     'return document.getElementById("tour-list").options.length'), 0)
         self.assertEqual(self.browser.download('topten-download', 'TopTen.dat'), table)
+
+    def test_uploads_at_the_edges_of_the_rules_are_taken(self):
+        """The longest tour, its name in capitals, is listed and comes back unchanged. A table of
+        just its ten records, and one of the largest size, each uploaded under a name of its own,
+        become the game's table: the game starts again and shows it as the simulator does, and
+        the table comes back unchanged."""
+        longest = tour_bytes() * 50
+        self.browser.open(self.url + '?/nointro')
+        self.browser.upload('tour-upload', self.write('EDGE50.QTL', longest))
+        wait_for(lambda: self.browser.script(
+            'return document.getElementById("tour-list").options.length') == 1, 'the tour listed')
+        self.assertEqual(self.browser.download('tour-download', 'EDGE50.QTL'), longest)
+
+        shortest = table_bytes(['Edge%d' % place for place in range(10, 0, -1)])
+        cases = [('just ten records', 'ten.dat', shortest),
+                 ('the largest table', 'largest.dat', shortest + bytes((1 << 20) - len(shortest)))]
+        for what, name, data in cases:
+            with self.subTest(what):
+                self.browser.script('window.quarriBeforeUpload = true;')
+                self.browser.upload('topten-upload', self.write(name, data))
+                wait_for(lambda: self.browser.script(
+                    'return !window.quarriBeforeUpload && !!(window.Module && Module.quarriPage'
+                    ' && Module.quarriPage.firstPictureMs)'), 'the game started again')
+                sim = self.simulator(what.replace(' ', '-'))
+                with open(sim.path('TopTen.dat'), 'wb') as file:
+                    file.write(data)
+                web_page.play(self.browser, sim, [('picture', 'menu', 5, None)], ['/nointro'],
+                              self.folder)
+                self.assertEqual(self.browser.download('topten-download', 'TopTen.dat'), data)
+                os.remove(os.path.join(self.browser.downloads, 'TopTen.dat'))
+                self.assertEqual(self.browser.messages(), '')
 
 
 class UnsupportedBrowserTest(unittest.TestCase):

@@ -10,11 +10,28 @@
   const storageLine = document.getElementById('storage-line');
   const tourList = document.getElementById('tour-list');
 
-  const TourRecordBytes = 225;
-  const MostTourLevels = 50;
-  const TopTenBytes = 130;
-  const MostTopTenBytes = 1 << 20;
-  const TourName = /^[A-Za-z0-9]{1,8}\.qtl$/i;
+  // Calls the game's function by its name, strings in and out by way of the game's stack. Not
+  // through Module.ccall, which hands back a promise while the game sleeps, as it does whenever
+  // the page runs.
+  function askGame(name, ...args) {
+    const stack = Module.stackSave();
+    try {
+      const inGame = args.map(arg => typeof arg === 'string' ? Module.allocateUTF8OnStack(arg)
+                                                              : arg);
+      return Module.UTF8ToString(Module['_' + name](...inGame));
+    } finally {
+      Module.stackRestore(stack);
+    }
+  }
+
+  // The game's own word on its files (src/app/web_formats.cpp): the names it gives them, and the
+  // line that says why an upload could not be one of them, or '' when it could.
+  const gameFiles = {
+    topTen: () => askGame('QuarriTopTenFile'),
+    tourEnding: () => askGame('QuarriTourFileEnding'),
+    tourProblem: file => askGame('QuarriTourProblem', file.name, file.size),
+    topTenProblem: file => askGame('QuarriTopTenProblem', file.size),
+  };
 
   function say(text, kind) {
     const line = document.createElement('p');
@@ -220,7 +237,8 @@
   function listTours() {
     const chosen = tourList.value;
     tourList.replaceChildren();
-    for (const name of folderNames().filter(name => /\.qtl$/i.test(name)).sort()) {
+    const ending = gameFiles.tourEnding().toLowerCase();
+    for (const name of folderNames().filter(name => name.toLowerCase().endsWith(ending)).sort()) {
       tourList.add(new Option(name, name, false, name === chosen));
     }
     document.getElementById('tour-download').disabled = tourList.options.length === 0;
@@ -249,25 +267,6 @@
     const hidden = storage.folder + '/.upload';
     storage.FS.writeFile(hidden, bytes);
     storage.FS.rename(hidden, path);
-  }
-
-  function tourProblem(file) {
-    if (!TourName.test(file.name)) {
-      return 'a tour file\'s name is 1 to 8 letters or digits and .qtl, as the game types it';
-    }
-    if (file.size === 0 || file.size % TourRecordBytes !== 0 ||
-        file.size > MostTourLevels * TourRecordBytes) {
-      return 'a tour file holds 1 to ' + MostTourLevels + ' levels of ' + TourRecordBytes +
-             ' bytes each';
-    }
-    return '';
-  }
-
-  function topTenProblem(file) {
-    if (file.size < TopTenBytes || file.size > MostTopTenBytes) {
-      return 'a top-ten table holds at least ' + TopTenBytes + ' bytes (and here at most 1 MiB)';
-    }
-    return '';
   }
 
   async function upload(input, problemOf, storedName, after) {
@@ -434,13 +433,15 @@
   screenBox.addEventListener('click', () => canvas.focus());
   document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
   document.getElementById('tour-download').addEventListener('click', () => download(tourList.value));
-  document.getElementById('topten-download').addEventListener('click',
-                                                             () => download(nameInFolder('TopTen.dat')));
+  document.getElementById('topten-download').addEventListener(
+      'click', () => download(nameInFolder(gameFiles.topTen())));
   const tourInput = document.getElementById('tour-upload');
-  tourInput.addEventListener('change', () => upload(tourInput, tourProblem, file => file.name, listTours));
+  tourInput.addEventListener(
+      'change', () => upload(tourInput, gameFiles.tourProblem, file => file.name, listTours));
   const topTenInput = document.getElementById('topten-upload');
   topTenInput.addEventListener('change',
-                               () => upload(topTenInput, topTenProblem, () => 'TopTen.dat', restartWhenSaved));
+                               () => upload(topTenInput, gameFiles.topTenProblem, gameFiles.topTen,
+                                            restartWhenSaved));
   document.getElementById('restart').addEventListener('click', () => location.reload());
   fitCanvas();
   canvas.focus();
