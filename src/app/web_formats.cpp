@@ -2,7 +2,7 @@
 // and why an uploaded file could not be one of them, so that the page restates none of their
 // rules.
 #include "topten/topten.h"
-#include "tour/editor.h"
+#include "tour/editor_levels.h"
 #include "tour/tour_file.h"
 #include "ui/dialog_box.h"
 #include <cmath>
