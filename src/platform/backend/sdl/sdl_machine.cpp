@@ -6,6 +6,7 @@
 #include "platform/backend/sdl/private/sdl_focus.h"
 #include "platform/backend/sdl/private/sdl_input.h"
 #include "platform/backend/sdl/private/sdl_pad.h"
+#include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
@@ -26,6 +27,14 @@ bool ServiceAllButEvents(WindowClock::time_point now) {
     EndIfSignalled();
     PresentIfDue();
     return ServicePads(now);
+}
+
+// While the game stands still, sleeps in the wait for the window's events, which still repaint
+// the window and end the game on a close or an end signal (docs/backends.md).
+void StandStillWhileAway() {
+    while (GameClocksStopped()) {
+        WaitForEvents(WindowClock::time_point::max());
+    }
 }
 
 } // namespace
@@ -93,6 +102,19 @@ void BackendWaitForKey() {
     while (!pushed) {
         pushed = WaitForEvents(WindowClock::time_point::max());
     }
+}
+
+void BackendOpenScreen() {
+    EndIfSignalled();
+    // A replay's inputs are all recorded: a pad would only cost its reads.
+    if (OpenScreen() && !ShowingReplay()) {
+        OpenPads();
+    }
+}
+
+void BackendTone(unsigned hz) {
+    EndIfSignalled();
+    PlayTone(hz);
 }
 
 void BackendCloseScreen() {

@@ -2,7 +2,6 @@
 // game as key codes.
 #include "platform/backend/sdl/private/sdl_pad.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
-#include "platform/backend/sdl/private/sdl_machine.h"
 #include "platform/keyboard.h"
 #include <SDL.h>
 #include <algorithm>

@@ -21,7 +21,7 @@ void Pause(bool pause) {
     paused = pause;
     pauseAsked = false;
     PauseReplay(paused);
-    RetitleWindow();
+    SetWindowTitle(WindowTitle());
 }
 
 std::chrono::nanoseconds GameElapsed() {
@@ -31,7 +31,7 @@ std::chrono::nanoseconds GameElapsed() {
 void ChangeSpeed(int speed) {
     if (speed >= 1 && speed <= FastestReplay) {
         pace.ChangeSpeed(speed, GameElapsed());
-        RetitleWindow();
+        SetWindowTitle(WindowTitle());
     }
 }
 
@@ -39,6 +39,7 @@ void ChangeSpeed(int speed) {
 
 void ShowReplayInWindow() {
     showing = true;
+    SetWindowTitle(WindowTitle());
 }
 
 bool ShowingReplay() {

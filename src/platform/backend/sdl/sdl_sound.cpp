@@ -2,7 +2,6 @@
 // thread renders them, and a thread of the sound's own opens and closes the device.
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include <SDL.h>
@@ -353,8 +352,7 @@ void ChangeWave(WindowClock::time_point at, unsigned hz) {
 // A sweep's changes are stamped on the game's own timeline: its first moment and the waits asked
 // for since, however late the thread woke (docs/backends.md). The first tone asks for a device and
 // goes on at once: its changes wait in the queue while the device opens.
-void BackendTone(unsigned hz) {
-    EndIfSignalled();
+void PlayTone(unsigned hz) {
     if (hz == soundingHz) {
         return;
     }

@@ -4,9 +4,6 @@
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_icon.h"
 #include "platform/backend/sdl/private/sdl_layout.h"
-#include "platform/backend/sdl/private/sdl_pad.h"
-#include "platform/backend/sdl/private/sdl_replay.h"
-#include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
@@ -30,6 +27,7 @@ WindowStart start;
 std::optional<Scaling> chosenScaling;
 // F12's pictures go here, the current directory unless quarri says otherwise.
 std::filesystem::path screenshotFolder;
+std::string title = "Quarrifex";
 SDL_Window* window = nullptr;
 // The usual way: the screen is scaled by our own code into the window's pixels, and only what
 // changed is converted, scaled and handed to the display. Where the window is measured in points
@@ -579,7 +577,7 @@ void OpenWindow() {
     if (start.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenWidth * scale, ScreenHeight * scale, flags);
     if (window == nullptr) {
         Fail("open the window");
@@ -592,10 +590,6 @@ void OpenWindow() {
     ChoosePresenter();
     SDL_StartTextInput();
     WatchDisplay(window);
-    // A replay's inputs are all recorded: a pad would only cost its reads.
-    if (!ShowingReplay()) {
-        OpenPads();
-    }
 }
 
 } // namespace
@@ -620,14 +614,15 @@ int FittingScale(int width, int height) {
     return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
 }
 
-void BackendOpenScreen() {
-    EndIfSignalled();
-    if (window == nullptr) {
+bool OpenScreen() {
+    const bool opens = window == nullptr;
+    if (opens) {
         OpenWindow();
     }
     wholeWindowDue = true;
     ScreenChanged = true;
     lastPresent = WindowClock::now() - FrameInterval;
+    return opens;
 }
 
 bool WindowIsOpen() {
@@ -688,9 +683,10 @@ void ToggleFullscreen() {
     ScreenChanged = true;
 }
 
-void RetitleWindow() {
+void SetWindowTitle(const std::string& title_) {
+    title = title_;
     if (window != nullptr) {
-        SDL_SetWindowTitle(window, WindowTitle().c_str());
+        SDL_SetWindowTitle(window, title.c_str());
     }
 }
 

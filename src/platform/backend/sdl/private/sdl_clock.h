@@ -7,6 +7,9 @@
 
 using WindowClock = std::chrono::steady_clock;
 
+// A loop that reads only the clock still takes in events, at the pace of the clock.
+constexpr std::chrono::milliseconds EventPace{10};
+
 // The time of day as the game reads it: the machine's, less every time the game stood still.
 timespec GameTimeOfDay();
 // The same for a reading `real` of the machine's time of day, taken at `now`.

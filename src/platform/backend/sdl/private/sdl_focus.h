@@ -8,6 +8,3 @@ void WindowFocusChanged(bool focused);
 void WindowMinimisedChanged(bool minimised);
 // A paused replay stands still in the same way, whatever the focus.
 void PauseReplay(bool paused);
-// While the game stands still, sleeps in the wait for the window's events, which still repaint
-// the window and end the game on a close or an end signal (docs/backends.md).
-void StandStillWhileAway();

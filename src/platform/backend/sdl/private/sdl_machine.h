@@ -3,9 +3,6 @@
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
 
-// A loop that reads only the clock still takes in events, at the pace of the clock.
-constexpr std::chrono::milliseconds EventPace{10};
-
 // What every call of the platform layer does: ends the run after an end signal, takes in the
 // window's events, reads the pads and presents a due picture. Never waits, but for as long as the
 // game stands still while its window is away; true when a key code was put into the buffer.

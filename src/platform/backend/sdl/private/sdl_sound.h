@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
 
+// The speaker's tone from now on, 0 for silence.
+void PlayTone(unsigned hz);
 // Ends the sound's thread, the device closed; waits for it a short while at most.
 void CloseSound();
 // The sound's thread did not end in that while: a sound server holds it in SDL, whose sound

@@ -1,10 +1,13 @@
 // The window that shows the screen: its size, presenting the picture, full screen, screenshots.
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
+#include <string>
 
 // The largest whole scale of the screen that fits into a desktop area of this size, at least 1.
 int FittingScale(int width, int height);
 
+// Opens the window unless it is open, and makes the whole picture due; true when it opened it.
+bool OpenScreen();
 bool WindowIsOpen();
 // Takes the window away, and with it the connection to the display.
 void DestroyWindow();
@@ -17,7 +20,7 @@ void RepaintWindow();
 // Lays the picture out anew in a window that changed its size, and draws all of it.
 void WindowResized();
 void ToggleFullscreen();
-// Shows the title that WindowTitle gives now.
-void RetitleWindow();
+// "Quarrifex" until another title is set; shown at once, and by the window opened later.
+void SetWindowTitle(const std::string& title);
 // Writes the screen to quarri-NNNN.png in the current folder, with the first free number.
 void WriteScreenshot();
