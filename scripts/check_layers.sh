@@ -4,14 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Bottom first. The backends (sdl/, sim/, web/) sit between the platform layer they serve and the game above it,
-# each apart from the other.
-layers=(platform backend core ui playfield round presentation topten tour shell app)
+# Bottom first. The backends (sdl/, sim/, web/) sit between the platform layer they serve and the
+# game above it, each apart from the others; each program's surroundings (app/window/, app/sim/)
+# above the game, apart from each other, and the programs themselves (app/) on top.
+layers=(platform backend core ui playfield round presentation topten tour shell surroundings app)
 
-# The layer unit of a path under src/: its first folder, or the backend it belongs to.
+# The layer unit of a path under src/: its first folder, or the backend or the surroundings it
+# belongs to.
 unit_of() {
     case "$1" in
     platform/backend/*/*) local rest=${1#platform/backend/}; echo "backend/${rest%%/*}" ;;
+    app/*/*) local rest=${1#app/}; echo "surroundings/${rest%%/*}" ;;
     */*) echo "${1%%/*}" ;;
     *) echo "" ;;
     esac
@@ -49,6 +52,10 @@ while IFS= read -r file; do
         to_rank=$(rank_of "$to")
         if [ "$to_rank" -lt 0 ] || [ "$to_rank" -ge "$from_rank" ]; then
             echo "$file: includes \"$included\", which is not below $from"
+            problems=1
+        elif [[ "$to" == backend/* && "$from" != app && "$from" != surroundings/* ]]; then
+            # The game runs on every machine alike: only the programs choose one.
+            echo "$file: includes \"$included\", a machine's own, which only app/ may"
             problems=1
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
