@@ -4,10 +4,10 @@
 // Input: the arguments, one per line. Whatever they say, the settings stay in their ranges and
 // the screen furniture can be drawn with them; the help options end the program in order.
 #include "app/sim/sim_options.h"
+#include "app/window/window_options.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "fuzz_support.h"
-#include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
