@@ -15,10 +15,6 @@ namespace {
 constexpr int Side = 16;
 constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
-std::uint8_t Widen(std::uint8_t six) {
-    return static_cast<std::uint8_t>(six * 255 / 63);
-}
-
 // The block's pixels as red, green and blue bytes, row by row.
 bool WriteIconSource(const std::string& path) {
     std::ofstream out(path);
@@ -28,7 +24,8 @@ bool WriteIconSource(const std::string& path) {
     for (int y = 0; y < Side; ++y) {
         for (int x = 0; x < Side; ++x) {
             const RGB6& c = Palette[GetPixel(x, y)];
-            out << int{Widen(c.r)} << ", " << int{Widen(c.g)} << ", " << int{Widen(c.b)} << ", ";
+            out << int{WidenSixBits(c.r)} << ", " << int{WidenSixBits(c.g)} << ", "
+                << int{WidenSixBits(c.b)} << ", ";
         }
         out << "\n";
     }

@@ -11,6 +11,13 @@ struct RGB6 {
     std::uint8_t r, g, b; // 0..63 each
 };
 
+// A palette's 6-bit DAC value as the 8 bits of every picture of the screen: 0..63 to 0..255,
+// the top two bits ignored as on VGA. The window, the web page and the PNG pictures all show the
+// palette through it, so that they compare pixel for pixel.
+constexpr std::uint8_t WidenSixBits(std::uint8_t value) {
+    return static_cast<std::uint8_t>((value & 63u) * 255u / 63u);
+}
+
 // One colour number 0..15 per pixel, row by row.
 extern std::uint8_t Screen[ScreenHeight][ScreenWidth];
 extern RGB6 Palette[16];

@@ -1,10 +1,44 @@
 // Key codes as the BIOS gives them, buffered between the backend and the game.
 #include "platform/keyboard.h"
 #include "platform/replay.h"
+#include <array>
 #include <deque>
 
 static std::deque<std::uint8_t> KeyBuffer;
 static KeyUse Use = KeyUse::Menus;
+
+namespace {
+
+struct NavigationCodes {
+    std::uint8_t scan;
+    std::uint8_t ctrlScan; // 0: none
+};
+
+// In the order of NavigationKey.
+constexpr std::array<NavigationCodes, 10> NavigationTable{{
+    {ScanHome, ScanCtrlHome},
+    {ScanUp, 0},
+    {ScanPgUp, ScanCtrlPgUp},
+    {ScanLeft, ScanCtrlLeft},
+    {ScanRight, ScanCtrlRight},
+    {ScanEnd, ScanCtrlEnd},
+    {ScanDown, 0},
+    {ScanPgDn, ScanCtrlPgDn},
+    {ScanIns, 0},
+    {ScanDel, 0},
+}};
+
+} // namespace
+
+std::uint8_t NavigationScan(NavigationKey key, bool ctrl, bool alt) {
+    const NavigationCodes& codes = NavigationTable[static_cast<std::size_t>(key)];
+    return alt ? 0 : ctrl ? codes.ctrlScan : codes.scan;
+}
+
+std::uint8_t FunctionKeyScan(int number, bool shift, bool ctrl, bool alt) {
+    const std::uint8_t first = alt ? ScanAltF1 : ctrl ? ScanCtrlF1 : shift ? ScanShiftF1 : ScanF1;
+    return static_cast<std::uint8_t>(first + number - 1);
+}
 
 KeyUse CurrentKeyUse() {
     return Use;

@@ -2,8 +2,9 @@
 #pragma once
 #include <cstdint>
 
-// Scan codes of the extended keys the game reads.
+// Scan codes of the extended keys.
 enum ScanCode : std::uint8_t {
+    ScanShiftTab = 15,
     ScanF1 = 59,
     ScanF10 = 68,
     ScanHome = 71,
@@ -16,9 +17,26 @@ enum ScanCode : std::uint8_t {
     ScanPgDn = 81,
     ScanIns = 82,
     ScanDel = 83,
+    // The first of F1..F10 with Shift, Ctrl and Alt; Alt+F10 is 104 + 9 = 113.
+    ScanShiftF1 = 84,
+    ScanCtrlF1 = 94,
+    ScanAltF1 = 104,
     ScanAltF10 = 113,
+    ScanCtrlLeft = 115,
+    ScanCtrlRight = 116,
+    ScanCtrlEnd = 117,
+    ScanCtrlPgDn = 118,
+    ScanCtrlHome = 119,
     ScanCtrlPgUp = 132,
 };
+
+// The keys that move, gray or on the keypad, as every keyboard of the backends names them.
+enum class NavigationKey : std::uint8_t { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
+// The scan code the BIOS gives for the key, or 0 for none: it has codes for a few Ctrl
+// navigation keys and for no Alt one. Shift changes nothing.
+std::uint8_t NavigationScan(NavigationKey key, bool ctrl, bool alt);
+// The scan code of F1..F10 (`number` 1..10), with Alt before Ctrl before Shift.
+std::uint8_t FunctionKeyScan(int number, bool shift, bool ctrl, bool alt);
 
 // True while a code waits; never waits for a key and takes nothing (though a backend may hold the
 // game still in it, as the window does while it is away).

@@ -25,10 +25,6 @@ static bool EncodeRgbRows(png_structp png, png_infop info, std::FILE* file, int 
     return true;
 }
 
-static std::uint8_t Widen(std::uint8_t six) {
-    return static_cast<std::uint8_t>(six * 255 / 63);
-}
-
 void WritePicturePng(const std::string& path, int left, int top, int width, int height, int scale) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
                                                          std::fclose);
@@ -41,9 +37,9 @@ void WritePicturePng(const std::string& path, int left, int top, int width, int 
         for (int x = 0; x < outWidth; ++x) {
             const RGB6& c = Palette[GetPixel(left + x / scale, top + y / scale)];
             png_byte* p = &rows[(static_cast<std::size_t>(y) * outWidth + x) * 3];
-            p[0] = Widen(c.r);
-            p[1] = Widen(c.g);
-            p[2] = Widen(c.b);
+            p[0] = WidenSixBits(c.r);
+            p[1] = WidenSixBits(c.g);
+            p[2] = WidenSixBits(c.b);
         }
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 // quarri's sound on each kind of real device: sound servers of the test's own playing into a null
 // sink, ALSA's null and file devices, SDL's own drivers. Where the device can be heard, what
 // reached it is held to the tones the game played, measured in samples of the recording.
+#include "platform/speaker.h"
 #include "sound_server.h"
 #include "sound_stream.h"
 #include "window_fixture.h"
@@ -218,7 +219,7 @@ TEST_P(SoundDevice, PlaysEveryToneOfARound) {
     ASSERT_EQ(tones.size(), std::size(played)) << "not the tones the game played";
     for (std::size_t i = 0; i < tones.size(); ++i) {
         EXPECT_EQ(SweepFault(tones[i], played[i].second), "") << played[i].first;
-        EXPECT_EQ(tones[i].peak, 8000) << played[i].first << ": not at full loudness";
+        EXPECT_EQ(tones[i].peak, SpeakerLoudness) << played[i].first << ": not at full loudness";
     }
     if (device.heard != Heard::File) {
         return;

@@ -828,6 +828,21 @@ TEST_F(GraphicsPalette, SetRGBPaletteKeepsSixBitsAndIgnoresIndicesOutsideTheSixt
     }
 }
 
+// Every picture shows a DAC value at the nearest of 256 levels below it, 63 at full; the top
+// two bits are the VGA's to ignore.
+TEST(GraphicsWidening, SixBitsBecomeEightAsEveryPictureShowsThem) {
+    const std::pair<std::uint8_t, std::uint8_t> levels[] = {
+        {0, 0},    {1, 4},  {21, 85}, {32, 129},  {42, 170},  {62, 250},
+        {63, 255}, {64, 0}, {85, 85}, {127, 255}, {255, 255},
+    };
+    for (const auto& [six, eight] : levels) {
+        EXPECT_EQ(WidenSixBits(six), eight) << int{six};
+    }
+    for (int six = 0; six < 64; ++six) {
+        EXPECT_EQ(WidenSixBits(static_cast<std::uint8_t>(six)), six * 255 / 63) << six;
+    }
+}
+
 TEST_F(GraphicsState, InitGraphStartsFromABlackScreenAndTheDefaultDrawingState) {
     int driver = 0, mode = 0;
     DetectGraph(driver, mode);

@@ -1,5 +1,6 @@
 // Tests of the window's speaker stream: tone changes at their moments, whenever the device asks.
 #include "platform/backend/sdl/private/sdl_tone_wave.h"
+#include "platform/speaker.h"
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -171,7 +172,7 @@ TEST(ToneWave, ASteadyToneHasNoSeamsAndSilenceIsZero) {
         }
     }
     EXPECT_NEAR(static_cast<double>(runs[i].length), 30.0 * Rate / 1000 + Rate / 200, Rate / 200);
-    EXPECT_EQ(runs[i + 1].value, ToneQueue::Loudness) << "a tone begins on the high half";
+    EXPECT_EQ(runs[i + 1].value, SpeakerLoudness) << "a tone begins on the high half";
     EXPECT_EQ(runs[i + 1].length, static_cast<std::size_t>(Rate / 400));
 }
 
@@ -304,7 +305,7 @@ TEST_P(DeviceBuffer, IsFilledExactly) {
         for (int i = 0; i + 1 < bytes; i += 2) {
             std::int16_t sample = 0;
             std::memcpy(&sample, &buffer[static_cast<std::size_t>(i)], 2);
-            ASSERT_TRUE(sample == ToneQueue::Loudness || sample == -ToneQueue::Loudness)
+            ASSERT_TRUE(sample == SpeakerLoudness || sample == -SpeakerLoudness)
                 << "byte " << i << " of " << bytes;
         }
         if (bytes % 2 != 0) {

@@ -6,32 +6,25 @@
 
 namespace {
 
-struct NavigationKey {
+// The two keys of each navigation key.
+struct NavigationScancodes {
     SDL_Scancode gray;
     SDL_Scancode keypad;
-    std::uint8_t scan;
-    std::uint8_t ctrlScan; // 0: none
+    NavigationKey key;
 };
 
-constexpr std::array<NavigationKey, 10> NavigationKeys{{
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, ScanHome, 119},
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, ScanUp, 0},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, ScanPgUp, ScanCtrlPgUp},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, ScanLeft, 115},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, ScanRight, 116},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, ScanEnd, 117},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, ScanDown, 0},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, ScanPgDn, 118},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, ScanIns, 0},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, ScanDel, 0},
+constexpr std::array<NavigationScancodes, 10> NavigationKeys{{
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, NavigationKey::Home},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, NavigationKey::Up},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, NavigationKey::PgUp},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, NavigationKey::Left},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, NavigationKey::Right},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, NavigationKey::End},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, NavigationKey::Down},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, NavigationKey::PgDn},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, NavigationKey::Ins},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, NavigationKey::Del},
 }};
-
-// First scan code of F1..F10 alone and with Shift, Ctrl or Alt; Alt+F10 is 104 + 9 = 113.
-constexpr std::uint8_t FunctionScan = ScanF1;
-constexpr std::uint8_t ShiftFunctionScan = 84;
-constexpr std::uint8_t CtrlFunctionScan = 94;
-constexpr std::uint8_t AltFunctionScan = 104;
-constexpr std::uint8_t ShiftTabScan = 15;
 
 std::vector<KeyEntry> Character(std::uint8_t code) {
     return {{false, code}};
@@ -40,15 +33,9 @@ std::vector<KeyEntry> Extended(std::uint8_t scan) {
     return {{true, scan}};
 }
 
-std::vector<KeyEntry> NavigationEntries(const NavigationKey& key, bool ctrl, bool alt) {
-    // The BIOS has codes for a few Ctrl navigation keys and for no Alt one.
-    if (alt) {
-        return {};
-    }
-    if (ctrl) {
-        return key.ctrlScan != 0 ? Extended(key.ctrlScan) : std::vector<KeyEntry>{};
-    }
-    return Extended(key.scan);
+// None for scan code 0, a key the BIOS has no code of.
+std::vector<KeyEntry> ExtendedIfAny(std::uint8_t scan) {
+    return scan != 0 ? Extended(scan) : std::vector<KeyEntry>{};
 }
 
 std::vector<KeyEntry> MapKeyDown(const SDL_Keysym& key) {
@@ -60,19 +47,14 @@ std::vector<KeyEntry> MapKeyDown(const SDL_Keysym& key) {
     // for it anyway has that text dropped as a repeat of the key-down.
     const bool keypadNavigates = (key.mod & KMOD_NUM) == 0 || shift;
 
-    for (const NavigationKey& navigation : NavigationKeys) {
+    for (const NavigationScancodes& navigation : NavigationKeys) {
         if (key.scancode == navigation.gray ||
             (key.scancode == navigation.keypad && keypadNavigates)) {
-            return NavigationEntries(navigation, ctrl, alt);
+            return ExtendedIfAny(NavigationScan(navigation.key, ctrl, alt));
         }
     }
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
-        const int index = key.sym - SDLK_F1;
-        const std::uint8_t first = alt     ? AltFunctionScan
-                                   : ctrl  ? CtrlFunctionScan
-                                   : shift ? ShiftFunctionScan
-                                           : FunctionScan;
-        return Extended(static_cast<std::uint8_t>(first + index));
+        return Extended(FunctionKeyScan(key.sym - SDLK_F1 + 1, shift, ctrl, alt));
     }
     if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
         return Character(static_cast<std::uint8_t>(key.sym - SDLK_a + 1));
@@ -86,7 +68,7 @@ std::vector<KeyEntry> MapKeyDown(const SDL_Keysym& key) {
     case SDLK_BACKSPACE:
         return Character(8);
     case SDLK_TAB:
-        return shift ? Extended(ShiftTabScan) : Character(9);
+        return shift ? Extended(ScanShiftTab) : Character(9);
     case SDLK_SPACE:
         // The BIOS gives Ctrl+Space as a space, but the system sends no text for it.
         return ctrl ? Character(' ') : std::vector<KeyEntry>{};

@@ -4,6 +4,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/private/sdl_tone_wave.h"
 #include "platform/backend/sdl/sdl_window.h"
+#include "platform/speaker.h"
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
@@ -122,7 +123,7 @@ void RenderSpeaker(void* data, Uint8* stream, int bytes) {
 
 std::int16_t Amplitude() {
     return muted ? std::int16_t{0}
-                 : static_cast<std::int16_t>(ToneQueue::Loudness * volumePercent / LargestVolume);
+                 : static_cast<std::int16_t>(SpeakerLoudness * volumePercent / LargestVolume);
 }
 
 // ALSA tells standard error about every card it did not find; the player gets one line from us

@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_signals.h"
 #include "platform/backend/sdl/private/sdl_video.h"
+#include "platform/pace.h"
 #include <algorithm>
 #include <cstdint>
 
@@ -21,7 +22,8 @@ constexpr auto SleepBatch = 10ms;
 // changes then reach the wave that much before their frames are made (docs/backends.md).
 constexpr auto ToneLead = 20ms;
 
-long long lastHundredth = -1;
+// The hundredths of the game's reads of its time of day.
+HundredthSteps timeReads;
 
 // A replay's moment as far ahead as a sleep of the steady clock can be held (some 35 years): a
 // damaged file's moment further off would not fit the clock's nanoseconds.
@@ -50,8 +52,8 @@ void SleepOutOwedWaits(WindowClock::duration lead = WindowClock::duration::zero(
 }
 
 // One sleep on the display connection, which takes a key in at once (docs/backends.md).
-void SleepIntoNextHundredth(long long hundredth) {
-    const auto boundary = StartOfHundredth(hundredth + 1);
+void SleepIntoHundredth(long long hundredth) {
+    const auto boundary = StartOfHundredth(hundredth);
     auto now = WindowClock::now();
     for (;;) {
         ServiceMachineAtPace(now);
@@ -75,21 +77,22 @@ std::uint32_t BackendTimeOfDayMs() {
         SleepOutOwedWaits();
     }
     timespec now = GameTimeOfDay();
-    while (HundredthOf(now) == lastHundredth) {
-        SleepIntoNextHundredth(lastHundredth);
+    while (const auto span = timeReads.BeforeRead(HundredthOf(now))) {
+        SleepIntoHundredth(span->until);
         now = GameTimeOfDay();
     }
     PresentIfDue();
-    lastHundredth = HundredthOf(now);
+    timeReads.Read(HundredthOf(now));
     return MsSinceMidnight(now);
 }
 
 // One sleep for a polling loop's whole idle time instead of one a hundredth (docs/backends.md).
 void BackendIdle(unsigned hundredths) {
-    if (lastHundredth < 0) {
+    const auto span = timeReads.Idle(hundredths);
+    if (!span) {
         return;
     }
-    const auto until = StartOfHundredth(lastHundredth + hundredths);
+    const auto until = StartOfHundredth(span->until);
     for (;;) {
         if (ServiceMachine()) {
             return;

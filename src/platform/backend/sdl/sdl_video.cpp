@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "platform/pace.h"
 #include "platform/screenshot.h"
 #include <SDL.h>
 #include <algorithm>
@@ -19,9 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Presenting more often than the display refreshes would only cost processor time.
-constexpr std::chrono::nanoseconds FrameInterval{1'000'000'000 / 60};
 
 WindowStart start;
 std::optional<Scaling> chosenScaling;
@@ -47,7 +45,7 @@ int windowedWidth = 0;
 int windowedHeight = 0;
 std::optional<WindowLeft> lastWindow;
 
-WindowClock::time_point lastPresent;
+PresentPace presentPace;
 // Borders included: after the window opened, changed size or was switched to full screen.
 bool wholeWindowDue = true;
 bool firstFrameReported = false;
@@ -178,15 +176,10 @@ SDL_Rect WindowRectOf(const ScreenRect& area) {
     return {layout.picture.x + in.x, layout.picture.y + in.y, in.w, in.h};
 }
 
-// The palette holds 6-bit DAC values; the top two bits are ignored as on VGA.
-Uint8 Widen(std::uint8_t value) {
-    return static_cast<Uint8>((value & 63u) * 255u / 63u);
-}
-
 void MapPalette(const SDL_PixelFormat* format, std::uint32_t colours[16]) {
     for (int i = 0; i < 16; ++i) {
-        colours[i] =
-            SDL_MapRGB(format, Widen(Palette[i].r), Widen(Palette[i].g), Widen(Palette[i].b));
+        colours[i] = SDL_MapRGB(format, WidenSixBits(Palette[i].r), WidenSixBits(Palette[i].g),
+                                WidenSixBits(Palette[i].b));
     }
 }
 
@@ -428,8 +421,8 @@ void PresentThroughRenderer(const ChangedRects& changes) {
     }
     std::uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
-        colours[i] = 0xFF000000u | std::uint32_t{Widen(Palette[i].r)} << 16 |
-                     std::uint32_t{Widen(Palette[i].g)} << 8 | Widen(Palette[i].b);
+        colours[i] = 0xFF000000u | std::uint32_t{WidenSixBits(Palette[i].r)} << 16 |
+                     std::uint32_t{WidenSixBits(Palette[i].g)} << 8 | WidenSixBits(Palette[i].b);
     }
     ChangedRects areas = changes;
     if (wholeWindowDue) {
@@ -501,7 +494,7 @@ int SDLCALL DropSizePastLargestScale(void*, SDL_Event* event) {
 }
 
 void Present() {
-    lastPresent = WindowClock::now();
+    presentPace.Presented(WindowClock::now().time_since_epoch());
     if (ShrinkWindowPastLargestScale()) {
         return;
     }
@@ -621,7 +614,7 @@ bool OpenScreen() {
     }
     wholeWindowDue = true;
     ScreenChanged = true;
-    lastPresent = WindowClock::now() - FrameInterval;
+    presentPace.Restart(WindowClock::now().time_since_epoch());
     return opens;
 }
 
@@ -630,7 +623,7 @@ bool WindowIsOpen() {
 }
 
 void PresentIfDue() {
-    if (ScreenChanged && WindowIsOpen() && WindowClock::now() >= lastPresent + FrameInterval) {
+    if (ScreenChanged && WindowIsOpen() && presentPace.Due(WindowClock::now().time_since_epoch())) {
         Present();
     }
 }
@@ -639,7 +632,7 @@ WindowClock::time_point NextPresentDue() {
     if (!WindowIsOpen() || !ScreenChanged) {
         return WindowClock::time_point::max();
     }
-    return lastPresent + FrameInterval;
+    return WindowClock::time_point(presentPace.NextDue());
 }
 
 void RepaintWindow() {

@@ -1,11 +1,10 @@
 // The simulated speaker written as a WAV file: mono, 16-bit, 44.1 kHz square wave.
 #include "platform/backend/sim/sim_wav.h"
 #include "platform/errors.h"
+#include "platform/speaker.h"
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-
-constexpr std::int16_t Loudness = 8000;
 
 static void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -60,7 +59,8 @@ void WriteSpeakerWav(const std::string& path, const std::vector<ToneEvent>& tone
         }
         std::int16_t value = 0;
         if (hz != 0) {
-            value = phase < WavRate / 2 ? Loudness : static_cast<std::int16_t>(-Loudness);
+            value =
+                phase < WavRate / 2 ? SpeakerLoudness : static_cast<std::int16_t>(-SpeakerLoudness);
             phase = (phase + hz) % WavRate;
         }
         PutLittleEndian(out, static_cast<std::uint16_t>(value), 2);

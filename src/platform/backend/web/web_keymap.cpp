@@ -5,46 +5,32 @@
 
 namespace {
 
-struct NavigationKey {
+struct NavigationName {
     std::string_view name;
-    std::uint8_t scan;
-    std::uint8_t ctrlScan; // 0: none
+    NavigationKey key;
 };
 
 // The browser names a keypad key by what it does, so Num Lock is already taken into account.
-constexpr std::array<NavigationKey, 10> NavigationKeys{{
-    {"Home", ScanHome, 119},
-    {"ArrowUp", ScanUp, 0},
-    {"PageUp", ScanPgUp, ScanCtrlPgUp},
-    {"ArrowLeft", ScanLeft, 115},
-    {"ArrowRight", ScanRight, 116},
-    {"End", ScanEnd, 117},
-    {"ArrowDown", ScanDown, 0},
-    {"PageDown", ScanPgDn, 118},
-    {"Insert", ScanIns, 0},
-    {"Delete", ScanDel, 0},
+constexpr std::array<NavigationName, 10> NavigationKeys{{
+    {"Home", NavigationKey::Home},
+    {"ArrowUp", NavigationKey::Up},
+    {"PageUp", NavigationKey::PgUp},
+    {"ArrowLeft", NavigationKey::Left},
+    {"ArrowRight", NavigationKey::Right},
+    {"End", NavigationKey::End},
+    {"ArrowDown", NavigationKey::Down},
+    {"PageDown", NavigationKey::PgDn},
+    {"Insert", NavigationKey::Ins},
+    {"Delete", NavigationKey::Del},
 }};
-
-// First scan code of F1..F10 alone and with Shift, Ctrl or Alt; Alt+F10 is 104 + 9 = 113.
-constexpr std::uint8_t FunctionScan = ScanF1;
-constexpr std::uint8_t ShiftFunctionScan = 84;
-constexpr std::uint8_t CtrlFunctionScan = 94;
-constexpr std::uint8_t AltFunctionScan = 104;
-constexpr std::uint8_t ShiftTabScan = 15;
 
 std::vector<std::uint8_t> Extended(std::uint8_t scan) {
     return {0, scan};
 }
 
-std::vector<std::uint8_t> NavigationCodes(const NavigationKey& key, const WebKeyDown& down) {
-    // The BIOS has codes for a few Ctrl navigation keys and for no Alt one.
-    if (down.alt || down.meta) {
-        return {};
-    }
-    if (down.ctrl) {
-        return key.ctrlScan != 0 ? Extended(key.ctrlScan) : std::vector<std::uint8_t>{};
-    }
-    return Extended(key.scan);
+// None for scan code 0, a key the BIOS has no code of.
+std::vector<std::uint8_t> ExtendedIfAny(std::uint8_t scan) {
+    return scan != 0 ? Extended(scan) : std::vector<std::uint8_t>{};
 }
 
 // F1..F10 as 1..10, 0 for any other name (F11 is the page's full screen).
@@ -81,17 +67,14 @@ bool IsTypable(unsigned point) {
 } // namespace
 
 std::vector<std::uint8_t> WebKeyCodes(const WebKeyDown& down) {
-    for (const NavigationKey& navigation : NavigationKeys) {
+    for (const NavigationName& navigation : NavigationKeys) {
         if (down.key == navigation.name) {
-            return NavigationCodes(navigation, down);
+            // The system key is taken as Alt: with it a key is the desktop's.
+            return ExtendedIfAny(NavigationScan(navigation.key, down.ctrl, down.alt || down.meta));
         }
     }
     if (const int function = FunctionNumber(down.key); function != 0 && !down.meta) {
-        const std::uint8_t first = down.alt     ? AltFunctionScan
-                                   : down.ctrl  ? CtrlFunctionScan
-                                   : down.shift ? ShiftFunctionScan
-                                                : FunctionScan;
-        return Extended(static_cast<std::uint8_t>(first + function - 1));
+        return Extended(FunctionKeyScan(function, down.shift, down.ctrl, down.alt));
     }
     const unsigned point = SingleCharacter(down.key);
     // Some systems report AltGr, which types a layout's third character, as Ctrl and Alt.
@@ -113,7 +96,7 @@ std::vector<std::uint8_t> WebKeyCodes(const WebKeyDown& down) {
         return {8};
     }
     if (down.key == "Tab") {
-        return down.shift ? Extended(ShiftTabScan) : std::vector<std::uint8_t>{9};
+        return down.shift ? Extended(ScanShiftTab) : std::vector<std::uint8_t>{9};
     }
     if (IsTypable(point)) {
         return {static_cast<std::uint8_t>(point)};

@@ -6,6 +6,8 @@
 #include "platform/backend/web/web_page.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/pace.h"
+#include <chrono>
 #include <cmath>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -36,7 +38,6 @@ EM_JS(void, ScheduleTone, (unsigned hz, double atMs), { Module.quarriPage.tone(h
 EM_JS(void, ShowFailureLines, (const char* lines),
       { Module.quarriPage.showFailure(UTF8ToString(lines)); });
 
-constexpr double FrameMs = 1000.0 / 60;
 // A page that keeps the browser from its turn this long is one the browser calls frozen.
 constexpr double LongestWithoutYieldMs = 50;
 constexpr double MsPerDay = 24.0 * 60 * 60 * 1000;
@@ -45,16 +46,22 @@ double Now() {
     return emscripten_get_now();
 }
 
+// performance.now()'s milliseconds as the pictures' pace counts them.
+std::chrono::nanoseconds PaceTime(double ms) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double, std::milli>(ms));
+}
+
 std::uint8_t Rgba[ScreenHeight][ScreenWidth][4];
-double lastPresentMs = -FrameMs;
+PresentPace presentPace;
 // The clocks start with the program, so that every wait and tone is on one timeline from the
 // first, whichever call comes first.
 const double startMs = Now();
 // The time of day is the steady clock plus this, so that the two never disagree.
 const double dayOffsetMs = LocalMsOfDay() - startMs;
 double lastYieldMs = startMs;
-bool clockRead = false;
-std::uint64_t lastHundredth = 0; // of the last time-of-day read, not wrapped at midnight
+// The hundredths of the game's reads of its time of day.
+HundredthSteps timeReads;
 double waitDeadlineMs = startMs;
 // Where the waits owed until waitDeadlineMs began: the span they asked for is the difference.
 double waitsFromMs = startMs;
@@ -66,24 +73,19 @@ void Sleep(double sinceMs, double untilMs, bool wakeOnKey) {
     lastYieldMs = Now();
 }
 
-// As the simulator's screenshots widen them, so that the two compare pixel for pixel.
-std::uint8_t Widened(std::uint8_t six) {
-    return static_cast<std::uint8_t>(six * 255 / 63);
-}
-
 void Present() {
     const ChangedRects changes = TakeChangedRects();
     ScreenChanged = false;
-    lastPresentMs = Now();
+    presentPace.Presented(PaceTime(Now()));
     for (int i = 0; i < changes.count; ++i) {
         const ScreenRect& rect = changes.rects[i];
         for (int y = rect.top; y < rect.bottom; ++y) {
             for (int x = rect.left; x < rect.right; ++x) {
                 const RGB6 colour = Palette[Screen[y][x] & 15];
                 std::uint8_t* pixel = Rgba[y][x];
-                pixel[0] = Widened(colour.r);
-                pixel[1] = Widened(colour.g);
-                pixel[2] = Widened(colour.b);
+                pixel[0] = WidenSixBits(colour.r);
+                pixel[1] = WidenSixBits(colour.g);
+                pixel[2] = WidenSixBits(colour.b);
                 pixel[3] = 255;
             }
         }
@@ -100,7 +102,7 @@ void PresentChanges() {
 }
 
 void PresentIfDue() {
-    if (ScreenChanged && Now() >= lastPresentMs + FrameMs) {
+    if (ScreenChanged && presentPace.Due(PaceTime(Now()))) {
         Present();
     }
 }
@@ -110,11 +112,11 @@ double DayMs() {
     return Now() + dayOffsetMs;
 }
 
-std::uint64_t HundredthOfDay() {
-    return static_cast<std::uint64_t>(DayMs() / 10);
+long long HundredthOf(double dayMs) {
+    return static_cast<long long>(dayMs / 10);
 }
 
-double StartOfHundredth(std::uint64_t hundredth) {
+double StartOfHundredth(long long hundredth) {
     return static_cast<double>(hundredth) * 10 - dayOffsetMs;
 }
 
@@ -153,7 +155,7 @@ void SetKeyWaitHook(void (*hook)()) {
 
 void BackendOpenScreen() {
     emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, OnKeyDown);
-    lastPresentMs = -FrameMs;
+    presentPace.Restart(PaceTime(Now()));
 }
 
 void BackendCloseScreen() {
@@ -167,7 +169,7 @@ void BackendPollKeys() {
     // a sleep of no length would wake the game again within the same hundredth.
     if (Now() - lastYieldMs > LongestWithoutYieldMs) {
         PresentChanges();
-        const std::uint64_t hundredth = HundredthOfDay();
+        const long long hundredth = HundredthOf(DayMs());
         Sleep(StartOfHundredth(hundredth), StartOfHundredth(hundredth + 1), true);
     }
 }
@@ -186,13 +188,12 @@ void BackendWaitForKey() {
 // polling loop runs a hundred times a second instead of keeping a core busy; a key ends it.
 std::uint32_t BackendTimeOfDayMs() {
     SleepOutOwedWaits();
-    if (clockRead && HundredthOfDay() == lastHundredth) {
+    if (const auto span = timeReads.BeforeRead(HundredthOf(DayMs()))) {
         PresentChanges();
-        Sleep(StartOfHundredth(lastHundredth), StartOfHundredth(lastHundredth + 1), true);
+        Sleep(StartOfHundredth(span->from), StartOfHundredth(span->until), true);
     }
     const double dayMs = DayMs();
-    clockRead = true;
-    lastHundredth = static_cast<std::uint64_t>(dayMs / 10);
+    timeReads.Read(HundredthOf(dayMs));
     return static_cast<std::uint32_t>(std::fmod(dayMs, MsPerDay));
 }
 
@@ -213,11 +214,12 @@ void BackendWait(unsigned ms) {
 }
 
 void BackendIdle(unsigned hundredths) {
-    if (!clockRead) {
+    const auto span = timeReads.Idle(hundredths);
+    if (!span) {
         return;
     }
     PresentChanges();
-    Sleep(StartOfHundredth(lastHundredth), StartOfHundredth(lastHundredth + hundredths), true);
+    Sleep(StartOfHundredth(span->from), StartOfHundredth(span->until), true);
 }
 
 std::uint64_t BackendElapsedMs() {

@@ -1,5 +1,6 @@
 // The speaker as a stream of samples: a square wave that follows time-stamped tone changes.
 #pragma once
+#include "platform/speaker.h"
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -9,8 +10,6 @@
 // moments, and how high the wave swings. Neither side ever waits for the other (docs/backends.md).
 class ToneQueue {
   public:
-    static constexpr std::int16_t Loudness = 8000;
-
     struct Change {
         std::int64_t atNs;
         unsigned hz;
@@ -19,7 +18,7 @@ class ToneQueue {
     // The game's side. A change that finds the queue full (no device has taken any for seconds)
     // is dropped, and so are the ones after it until the device's side has started afresh.
     void Push(std::int64_t atNs, unsigned hz);
-    // Loudness at full volume, 0 muted.
+    // SpeakerLoudness at full volume, 0 muted.
     void SetAmplitude(std::int16_t amplitude);
 
     // The device's side: the earliest change not yet taken, or none.
@@ -38,7 +37,7 @@ class ToneQueue {
     std::atomic<std::size_t> head{0};
     std::atomic<std::size_t> tail{0};
     std::atomic<bool> overflowed{false};
-    std::atomic<std::int16_t> amplitude{Loudness};
+    std::atomic<std::int16_t> amplitude{SpeakerLoudness};
 };
 
 // Rendered by the sound device's thread from the queue: each change sounds a fixed latency
