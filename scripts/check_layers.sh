@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails on an #include in src/ that runs upward through the layers, and on a source file that
-# .clang-format would change. With --graph, prints which folder includes which instead.
+# Fails on an #include in src/ that runs upward through the layers, on files that include one
+# another, and on a source file that .clang-format would change. With --graph, prints which
+# folder includes which instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,6 +67,55 @@ if [ "$graph" = 1 ]; then
     exit 0
 fi
 
+# No two files call each other, not even by way of others: a file and its header are one, and
+# the circles of includes among them are printed.
+circles=$(python3 - <<'PY'
+import os, re, sys
+def pair(path):
+    return re.sub(r"\.(h|cpp)$", "", path.replace("/private/", "/"))
+edges = {}
+for folder, _, names in os.walk("src"):
+    for name in names:
+        if name.endswith((".h", ".cpp")):
+            here = pair(os.path.join(folder, name)[len("src/"):])
+            for line in open(os.path.join(folder, name)):
+                found = re.match(r'\s*#\s*include\s*"([^"]+)"', line)
+                if found and pair(found.group(1)) != here:
+                    edges.setdefault(here, set()).add(pair(found.group(1)))
+index, low, stack, on, count = {}, {}, [], set(), [0]
+sys.setrecursionlimit(100000)
+def visit(v):
+    index[v] = low[v] = count[0]
+    count[0] += 1
+    stack.append(v)
+    on.add(v)
+    for w in edges.get(v, ()):
+        if w not in index:
+            visit(w)
+            low[v] = min(low[v], low[w])
+        elif w in on:
+            low[v] = min(low[v], index[w])
+    if low[v] == index[v]:
+        circle = []
+        while True:
+            w = stack.pop()
+            on.discard(w)
+            circle.append(w)
+            if w == v:
+                break
+        if len(circle) > 1:
+            print(" ".join(sorted(circle)))
+for v in sorted(edges):
+    if v not in index:
+        visit(v)
+PY
+)
+if [ -n "$circles" ]; then
+    echo "These files include one another, by way of others or not:"
+    echo "$circles"
+    problems=1
+fi
+
 format=${CLANG_FORMAT:-clang-format}
 unformatted=$(find src tests fuzz bench tools \( -name '*.h' -o -name '*.cpp' \) -print0 |
     xargs -0 -n 20 "$format" --dry-run 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' |
@@ -77,6 +127,6 @@ if [ -n "$unformatted" ]; then
 fi
 
 if [ "$problems" = 0 ]; then
-    echo "layers and format: every include runs downward, every file formatted"
+    echo "layers and format: every include runs downward and in no circle, every file formatted"
 fi
 exit "$problems"

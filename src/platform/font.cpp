@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-TextState Text = {TriplexFont, HorizDir, 1, 3, 5, 3, 5, LeftText, TopText};
-
 namespace {
 
 struct Ratio {
@@ -112,8 +110,7 @@ void DrawStroke(int x, int y, std::int64_t along1, std::int64_t across1, std::in
 } // namespace
 
 void ResetTextState() {
-    SetTextStyle(TriplexFont, HorizDir, 1);
-    SetTextJustify(LeftText, TopText);
+    Text = DefaultText;
 }
 
 void SetTextStyle(int font, int direction, int size) {

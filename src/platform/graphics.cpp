@@ -1,7 +1,6 @@
 // The software screen and palette, and the line, fill, ellipse, pixel and picture operations.
 #include "platform/graphics.h"
 
-#include "platform/font.h"
 #include "platform/replay.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@ std::uint8_t Screen[ScreenHeight][ScreenWidth];
 RGB6 Palette[16];
 bool ScreenChanged = false;
 DrawingState Drawing{15, SolidFill, 15, 1};
+TextState Text = DefaultText;
 
 namespace {
 
@@ -324,7 +324,7 @@ void InitGraph(int& /*driver*/, int& /*mode*/, const std::string& /*path*/) {
     std::copy(std::begin(StandardPalette), std::end(StandardPalette), Palette);
     ClearDevice();
     Drawing = {15, SolidFill, 15, 1};
-    ResetTextState();
+    Text = DefaultText;
 }
 
 void CloseGraph() {

@@ -51,6 +51,27 @@ struct DrawingState {
 };
 extern DrawingState Drawing;
 
+// The text settings are the screen's too: opening it sets them back with the rest.
+constexpr int TriplexFont = 1;
+constexpr int SmallFont = 2;
+constexpr int HorizDir = 0;
+constexpr int VertDir = 1;
+constexpr int LeftText = 0, CenterText = 1, RightText = 2;
+constexpr int BottomText = 0, TopText = 2;
+
+struct TextState {
+    int font;
+    int direction;
+    int size;
+    // Scale against the font's native size: size steps set it, SetUserCharSize overrides it.
+    int multX, divX, multY, divY;
+    int justifyH;
+    int justifyV;
+};
+extern TextState Text;
+// Triplex, horizontal, size 1, left and top justified.
+constexpr TextState DefaultText = {TriplexFont, HorizDir, 1, 3, 5, 3, 5, LeftText, TopText};
+
 constexpr int EmptyFill = 0;
 constexpr int SolidFill = 1;
 constexpr int CloseDotFill = 11;

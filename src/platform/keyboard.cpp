@@ -2,9 +2,7 @@
 #include "platform/keyboard.h"
 #include "platform/replay.h"
 #include <array>
-#include <deque>
 
-static std::deque<std::uint8_t> KeyBuffer;
 static KeyUse Use = KeyUse::Menus;
 
 namespace {
@@ -54,20 +52,14 @@ KeysUsedFor::~KeysUsedFor() {
 
 bool KeyPressed() {
     MachinePollKeys();
-    return !KeyBuffer.empty();
-}
-
-bool CodeBuffered() {
-    return !KeyBuffer.empty();
+    return CodeBuffered();
 }
 
 std::uint8_t ReadKey() {
-    while (KeyBuffer.empty()) {
+    while (!CodeBuffered()) {
         MachineWaitForKey();
     }
-    std::uint8_t code = KeyBuffer.front();
-    KeyBuffer.pop_front();
-    return code;
+    return TakeBufferedCode();
 }
 
 void DiscardWaitingKeys() {
@@ -78,19 +70,11 @@ void DiscardWaitingKeys() {
 
 void PushKeyCode(std::uint8_t code) {
     if (MachineCodeTaken(code)) {
-        KeyBuffer.push_back(code);
+        BufferCode(code);
     }
 }
 
 void PushExtendedKey(std::uint8_t scan) {
     PushKeyCode(0);
     PushKeyCode(scan);
-}
-
-void PushRecordedCode(std::uint8_t code) {
-    KeyBuffer.push_back(code);
-}
-
-void ClearKeyBuffer() {
-    KeyBuffer.clear();
 }

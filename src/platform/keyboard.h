@@ -1,5 +1,6 @@
 // Key codes as the BIOS gives them: a character its code, an extended key 0 and then its scan code.
 #pragma once
+#include "platform/key_buffer.h"
 #include <cstdint>
 
 // Scan codes of the extended keys.
@@ -41,8 +42,6 @@ std::uint8_t FunctionKeyScan(int number, bool shift, bool ctrl, bool alt);
 // True while a code waits; never waits for a key and takes nothing (though a backend may hold the
 // game still in it, as the window does while it is away).
 bool KeyPressed();
-// Whether a code is already in the buffer, without asking the keyboard for new ones.
-bool CodeBuffered();
 // Waits for and takes one code.
 std::uint8_t ReadKey();
 // Reads codes until none is waiting.
@@ -70,6 +69,3 @@ class KeysUsedFor {
 // The backends put what the keyboard gives into the buffer, one code at a time.
 void PushKeyCode(std::uint8_t code);
 void PushExtendedKey(std::uint8_t scan);
-// A code a replay gives back, where the machine gave it when the run was recorded.
-void PushRecordedCode(std::uint8_t code);
-void ClearKeyBuffer();

@@ -4,7 +4,7 @@
 #include "platform/backend/backend.h"
 #include "platform/errors.h"
 #include "platform/file_bytes.h"
-#include "platform/keyboard.h"
+#include "platform/key_buffer.h"
 #include "platform/replay_records.h"
 #include <algorithm>
 #include <cctype>
@@ -146,7 +146,7 @@ static void Reach(std::uint64_t momentMs) {
 
 static void PushCodes(const std::vector<std::uint8_t>& codes) {
     for (std::uint8_t code : codes) {
-        PushRecordedCode(code);
+        BufferCode(code);
     }
 }
 
