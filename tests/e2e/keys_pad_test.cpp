@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -93,20 +96,49 @@ std::string SlowTheFallScript() {
     return script;
 }
 
+// The piece falls a row every 2.51 s of the window's own time, which the test cannot hold still,
+// so a picture of it in the round is the simulator's at whichever row it has reached when seen:
+// the script of the same keys, its moves in a row seen `row` falls later.
+std::string RoundScript(int row) {
+    return "+5 Down +10 shot:down.png Enter +60 shot:difficulty.png Enter " + SlowTheFallScript() +
+           "+20 Up Left Left PgDn +60 shot:dropped.png Left Left Left Left Left Left +" +
+           std::to_string(20 + 251 * row) +
+           " shot:held.png p +300 Up +200 shot:resumed.png q +400 shot:lost.png Up +10 "
+           "shot:exit.png Enter +100 Esc";
+}
+// Rows enough for a test seen ten seconds late.
+constexpr int RowsLate = 4;
+
+// Which of the pictures the window shows first, if it shows one within the time.
+std::optional<std::size_t> FirstShown(Game& game, const std::vector<Picture>& pictures,
+                                      std::chrono::milliseconds timeout = 15s) {
+    std::optional<std::size_t> shown;
+    WaitUntil(
+        [&] {
+            const Picture shot = game.Shot();
+            const auto found = std::find(pictures.begin(), pictures.end(), shot);
+            if (found != pictures.end()) {
+                shown = static_cast<std::size_t>(found - pictures.begin());
+            }
+            return shown.has_value();
+        },
+        timeout);
+    return shown;
+}
+
 // The menus answered with the D-pad and A; in the round A turns, the D-pad moves, B drops, the
-// stick held to the left repeats to the wall and Start pauses (a pad press goes on). Back ends
-// the credits.
+// stick held to the left repeats to the wall and Start pauses (a pad press goes on, the piece a
+// row down at once, as the pause outlasted a fall). Back ends the credits.
 TEST_F(PadTest, MenusAndARoundArePlayedWithThePad) {
     const std::vector<std::string> args = {"/nointro", "/only", "1", "--scale", "1"};
-    const std::string script = "+5 Down +10 shot:down.png Enter +60 shot:difficulty.png Enter " +
-                               SlowTheFallScript() +
-                               "+20 Up Left Left PgDn +60 shot:dropped.png "
-                               "Left Left Left Left Left Left +20 shot:held.png "
-                               "p +300 Up +200 shot:resumed.png q +400 shot:lost.png Up +10 "
-                               "shot:exit.png Enter +100 Esc";
-    auto expected =
-        SimPictures(script, {"/nointro", "/only", "1"},
-                    {"down", "difficulty", "dropped", "held", "resumed", "lost", "exit"});
+    auto expected = SimPictures(RoundScript(0), {"/nointro", "/only", "1"},
+                                {"down", "difficulty", "dropped", "lost", "exit"});
+    std::vector<Picture> held, resumed;
+    for (int row = 0; row <= RowsLate; ++row) {
+        auto late = SimPictures(RoundScript(row), {"/nointro", "/only", "1"}, {"held", "resumed"});
+        held.push_back(late["held"]);
+        resumed.push_back(late["resumed"]);
+    }
     ASSERT_FALSE(HasFailure());
 
     VirtualPad pad(dir.path() / "pad");
@@ -124,15 +156,24 @@ TEST_F(PadTest, MenusAndARoundArePlayedWithThePad) {
     pad.Tap("b");
     ExpectPicture(*game, expected["dropped"], "turned, moved two columns and dropped");
 
+    // Held until the piece is seen at the wall: one press moves it a column, the repeat the rest.
     pad.Send("axis leftx -32768");
-    Pause(1200ms);
+    held.pop_back();
+    const std::optional<std::size_t> row = FirstShown(*game, held);
     pad.Send("axis leftx 0");
-    ExpectPicture(*game, expected["held"], "the stick held to the left");
+    ASSERT_TRUE(row) << "the stick held to the left did not take the piece to the wall: "
+                     << Difference(held.front(), game->Shot());
 
+    // Paused at the row seen, or one further should it have fallen meanwhile.
     pad.Tap("start");
     Pause(3s);
     pad.Tap("a");
-    ExpectPicture(*game, expected["resumed"], "after the pause, the piece a row down at once");
+    const std::optional<std::size_t> resumedAt = FirstShown(*game, resumed);
+    EXPECT_TRUE(resumedAt && (*resumedAt == *row || *resumedAt == *row + 1))
+        << "after the pause, the piece a row down at once: seen at the wall in row " << *row
+        << ", then "
+        << (resumedAt ? "as paused in row " + std::to_string(*resumedAt)
+                      : Difference(resumed[*row], game->Shot()));
 
     game->Keys({"q"});
     ExpectPicture(*game, expected["lost"], "the menu after the lose banner");
