@@ -345,6 +345,40 @@ INSTANTIATE_TEST_SUITE_P(
                         "larger than 1 MiB"}),
     CaseName<UnreadableCase>);
 
+// A file of the same bad line over and over is one line; a file of many bad lines, twenty and a
+// count: the game's own lines stay in sight.
+TEST(LoadConfig, ManyBadLinesAreFolded) {
+    TempDir dir;
+    const fs::path file = dir / "quarri.cfg";
+    std::string same = "volume = 40\n";
+    for (int i = 0; i < 70000; ++i) {
+        same += "scale = huge\n";
+    }
+    same += "intro = no\nscale = huge\n";
+    WriteBytes(file, same);
+    const LoadedConfig folded = LoadConfig(file);
+    EXPECT_EQ(folded.settings.volumePercent, 40);
+    EXPECT_FALSE(folded.settings.intro);
+    const std::string scaleWrong =
+        ": scale must be fit or a whole number from 1 to 16, not \"huge\"";
+    EXPECT_EQ(folded.messages,
+              std::vector<std::string>{file.string() + ":2" + scaleWrong +
+                                       " (the same on 70000 more lines, up to line 70003)"});
+
+    std::string different;
+    for (int i = 0; i < 1000; ++i) {
+        different += "setting" + std::to_string(i) + " = 1\n";
+    }
+    WriteBytes(file, different);
+    const LoadedConfig capped = LoadConfig(file);
+    ASSERT_EQ(capped.messages.size(), 21u);
+    EXPECT_EQ(capped.messages[19].rfind(file.string() + ":20: unknown setting \"setting19\"", 0),
+              0u);
+    EXPECT_EQ(capped.messages[20],
+              file.string() + ": 980 more lines from line 21 do not read either, each left at its "
+                              "default");
+}
+
 TEST(LoadConfig, AFolderThatCannotBeMadeIsOneLineAndTheDefaults) {
     TempDir dir;
     WriteBytes(dir / "file", "x");

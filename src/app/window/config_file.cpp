@@ -33,6 +33,35 @@ std::string ReadConfigText(const std::filesystem::path& file, std::string& text)
     return text.size() > LargestConfig ? "larger than 1 MiB" : "";
 }
 
+// Enough lines to find a mistake by; a file of rubbish must not bury the game's own lines.
+constexpr std::size_t MostProblemLines = 20;
+
+// One line a problem, those alike on the lines that follow folded into the first.
+std::vector<std::string> ProblemLines(const std::string& file,
+                                      const std::vector<ConfigProblem>& problems) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < problems.size() && lines.size() < MostProblemLines) {
+        std::size_t alike = i + 1;
+        while (alike < problems.size() && problems[alike].what == problems[i].what) {
+            ++alike;
+        }
+        std::string line = file + ":" + std::to_string(problems[i].line) + ": " + problems[i].what;
+        if (alike - i > 1) {
+            line += " (the same on " + std::to_string(alike - i - 1) + " more lines, up to line " +
+                    std::to_string(problems[alike - 1].line) + ")";
+        }
+        lines.push_back(std::move(line));
+        i = alike;
+    }
+    if (i < problems.size()) {
+        lines.push_back(file + ": " + std::to_string(problems.size() - i) +
+                        " more lines from line " + std::to_string(problems[i].line) +
+                        " do not read either, each left at its default");
+    }
+    return lines;
+}
+
 } // namespace
 
 LoadedConfig LoadConfig(const std::filesystem::path& file) {
@@ -56,10 +85,7 @@ LoadedConfig LoadConfig(const std::filesystem::path& file) {
     }
     ConfigReading reading = ParseConfig(text);
     loaded.settings = reading.settings;
-    for (const ConfigProblem& problem : reading.problems) {
-        loaded.messages.push_back(file.string() + ":" + std::to_string(problem.line) + ": " +
-                                  problem.what);
-    }
+    loaded.messages = ProblemLines(file.string(), reading.problems);
     return loaded;
 }
 
