@@ -131,11 +131,16 @@ static void KeepTheRun(int status) {
     }
 }
 
-// A file that could not be written would be found out only when the game is over.
+// A file that could not be written would be found out only when the game is over; nor would a
+// device or a pipe keep the replay.
 static std::string RecordFileProblem(const std::filesystem::path& file) {
     std::error_code failed;
-    if (std::filesystem::is_directory(file, failed)) {
+    const std::filesystem::file_status status = std::filesystem::status(file, failed);
+    if (std::filesystem::is_directory(status)) {
         return std::strerror(EISDIR);
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return "not a regular file";
     }
     if (access(file.parent_path().c_str(), W_OK | X_OK) != 0) {
         return std::strerror(errno);
@@ -240,6 +245,7 @@ static int PlayGame(WindowCommandLine& line) {
 
 int main(int argc, char** argv) {
     // Before anything starts a thread, so that every thread after knows them.
+    IgnoreBrokenPipes();
     CatchEndSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const std::optional<int> status = GameHelpStatus(arguments)) {

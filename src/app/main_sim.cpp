@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/file_bytes.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/replay.h"
 #include "platform/replay_format.h"
 #include "platform/screenshot.h"
@@ -185,6 +186,7 @@ static int Play(SimOptions options) {
 }
 
 int main(int argc, char** argv) {
+    IgnoreBrokenPipes();
     SimOptions options;
     try {
         options = ParseSimArguments(std::vector<std::string>(argv + 1, argv + argc));

@@ -2,6 +2,7 @@
 #include "platform/process.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include <csignal>
 #include <cstdio>
 #include <langinfo.h>
 #include <locale.h>
@@ -9,6 +10,10 @@
 #include <unistd.h>
 
 static std::vector<std::string> Arguments;
+
+void IgnoreBrokenPipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void SetArguments(std::vector<std::string> arguments) {
     Arguments = std::move(arguments);

@@ -11,6 +11,9 @@ std::string ParamStr(int i);
 // Writes text and a line feed to standard output, byte for byte; on a terminal whose locale reads
 // UTF-8, the PC character set's bytes as the UTF-8 of the characters they show.
 void WriteLine(const std::string& text);
+// A line that cannot be written (standard error a pipe whose reader has gone) is dropped, and the
+// program goes on to keep what it must: no signal ends it for that.
+void IgnoreBrokenPipes();
 // Ends the program with this exit status.
 [[noreturn]] void Halt(int status);
 

@@ -149,6 +149,22 @@ TEST_F(DataConfigTest, TheConfigSetsTheStartAndTheCommandLineWins) {
     EXPECT_EQ(ReadBytes(file), text);
 }
 
+// Standard error a pipe whose reader has gone: the config's line cannot be written, and the game
+// plays on and keeps its run as ever, where the broken pipe's signal would have ended it.
+TEST_F(DataConfigTest, AClosedStandardErrorEndsNothing) {
+    const fs::path file = dir / "mine.cfg";
+    WriteBytes(file, "intro = no\nvolume = loud\n");
+    const Picture menu = SimMenu();
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    close(pipeEnds[0]);
+    Game game(*x, dir / "game", {"--config", file.string(), "--scale=1"}, {}, pipeEnds[1]);
+    close(pipeEnds[1]);
+    ExpectPicture(game, menu, "the menu after the line that could not be written");
+    CloseAndExpectAnOrderlyEnd(game);
+    EXPECT_TRUE(fs::exists(dir / "game" / "last.qrp"));
+}
+
 // What a window of that size shows of the picture: without a window manager a window in full
 // screen keeps its size, but the game lays its picture out for the whole screen.
 Picture TopLeft(const Picture& picture, int width, int height) {

@@ -695,6 +695,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--record", "MISSING/game.qrp"},
                     5,
                     "MISSING/game.qrp: No such file or directory"},
+        CommandCase{"RecordIntoAFolder", {"--record", "/tmp"}, 5, "/tmp: Is a directory"},
+        CommandCase{
+            "RecordIntoADevice", {"--record", "/dev/full"}, 5, "/dev/full: not a regular file"},
         CommandCase{"PlayAndRecord", {"--play", "a.qrp", "--record", "b.qrp"}, 2, "--record"},
         CommandCase{"PlayWithAGameOption", {"--play", "a.qrp", "/nosound"}, 2, "/nosound"}),
     CaseName<CommandCase>);
