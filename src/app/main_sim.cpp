@@ -61,6 +61,9 @@ static void WriteOutputs(const SimOptions& options, const std::string& end, int 
     if (!options.wav.empty()) {
         WriteSpeakerWav(options.wav, SimToneLog(), SimElapsedMs());
     }
+    if (SimFramesFailure()) {
+        throw *SimFramesFailure();
+    }
 }
 
 struct RunEnd {
@@ -92,13 +95,19 @@ static RunEnd RunGame(const std::vector<std::string>& arguments) {
     return run;
 }
 
+// A file of the simulator's own, not of the game, that could not be written or read: said in
+// the simulator's name, and the run's status.
+static int OwnFileFailed(const RunTimeError& e) {
+    std::fprintf(stderr, "quarri-sim: %s\n", RunTimeErrorText(e).c_str());
+    return e.code;
+}
+
 // Writes the outputs the options ask for; a failure to write one is the run's status.
 static int Finish(const SimOptions& options, const RunEnd& run) {
     try {
         WriteOutputs(options, run.end, run.status);
     } catch (const RunTimeError& e) {
-        std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
-        return e.code;
+        return OwnFileFailed(e);
     }
     return run.status;
 }
@@ -116,8 +125,7 @@ static int RecordAndRun(const SimOptions& options, std::vector<ScriptEvent> scri
             SaveWholeFile(options.record,
                           ReplayFileBytes(run.status, run.end == "exit" ? "" : run.end), false);
         } catch (const RunTimeError& e) {
-            std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
-            status = e.code;
+            status = OwnFileFailed(e);
         }
         StopReplay();
     }
@@ -180,8 +188,7 @@ static int Play(SimOptions options) {
         return Finish(options, run);
     } catch (const RunTimeError& e) {
         StopReplay();
-        std::fprintf(stderr, "%s\n", DescribeRunTimeError(e).c_str());
-        return e.code;
+        return OwnFileFailed(e);
     }
 }
 

@@ -31,7 +31,11 @@ static const char* CodeMeaning(int code) {
 }
 
 std::string DescribeRunTimeError(const RunTimeError& error) {
-    std::string line = "quarri: run-time error " + std::to_string(error.code) + " (" +
+    return "quarri: " + RunTimeErrorText(error);
+}
+
+std::string RunTimeErrorText(const RunTimeError& error) {
+    std::string line = "run-time error " + std::to_string(error.code) + " (" +
                        CodeMeaning(error.code) + ") while trying to " + error.operation;
     if (!error.file.empty()) {
         line += " " + error.file;

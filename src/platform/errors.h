@@ -29,9 +29,11 @@ class RunTimeError : public std::runtime_error {
     int cause; // the system's errno behind it, 0 when there is none
 };
 
-// The one line main prints for a run-time error, e.g.
+// The one line main prints for a run-time error of the game, e.g.
 // "quarri: run-time error 100 (read past end of file) reading TopTen.dat".
 std::string DescribeRunTimeError(const RunTimeError& error);
+// The same without the program's name, for a program around the game to say of its own files.
+std::string RunTimeErrorText(const RunTimeError& error);
 
 // Tells the player what stopped the program: the lines, one or more, on standard error as they
 // are, and, where the backend has more ways to reach a player who does not see standard error, by

@@ -2,6 +2,7 @@
 #include "platform/file_bytes.h"
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,4 +56,53 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
     }
     bytes.resize(done);
     return true;
+}
+
+WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    hidden_ = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
+    const int fd = mkstemp(hidden_.data());
+    if (fd < 0) {
+        hidden_.clear();
+        return;
+    }
+    fchmod(fd, 0644);
+    file_ = fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        close(fd);
+    }
+}
+
+WholeFileWriter::~WholeFileWriter() {
+    const int error = errno;
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+    if (!hidden_.empty()) {
+        unlink(hidden_.c_str());
+    }
+    errno = error;
+}
+
+bool WholeFileWriter::Finish() {
+    if (file_ == nullptr) {
+        return false;
+    }
+    const bool flushed = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    int error = errno;
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (std::fclose(file) != 0 && flushed) {
+        error = errno;
+    } else if (flushed && std::rename(hidden_.c_str(), path_.c_str()) == 0) {
+        hidden_.clear();
+        return true;
+    } else if (flushed) {
+        error = errno;
+    }
+    unlink(hidden_.c_str());
+    hidden_.clear();
+    errno = error;
+    return false;
 }

@@ -2,6 +2,7 @@
 // write, and a whole file read without waiting on a pipe or a device.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <sys/types.h>
 #include <unistd.h>
@@ -37,3 +38,24 @@ bool WriteAllAt(int fd, const char* bytes, std::size_t size, off_t at);
 // `error`, when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes,
                    std::string& error);
+
+// A file written under a hidden name beside it, which takes its own name only once every byte is
+// written: a write that fails part-way (a full disk) leaves nothing of it, and a file that had
+// the name before as it was. Not synced: it is an output, which a crash may lose, never half.
+class WholeFileWriter {
+  public:
+    explicit WholeFileWriter(const std::string& path);
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+    // Where the bytes go; nullptr when the hidden file could not be made.
+    std::FILE* File() const { return file_; }
+    // Every byte out and the file under its name; false, with errno set, when a step failed, and
+    // then nothing is left of it.
+    bool Finish();
+
+  private:
+    std::string path_;
+    std::string hidden_;
+    std::FILE* file_ = nullptr;
+};

@@ -1,11 +1,19 @@
 // Writes the screen, or a part of it, as it looks through the palette to a PNG file.
 #include "platform/screenshot.h"
 #include "platform/errors.h"
+#include "platform/file_bytes.h"
 #include "platform/graphics.h"
+#include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <png.h>
 #include <vector>
+
+// The caller says what failed, in the program's own words: libpng's line would be a second one.
+[[noreturn]] static void QuietPngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+static void QuietPngWarning(png_structp, png_const_charp) {}
 
 // libpng reports failure by a long jump back here, so nothing in this frame needs destroying.
 static bool EncodeRgbRows(png_structp png, png_infop info, std::FILE* file, int width, int height,
@@ -26,10 +34,9 @@ static bool EncodeRgbRows(png_structp png, png_infop info, std::FILE* file, int 
 }
 
 void WritePicturePng(const std::string& path, int left, int top, int width, int height, int scale) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                         std::fclose);
-    if (!file) {
-        throw RunTimeError(WriteError, "write the picture", path);
+    WholeFileWriter file(path);
+    if (file.File() == nullptr) {
+        throw RunTimeError(WriteError, "write the picture", path, errno);
     }
     const int outWidth = width * scale, outHeight = height * scale;
     std::vector<png_byte> rows(static_cast<std::size_t>(outWidth) * outHeight * 3);
@@ -42,16 +49,14 @@ void WritePicturePng(const std::string& path, int left, int top, int width, int 
             p[2] = WidenSixBits(c.b);
         }
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool written =
-        info != nullptr && EncodeRgbRows(png, info, file.get(), outWidth, outHeight, rows);
+    const bool encoded =
+        info != nullptr && EncodeRgbRows(png, info, file.File(), outWidth, outHeight, rows);
     png_destroy_write_struct(&png, &info);
-    const bool flushed = written && std::fflush(file.get()) == 0;
-    if (std::fclose(file.release()) != 0 || !flushed) {
-        // A picture that could not be written whole is no picture: nothing is left of it.
-        std::remove(path.c_str());
-        throw RunTimeError(WriteError, "write the picture", path);
+    if (!encoded || !file.Finish()) {
+        throw RunTimeError(WriteError, "write the picture", path, errno);
     }
 }
 

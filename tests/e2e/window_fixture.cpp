@@ -103,17 +103,6 @@ std::optional<Picture> WholePng(const fs::path& file) {
     }
 }
 
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> files;
-    if (fs::exists(folder)) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            files.push_back(fs::relative(entry.path(), folder).string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool MatchesDigitPattern(const std::string& text, const std::string& pattern) {
     if (text.size() != pattern.size()) {
         return false;

@@ -51,9 +51,6 @@ void Pause(std::chrono::milliseconds time);
 // still being written.
 std::optional<Picture> WholePng(const std::filesystem::path& file);
 
-// Every file and folder below `folder`, relative to it and sorted; none when it does not exist.
-std::vector<std::string> FilesIn(const std::filesystem::path& folder);
-
 // Whether `text` is the pattern, each '9' in it a digit and every other character itself.
 bool MatchesDigitPattern(const std::string& text, const std::string& pattern);
 // The score in the name of an entry's replay, SSSSS-NAME-YYYYMMDD-HHMMSS.qrp, of this name made

@@ -32,14 +32,6 @@ bool IsMoment(const std::string& text) {
            text[colon + 3] == '.' && AllDigits(text.substr(colon + 4));
 }
 
-std::set<std::string> FilesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 // A run in folders of its own: `rec` where it is recorded, `play` where it is played back and
 // `tmp`, the temporary folder of the playback.
 class ReplayRun : public ::testing::Test {
@@ -95,7 +87,7 @@ TEST_P(RecordThenPlay, GivesTheSameDumpPictureAndSound) {
     EXPECT_EQ(ReadBytes(dir / "play" / "end.png"), ReadBytes(dir / "rec" / "end.png"));
     EXPECT_EQ(ReadBytes(dir / "play" / "end.wav"), ReadBytes(dir / "rec" / "end.wav"));
     // The game's own files were read and written in a folder of the playback, now gone.
-    EXPECT_EQ(FilesIn(dir / "play"), (std::set<std::string>{"dump.json", "end.png", "end.wav"}));
+    EXPECT_EQ(FilesIn(dir / "play"), (std::vector<std::string>{"dump.json", "end.png", "end.wav"}));
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     std::vector<std::string> placed;
     for (const ReplayFile& file : ReadReplayFile((dir / "rec" / "run.qrp").string()).files) {
@@ -134,12 +126,27 @@ TEST_F(ReplayRun, TheLongestTimeOfTheRecordedRunEndsItsPlaybackAsIt) {
     EXPECT_EQ(played.dump["end"], "max-time");
 }
 
+// A frame that cannot be written is the line of that failure, not a replay taken for another
+// run: the playback goes to its end, with the outputs the other options ask for.
+TEST_F(ReplayRun, FramesThatCannotBeWrittenAreSaidSoAndThePlaybackGoesOn) {
+    ASSERT_EQ(Record("+150 Down Enter Enter +200 Left +50 PgDn +100 q", {"/nointro"}).status, 0);
+    const SimRun played = Play(dir / "rec" / "run.qrp", {"--frames", "/proc/self"});
+    EXPECT_EQ(played.status, 101) << played.err;
+    EXPECT_EQ(played.err.rfind("quarri-sim: run-time error 101 (disk write error) while trying to "
+                               "write the picture /proc/self/000001-",
+                               0),
+              0u)
+        << played.err;
+    EXPECT_EQ(std::count(played.err.begin(), played.err.end(), '\n'), 1) << played.err;
+    EXPECT_EQ(played.dump["end"], "idle");
+}
+
 TEST_F(ReplayRun, FramesAreEveryChangedPictureWithItsMomentAlikeInTheRunAndItsPlayback) {
     const std::vector<std::string> outputs = {"--frames", "frames", "--screenshot", "end.png"};
     ASSERT_EQ(
         Record("+150 Down Enter Enter +200 Left +50 PgDn +100 q", {"/nointro"}, outputs).status, 0);
     ASSERT_EQ(Play(dir / "rec" / "run.qrp", outputs).status, 0);
-    const std::set<std::string> frames = FilesIn(dir / "play" / "frames");
+    const std::vector<std::string> frames = FilesIn(dir / "play" / "frames");
     EXPECT_EQ(FilesIn(dir / "rec" / "frames"), frames);
     ASSERT_GT(frames.size(), 10u);
     long previousMs = -1;

@@ -5,7 +5,9 @@
 #include "platform/keyboard.h"
 #include "test_support.h"
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -223,15 +225,36 @@ TEST(SimOptions, TimeOfDayFormat) {
     EXPECT_FALSE(ParseTimeOfDay("12:00:00.0x"));
 }
 
-// F12 in the window writes its pictures the same way.
-TEST(SimRun, AScreenshotThatCannotBeWrittenWholeLeavesNothing) {
+struct OutputCase {
+    const char* name;
+    const char* option;
+    const char* file;
+};
+
+class FullDisk : public testing::TestWithParam<OutputCase> {};
+
+// Each output the run asks for is written whole or not at all: on a full disk one line names it,
+// and nothing of it is left, not even a hidden part. F12 in the window writes its pictures the
+// same way.
+TEST_P(FullDisk, AnOutputThatCannotBeWrittenWholeLeavesNothing) {
     TempDir dir;
-    const SimRun run =
-        RunCommand(dir.path(), {QUARRI_SIM_PATH, "--screenshot", "shot.png", "--", "/nointro"},
-                   {.bytes = 1000});
+    // The table the game makes at its first start, there before the disk fills.
+    ASSERT_EQ(RunSim(dir.path(), "", {"/nointro"}).status, 0);
+    std::filesystem::remove(dir / "dump.json");
+    const SimRun run = RunCommand(
+        dir.path(), {QUARRI_SIM_PATH, "--max-time", "1", GetParam().option, GetParam().file, "--"},
+        {.bytes = 200});
     EXPECT_EQ(run.status, 101) << run.err;
-    EXPECT_NE(run.err.find("shot.png"), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+    EXPECT_EQ(run.err.rfind("quarri-sim: run-time error 101", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(GetParam().file), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"TopTen.dat"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk,
+                         testing::Values(OutputCase{"Screenshot", "--screenshot", "shot.png"},
+                                         OutputCase{"Dump", "--dump", "state.json"},
+                                         OutputCase{"Sound", "--wav", "sound.wav"}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace

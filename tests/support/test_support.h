@@ -72,6 +72,8 @@ std::string TourRecordBytes(const std::vector<std::pair<int, int>>& blocks, std:
 // tone. The slowest fall, 2.55 s a row, keeps the pieces still while the test looks at them.
 std::string FourRowLevel();
 std::string ReadBytes(const std::filesystem::path& file);
+// Every file and folder below `folder`, relative to it and sorted; none when it does not exist.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
 struct SimRun {

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/errors.h"
+#include "platform/file_bytes.h"
 #include "platform/graphics.h"
 #include "playfield/well.h"
 #include "round/round_loop.h"
@@ -10,8 +11,8 @@
 #include "shell/main_menu.h"
 #include "topten/topten.h"
 #include "tour/tour_file.h"
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 using nlohmann::json;
@@ -91,10 +92,10 @@ static json StateJson(const std::string& end, int exitCode) {
 }
 
 void WriteStateDump(const std::string& path, const std::string& end, int exitCode) {
-    std::ofstream out(path, std::ios::binary);
-    out << StateJson(end, exitCode).dump(2) << '\n';
-    if (!out.flush()) {
-        throw RunTimeError(WriteError, "write the dump", path);
+    WholeFileWriter file(path);
+    const std::string text = StateJson(end, exitCode).dump(2) + "\n";
+    if (file.File() == nullptr || std::fputs(text.c_str(), file.File()) < 0 || !file.Finish()) {
+        throw RunTimeError(WriteError, "write the dump", path, errno);
     }
 }
 

@@ -2,6 +2,7 @@
 // from a script, and a log of the speaker.
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/backend/backend.h"
+#include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/screenshot.h"
@@ -22,11 +23,17 @@ static std::string FramesFolder;
 static unsigned FramesTaken = 0;
 // The picture of the last frame: the screen's colour numbers, then the palette.
 static std::vector<std::uint8_t> LastFrame;
+static std::optional<RunTimeError> FramesFailure;
 
 void SimWriteFrames(const std::string& folder) {
     FramesFolder = folder;
     FramesTaken = 0;
     LastFrame.clear();
+    FramesFailure.reset();
+}
+
+const std::optional<RunTimeError>& SimFramesFailure() {
+    return FramesFailure;
 }
 
 // A flag set by a drawing that changed nothing is no new picture: the pixels decide.
@@ -45,7 +52,14 @@ void SimTakeFrame() {
     char name[40];
     std::snprintf(name, sizeof name, "/%06u-%07llu.png", ++FramesTaken,
                   static_cast<unsigned long long>(ElapsedMs));
-    WriteScreenPng(FramesFolder + name);
+    // The game goes on to its end, so that a run it has not finished is never taken for one
+    // that went otherwise; the frames stop at the first that could not be written.
+    try {
+        WriteScreenPng(FramesFolder + name);
+    } catch (const RunTimeError& error) {
+        FramesFailure = error;
+        FramesFolder.clear();
+    }
 }
 
 void SetSimDumpWriter(void (*writer)(const std::string&)) {

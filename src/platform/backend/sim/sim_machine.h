@@ -2,7 +2,9 @@
 // from a script, and a log of the speaker.
 #pragma once
 #include "platform/backend/sim/key_script.h"
+#include "platform/errors.h"
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,5 +40,7 @@ void SetSimDumpWriter(void (*writer)(const std::string& path));
 // the picture is written into `folder` as NNNNNN-MMMMMMM.png: its number from 1 and its moment
 // in ms. An empty folder writes none.
 void SimWriteFrames(const std::string& folder);
+// The first frame that could not be written, after which none was; nothing while all were.
+const std::optional<RunTimeError>& SimFramesFailure();
 // The picture as it stands, when it differs from the last one kept (for the run's end).
 void SimTakeFrame();

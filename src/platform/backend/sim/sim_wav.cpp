@@ -1,10 +1,11 @@
 // The simulated speaker written as a WAV file: mono, 16-bit, 44.1 kHz square wave.
 #include "platform/backend/sim/sim_wav.h"
 #include "platform/errors.h"
+#include "platform/file_bytes.h"
 #include "platform/speaker.h"
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <memory>
 
 static void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -37,10 +38,9 @@ static std::vector<std::uint8_t> WavHeader(std::uint32_t samples) {
 
 void WriteSpeakerWav(const std::string& path, const std::vector<ToneEvent>& tones,
                      std::uint64_t endMs) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                         std::fclose);
-    if (!file) {
-        throw RunTimeError(WriteError, "write the sound", path);
+    WholeFileWriter file(path);
+    if (file.File() == nullptr) {
+        throw RunTimeError(WriteError, "write the sound", path, errno);
     }
     // A WAV file counts its bytes in 32 bits; a longer run keeps its first four gigabytes.
     std::uint64_t samples = std::min<std::uint64_t>(endMs * WavRate / 1000, (0xFFFFFFFFu - 36) / 2);
@@ -65,14 +65,13 @@ void WriteSpeakerWav(const std::string& path, const std::vector<ToneEvent>& tone
         }
         PutLittleEndian(out, static_cast<std::uint16_t>(value), 2);
         if (out.size() >= (1u << 16)) {
-            if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size()) {
-                throw RunTimeError(WriteError, "write the sound", path);
+            if (std::fwrite(out.data(), 1, out.size(), file.File()) != out.size()) {
+                throw RunTimeError(WriteError, "write the sound", path, errno);
             }
             out.clear();
         }
     }
-    if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size() ||
-        std::fflush(file.get()) != 0) {
-        throw RunTimeError(WriteError, "write the sound", path);
+    if (std::fwrite(out.data(), 1, out.size(), file.File()) != out.size() || !file.Finish()) {
+        throw RunTimeError(WriteError, "write the sound", path, errno);
     }
 }
