@@ -1,5 +1,6 @@
 // What stops quarri reaches a player who does not see its standard error: a message box.
 #include "window_fixture.h"
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -72,6 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "quarri: cannot use the data folder "},
                     FailureCase{"NotAReplay", {"--play", "file"}, 2, "quarri: file: "}),
     CaseName<FailureCase>);
+
+// Nothing is left to keep once the box is up, so an end signal ends the wait for it, as a box
+// nobody will close would otherwise hold the program to the end of the session.
+TEST_F(FailureTest, AnEndSignalEndsTheWaitForTheBox) {
+    Prepare();
+    Game game(*x, gameDir(), {"/nointro", "--scale", "1"}, BoxShown);
+    ASSERT_TRUE(WaitUntil([&] { return !MessageBoxes(*x).empty() || !game.Running(); }, 15s) &&
+                game.Running())
+        << "no message box; " << game.Errors();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), std::optional<int>(128 + SIGTERM)) << game.Errors();
+    // The X server takes the box away once it has seen the connection go.
+    EXPECT_TRUE(WaitUntil([&] { return MessageBoxes(*x).empty(); }, 10s));
+}
 
 // The box and the game's window close while the test still holds their ids: a window that has
 // gone is simply not there for the test's own calls on the X server, which would otherwise end the

@@ -44,6 +44,14 @@ void CatchEndSignals() {
     }
 }
 
+void LetEndSignalsEnd() {
+    for (int signal : EndSignals) {
+        std::signal(signal, SIG_DFL);
+    }
+    const sigset_t ends = EndSignalSet();
+    pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
+}
+
 const sigset_t* EndSignalsOpen() {
     return &openInWaits;
 }
