@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,14 +175,66 @@ void SaveInPlace(int fd, const std::string& bytes, bool keepTail, const std::str
     }
 }
 
+// The file at `path` opened and locked for a save, the lock held on the file that has the name
+// then: a save that waited while another renamed its new file over the old one takes the new one.
+// A file system without locks saves without one. -1, with errno set, when it cannot be opened.
+int OpenLocked(const std::string& path, int flags) {
+    for (;;) {
+        const int fd = open(path.c_str(), flags);
+        if (fd < 0) {
+            return -1;
+        }
+        if (flock(fd, LOCK_EX) != 0) {
+            if (errno == EINTR) {
+                close(fd);
+                continue;
+            }
+            return fd;
+        }
+        struct stat held {
+        }, named{};
+        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            return fd;
+        }
+        close(fd);
+    }
+}
+
+// Up to `size` bytes of the file from its start; fewer when it is shorter or cannot be read.
+std::string FirstBytes(int fd, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
 } // namespace
 
 void SaveWholeFile(const std::string& name, const std::string& bytes, bool keepTail) {
+    SaveWholeFileOver(
+        name, 0, [&bytes](const std::string&) { return bytes; }, keepTail);
+}
+
+void SaveWholeFileOver(const std::string& name, std::size_t readBytes,
+                       const std::function<std::string(const std::string&)>& newBytes,
+                       bool keepTail) {
     const std::string shown = ResolveName(name);
     const std::string path = SaveTarget(shown);
     // The old file must be one this process may write: a read-only file, or one that only
     // another user may write, keeps its bytes, its owner and its group.
-    Descriptor old(open(path.c_str(), (keepTail ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_CLOEXEC));
+    const bool reads = keepTail || readBytes > 0;
+    Descriptor old(OpenLocked(path, (reads ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_CLOEXEC));
     if (old.get() < 0 && errno != ENOENT) {
         FailSave(errno, shown);
     }
@@ -190,6 +243,7 @@ void SaveWholeFile(const std::string& name, const std::string& bytes, bool keepT
     if (existed && (fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
         FailSave(EACCES, shown);
     }
+    const std::string bytes = newBytes(existed ? FirstBytes(old.get(), readBytes) : "");
     // The tail that goes on into the new file is the old file's, as the recorded run found it.
     if (existed && keepTail) {
         KeepReadFile(shown);

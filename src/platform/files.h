@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // Whether an entry of that name (any letter case, files and directories alike) exists here.
@@ -12,7 +13,16 @@ bool FindFile(const std::string& name);
 // With keepTail, what the old file holds past the new bytes follows them. Only a regular file, or
 // a link to one, is written; anything else, or a file this process may not write, is refused
 // with AccessDenied and left alone. A RunTimeError names the file.
+// A save holds a lock on the file from its first look at it until the new one has its name, so
+// that two programs saving one file at once save one after the other, and neither removes what
+// the other is writing.
 void SaveWholeFile(const std::string& name, const std::string& bytes, bool keepTail);
+// The same, the new bytes made under that lock from the first `readBytes` bytes of the file as it
+// is then (fewer for a shorter file, none when there is none): a save built on what another
+// program saved meanwhile.
+void SaveWholeFileOver(const std::string& name, std::size_t readBytes,
+                       const std::function<std::string(const std::string& current)>& newBytes,
+                       bool keepTail);
 
 // A file of records of one size. Every failed operation is a RunTimeError naming the file;
 // the file is closed when the object goes, so an error never leaves it open.

@@ -3,6 +3,7 @@
 #include "core/colours.h"
 #include "core/settings.h"
 #include "core/tables.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -10,6 +11,8 @@
 #include "ui/dialog_box.h"
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 TopTen topTen;
 
@@ -70,6 +73,68 @@ std::string ReadEntryName() {
     }
 }
 
+TopTenEntry EntryOf(const TopTenRecord& record) {
+    const std::size_t length = std::min<std::size_t>(record.nameLength, sizeof record.name);
+    return {std::string(reinterpret_cast<const char*>(record.name), length).substr(0, 9),
+            static_cast<std::uint16_t>(record.score[0] | record.score[1] << 8)};
+}
+
+// Places 1..10 of a table, place 1 first.
+using Table = std::vector<TopTenEntry>;
+
+Table InMemory() {
+    Table table;
+    for (int k = 1; k <= 10; ++k) {
+        table.push_back({topTen.TopTenNames[k], topTen.TopTenScores[k]});
+    }
+    return table;
+}
+
+// The file's ten records, place 10 first, as a table; nothing when they are not all there.
+std::optional<Table> TableIn(const std::string& bytes) {
+    if (bytes.size() < TopTenBytes) {
+        return std::nullopt;
+    }
+    Table table(10);
+    for (int k = 10; k >= 1; --k) {
+        std::memcpy(&Record, bytes.data() + (10 - k) * sizeof Record, sizeof Record);
+        table[static_cast<std::size_t>(k - 1)] = EntryOf(Record);
+    }
+    return table;
+}
+
+// Below every entry of at least its score, as EnterTopTen slides it in; a score that beats none
+// stays out.
+void Enter(Table& table, const TopTenEntry& entry) {
+    std::size_t place = table.size();
+    while (place > 0 && table[place - 1].score < entry.score) {
+        --place;
+    }
+    if (place < table.size()) {
+        table.insert(table.begin() + static_cast<std::ptrdiff_t>(place), entry);
+        table.pop_back();
+    }
+}
+
+std::string FileBytes(const Table& table) {
+    std::string bytes;
+    for (int k = 10; k >= 1; --k) {
+        PutRecord(table[static_cast<std::size_t>(k - 1)].name,
+                  table[static_cast<std::size_t>(k - 1)].score);
+        bytes.append(reinterpret_cast<const char*>(&Record), sizeof Record);
+    }
+    return bytes;
+}
+
+// The entry is the player's the moment it is made: a kill, a power cut or a crash later loses
+// nothing. Where it cannot be saved now, the save at the end tries again and says why.
+void SaveNewEntry() {
+    try {
+        SaveTopTen();
+    } catch (const RunTimeError&) {
+    }
+}
+
 } // namespace
 
 // Written whole, so a full disk or a kill never leaves a short table that would stop every
@@ -93,10 +158,9 @@ void LoadTopTen() {
     SetTextStyle(TriplexFont, HorizDir, 2);
     for (int k = 10; k >= 1; --k) {
         file.Read(&Record);
-        const std::size_t length = std::min<std::size_t>(Record.nameLength, sizeof Record.name);
-        topTen.TopTenNames[k] =
-            std::string(reinterpret_cast<const char*>(Record.name), length).substr(0, 9);
-        topTen.TopTenScores[k] = static_cast<std::uint16_t>(Record.score[0] | Record.score[1] << 8);
+        const TopTenEntry entry = EntryOf(Record);
+        topTen.TopTenNames[k] = entry.name;
+        topTen.TopTenScores[k] = entry.score;
         DrawEntry(k, topTen.TopTenNames[k], topTen.TopTenScores[k]);
     }
     file.Close();
@@ -123,6 +187,7 @@ void EnterTopTen(std::uint16_t score) {
             topTen.TopTenScores[k + 1] = score;
             topTen.TopTenChanged = true;
             topTen.entriesMade.push_back({entryName, score});
+            SaveNewEntry();
             return;
         }
         DrawEntry(k + 1, topTen.TopTenNames[k], topTen.TopTenScores[k]);
@@ -140,23 +205,34 @@ void EnterTopTen(std::uint16_t score) {
     topTen.TopTenScores[1] = score;
     topTen.TopTenChanged = true;
     topTen.entriesMade.push_back({entryName, score});
+    SaveNewEntry();
 }
 
 // The table is written whole, beside the old file and renamed over it, so a failure while
 // saving never leaves a half-written table behind. Bytes the file holds past the ten records
 // are kept, and a file removed during the run is written anew: a new entry is never lost.
 void SaveTopTen() {
-    std::string table;
-    for (int k = 10; k >= 1; --k) {
-        PutRecord(topTen.TopTenNames[k], topTen.TopTenScores[k]);
-        table.append(reinterpret_cast<const char*>(&Record), sizeof Record);
-    }
-    SaveWholeFile(TopTenFile, table, true);
+    const Table unsaved(topTen.entriesMade.begin() +
+                            static_cast<std::ptrdiff_t>(topTen.entriesSaved),
+                        topTen.entriesMade.end());
+    SaveWholeFileOver(
+        TopTenFile, TopTenBytes,
+        [&unsaved](const std::string& current) {
+            std::optional<Table> table = TableIn(current);
+            if (!table) {
+                return FileBytes(InMemory());
+            }
+            for (const TopTenEntry& entry : unsaved) {
+                Enter(*table, entry);
+            }
+            return FileBytes(*table);
+        },
+        true);
+    topTen.entriesSaved = topTen.entriesMade.size();
 }
 
 void SaveTopTenIfChanged() {
-    if (topTen.TopTenChanged && !topTen.saved) {
-        topTen.saved = true;
+    if (topTen.entriesSaved < topTen.entriesMade.size()) {
         SaveTopTen();
     }
 }

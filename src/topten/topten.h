@@ -27,8 +27,8 @@ struct TopTen {
     std::string TopTenNames[11];          // [1..10], place 1 best
     std::uint16_t TopTenScores[11] = {};  // [1..10]
     bool TopTenChanged = false;           // an entry was made this run
-    bool saved = false;                   // and the table has been written back
     std::vector<TopTenEntry> entriesMade; // in the order they were made
+    std::size_t entriesSaved = 0;         // the first of them, which are in the file
 };
 extern TopTen topTen;
 
@@ -40,9 +40,11 @@ void CreateDefaultTopTen();
 // Reads the table and draws it into the left panel in the drawing colour in force.
 void LoadTopTen();
 // Asks for the player's name in the dialog box and slides the score into the table and list;
-// the table has changed.
+// the table has changed, and the entry is saved at once where it can be.
 void EnterTopTen(std::uint16_t score);
-// Writes the whole table back over the existing file.
+// Writes the table back over the existing file: the table the file holds now, which another
+// program may have changed since it was read, with this run's entries not yet in it entered as
+// the game enters them. A file that holds no whole table takes the run's own.
 void SaveTopTen();
-// Saves the table once, and only when an entry was made; every way out of the program calls it.
+// Saves the entries not yet saved, if any; every way out of the program calls it.
 void SaveTopTenIfChanged();

@@ -41,18 +41,6 @@ std::vector<std::string> MissingPrograms(const std::vector<std::string>& program
     return missing;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds interval) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(interval);
-    }
-    return true;
-}
-
 void Redirect(int fd, const char* path, int flags) {
     const int opened = open(path, flags, 0644);
     if (opened >= 0) {

@@ -19,10 +19,6 @@ using Environment = std::map<std::string, std::string>;
 // The programs of the list that are not on PATH.
 std::vector<std::string> MissingPrograms(const std::vector<std::string>& programs);
 
-// Asks `condition` every `interval` until it holds; false when it still does not at the timeout.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds interval = 20ms);
-
 // A forked child's descriptor onto a file.
 void Redirect(int fd, const char* path, int flags);
 

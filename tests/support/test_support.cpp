@@ -27,6 +27,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // Out-of-memory handling is tested too, so under AddressSanitizer a failed allocation must come
@@ -160,6 +161,18 @@ std::string TourRecordBytes(const std::vector<std::pair<int, int>>& blocks, std:
     }
     return TourRecordBytes([&board](int column, int row) { return board[column][row]; }, easy,
                            normal, difficult, lines, last);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(interval);
+    }
+    return true;
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {

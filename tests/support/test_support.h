@@ -1,5 +1,6 @@
 // Shared fixtures of the tests: a fresh virtual machine, temporary folders, quarri-sim runs.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,10 @@ std::string ReadBytes(const std::filesystem::path& file);
 // Every file and folder below `folder`, relative to it and sorted; none when it does not exist.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// Asks `condition` every `interval` until it holds; false when it still does not at the timeout.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval = std::chrono::milliseconds(20));
 
 struct SimRun {
     int status;

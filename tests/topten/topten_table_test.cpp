@@ -162,7 +162,7 @@ TEST_P(InsertTest, SlidesTheScoreIntoItsPlaceInTableAndList) {
     EXPECT_EQ(TableInMemory(), expected);
     EXPECT_EQ(topTen.entriesMade, (std::vector<TopTenEntry>{{"Zed", c.score}}));
     EXPECT_TRUE(SamePicture(fresh, TakePicture()));
-    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), FileBytes(NamedTable())) << "written only at exit";
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), FileBytes(expected)) << "saved the moment it is made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InsertTest,

@@ -1,0 +1,62 @@
+// Two programs saving the top ten of one folder at once: each save waits for the other's and
+// builds on what it left, so no entry is lost and nothing is removed under anyone.
+#include "test_support.h"
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::chrono_literals;
+
+const std::string Tail = "what follows the ten records";
+
+// Whether a lock is asked for and waits, as the system lists them.
+bool ALockWaits() {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        if (line.find("-> FLOCK") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The test holds the lock of a save while the game enters its score: the game's save waits, the
+// test saves a table with another program's entry meanwhile, and the game's save, once it may
+// go on, enters its score into that table.
+TEST(SharedFolder, ASaveWaitsForTheOtherAndEntersIntoWhatItSaved) {
+    TempDir dir;
+    WriteBytes(dir / "TopTen.dat", TopTenOfZeros() + Tail);
+    const int held = open((dir / "TopTen.dat").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    SimRun game{};
+    std::thread run([&] { game = RunSim(dir.path(), EntryScript(), {"/nointro"}); });
+    const bool waits = WaitUntil(ALockWaits, 20s);
+    // The other program's table, with its entry of 5 points at place 1, given the name as a
+    // save gives it while the game waits on the lock of the file it replaces.
+    const std::string others = TopTenOfZeros().substr(13) + TopTenRecordBytes("BBB", 5);
+    WriteBytes(dir / "other.new", others + Tail);
+    fs::rename(dir / "other.new", dir / "TopTen.dat");
+    close(held);
+    run.join();
+    ASSERT_TRUE(waits) << "the game's save did not wait for the lock";
+
+    EXPECT_EQ(game.status, 0) << game.err;
+    const std::string saved = ReadBytes(dir / "TopTen.dat");
+    EXPECT_EQ(saved, TopTenOfZeros().substr(26) + TopTenRecordBytes("ZED", 1) +
+                         TopTenRecordBytes("BBB", 5) + Tail);
+    EXPECT_EQ(FilesIn(dir.path()),
+              (std::vector<std::string>{"TopTen.dat", "dump.json", "keys.txt"}));
+}
+
+} // namespace
