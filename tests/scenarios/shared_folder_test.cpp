@@ -59,4 +59,46 @@ TEST(SharedFolder, ASaveWaitsForTheOtherAndEntersIntoWhatItSaved) {
               (std::vector<std::string>{"TopTen.dat", "dump.json", "keys.txt"}));
 }
 
+std::string PlayerName(int player, int game) {
+    return std::string(player == 0 ? "AAA" : "BBB") + std::to_string(game);
+}
+
+// Two players at once in one folder, five games each, every game an entry of one point into a
+// table of zeros: whatever the order of their saves, the table ends with all ten.
+TEST(SharedFolder, TwoPlayersAtOnceLoseNoEntry) {
+    constexpr int Games = 5;
+    TempDir dir;
+    WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
+    for (int player = 0; player < 2; ++player) {
+        for (int game = 1; game <= Games; ++game) {
+            const std::string name = PlayerName(player, game);
+            WriteBytes(dir / (name + ".keys"),
+                       "Down Enter Enter +100 PgDn +100 q +500 text:" + name + " Enter");
+        }
+    }
+    std::vector<std::string> problems[2];
+    const auto play = [&](int player) {
+        for (int game = 1; game <= Games; ++game) {
+            const std::string name = PlayerName(player, game);
+            const SimRun run = RunCommand(
+                dir.path(), {QUARRI_SIM_PATH, "--keys", name + ".keys", "--", "/nointro"});
+            if (run.status != 0) {
+                problems[player].push_back(name + ": " + run.err);
+            }
+        }
+    };
+    std::thread first(play, 0), second(play, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(problems[0], std::vector<std::string>{});
+    EXPECT_EQ(problems[1], std::vector<std::string>{});
+    const std::string table = ReadBytes(dir / "TopTen.dat");
+    for (int player = 0; player < 2; ++player) {
+        for (int game = 1; game <= Games; ++game) {
+            const std::string name = PlayerName(player, game);
+            EXPECT_NE(table.find(TopTenRecordBytes(name, 1)), std::string::npos) << name;
+        }
+    }
+}
+
 } // namespace
