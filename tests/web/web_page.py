@@ -13,6 +13,7 @@ import time
 
 from PIL import Image
 from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -193,6 +194,13 @@ class Browser:
 
     def click(self, element_id):
         self.driver.find_element(By.ID, element_id).click()
+
+    def alert_text(self):
+        """The text of the dialog the page shows, or None while it shows none."""
+        try:
+            return self.driver.switch_to.alert.text
+        except NoAlertPresentException:
+            return None
 
     def upload(self, input_id, path):
         self.driver.find_element(By.ID, input_id).send_keys(path)

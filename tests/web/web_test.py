@@ -56,6 +56,15 @@ class PageTest(unittest.TestCase):
     def simulator(self, name):
         return Simulator(SIM, os.path.join(self.folder, name))
 
+    def write(self, name, data, under=''):
+        """The file in a folder of the test's own (in `under` there, for names used again)."""
+        folder = os.path.join(self.folder, under)
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name)
+        with open(path, 'wb') as file:
+            file.write(data)
+        return path
+
 
 class RoundTest(PageTest):
     def test_a_round_into_the_top_ten_is_the_simulators_and_outlasts_a_reload(self):
@@ -111,15 +120,6 @@ TABLE_RULE = 'a top-ten table holds at least 130 bytes (and here at most 1 MiB)'
 
 
 class TourFileTest(PageTest):
-    def write(self, name, data, under=''):
-        """The file in a folder of the test's own (in `under` there, for names used again)."""
-        folder = os.path.join(self.folder, under)
-        os.makedirs(folder, exist_ok=True)
-        path = os.path.join(folder, name)
-        with open(path, 'wb') as file:
-            file.write(data)
-        return path
-
     def test_an_uploaded_tour_is_played_and_downloaded_unchanged(self):
         data = tour_bytes()
         self.browser.open(self.url + '?/nointro+/only+2')
@@ -235,6 +235,27 @@ class UnusableStorageTest(PageTest):
         line = self.browser.driver.find_element(web_page.By.ID, 'storage-line')
         self.assertEqual(line.get_attribute('data-state'), 'memory')
         self.assertIn('last only until the page closes', line.text)
+
+    def test_a_table_taken_in_memory_only_asks_before_the_page_starts_again(self):
+        self.browser.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
+            'source': 'indexedDB.open = () => { throw new Error("refused for the test"); };'})
+        self.browser.open(self.url + '?/nointro')
+        wait_for(lambda: self.browser.script(
+            'return document.getElementById("storage-line").dataset.state') == 'memory',
+            'the page saying that its files live in memory')
+        self.browser.upload('tour-upload', self.write('web1.qtl', tour_bytes()))
+        listed = 'return [...document.getElementById("tour-list").options].map(o => o.value)'
+        wait_for(lambda: self.browser.script(listed) == ['web1.qtl'], 'the tour listed')
+        self.browser.script('window.sameDocument = true;')
+        self.browser.upload('topten-upload', self.write('TopTen.dat', table_bytes(
+            ['J', 'I', 'H', 'G', 'F', 'E', 'D', 'C', 'B', 'A'])))
+        wait_for(lambda: self.browser.alert_text() is not None, 'the question before starting again')
+        self.assertIn('loses the top ten as it stands and the tours web1.qtl',
+                      self.browser.alert_text())
+        self.browser.driver.switch_to.alert.dismiss()
+        self.assertTrue(self.browser.script('return window.sameDocument === true'))
+        self.assertEqual(self.browser.script(listed), ['web1.qtl'])
+        self.assertIn('Not taken: TopTen.dat: the game goes on as it was.', self.browser.messages())
 
 
 class RunTimeErrorTest(PageTest):

@@ -234,11 +234,15 @@
     return storage.FS.readdir(storage.folder).filter(name => !name.startsWith('.'));
   }
 
+  function tourNames() {
+    const ending = gameFiles.tourEnding().toLowerCase();
+    return folderNames().filter(name => name.toLowerCase().endsWith(ending)).sort();
+  }
+
   function listTours() {
     const chosen = tourList.value;
     tourList.replaceChildren();
-    const ending = gameFiles.tourEnding().toLowerCase();
-    for (const name of folderNames().filter(name => name.toLowerCase().endsWith(ending)).sort()) {
+    for (const name of tourNames()) {
       tourList.add(new Option(name, name, false, name === chosen));
     }
     document.getElementById('tour-download').disabled = tourList.options.length === 0;
@@ -269,7 +273,7 @@
     storage.FS.rename(hidden, path);
   }
 
-  async function upload(input, problemOf, storedName, after) {
+  async function upload(input, problemOf, storedName, after, mayTake = () => true) {
     const file = input.files[0];
     input.value = '';
     canvas.focus();
@@ -281,8 +285,25 @@
       say('Not taken: ' + file.name + ': ' + problem + '.', 'error');
       return;
     }
+    if (!mayTake()) {
+      say('Not taken: ' + file.name + ': the game goes on as it was.', 'error');
+      return;
+    }
     store(storedName(file), new Uint8Array(await file.arrayBuffer()));
     after();
+  }
+
+  // Where the browser's storage cannot be used the files live only in the page, and a start
+  // again takes them along: the player is told what goes, and decides.
+  function mayStartAgain() {
+    if (storage.usable) {
+      return true;
+    }
+    const tours = tourNames();
+    return window.confirm('This browser keeps none of the game\'s files, so starting again loses ' +
+                          'the top ten as it stands' +
+                          (tours.length > 0 ? ' and the tours ' + tours.join(', ') : '') +
+                          '. Start again?');
   }
 
   // The game read its table as it started, so a new one is taken in by starting again, once it
@@ -441,8 +462,9 @@
   const topTenInput = document.getElementById('topten-upload');
   topTenInput.addEventListener('change',
                                () => upload(topTenInput, gameFiles.topTenProblem, gameFiles.topTen,
-                                            restartWhenSaved));
-  document.getElementById('restart').addEventListener('click', () => location.reload());
+                                            restartWhenSaved, mayStartAgain));
+  document.getElementById('restart').addEventListener('click',
+                                                      () => mayStartAgain() && location.reload());
   fitCanvas();
   canvas.focus();
   start();
