@@ -121,14 +121,40 @@ static ReplayHeader StartOfRun(const std::vector<std::string>& gameArguments) {
     return header;
 }
 
-// Every end of a run keeps it: the same bytes for the last run and for each entry it made.
+// The same bytes for the last run and for each entry it made; false when one was not kept.
+static bool KeepReplays(const std::string& bytes) {
+    bool kept = KeepReplay(recordFile.empty() ? LastReplayFile : recordFile, bytes);
+    for (const TopTenEntry& entry : topTen.entriesMade) {
+        kept = KeepReplay(TopTenReplayFile(entry.score, entry.name, runStart), bytes) && kept;
+    }
+    return kept;
+}
+
+// The run so far is kept as it goes, at least once a second of it and as soon as an entry is
+// made, so that a run killed at any moment leaves its replays up to then; a replay of a run cut
+// short that way plays to where it was kept and says it ends early there. A replay that could
+// not be kept is said once, and tried again only at the end.
+constexpr std::uint64_t KeepEveryMs = 1000;
+static std::uint64_t keptAtMs = 0;
+static std::size_t entriesKept = 0;
+
+static void KeepTheRunSoFar(std::uint64_t momentMs) {
+    if (momentMs < keptAtMs + KeepEveryMs && topTen.entriesMade.size() == entriesKept) {
+        return;
+    }
+    keptAtMs = momentMs;
+    entriesKept = topTen.entriesMade.size();
+    if (!KeepReplays(ReplayFileBytes(0))) {
+        SetRecordingKeeper(nullptr);
+    }
+}
+
+// Every end of a run keeps it whole.
 static void KeepTheRun(int status) {
+    SetRecordingKeeper(nullptr);
     const std::string bytes = ReplayFileBytes(status);
     StopReplay();
-    KeepReplay(recordFile.empty() ? LastReplayFile : recordFile, bytes);
-    for (const TopTenEntry& entry : topTen.entriesMade) {
-        KeepReplay(TopTenReplayFile(entry.score, entry.name, runStart), bytes);
-    }
+    KeepReplays(bytes);
 }
 
 // A file that could not be written would be found out only when the game is over; nor would a
@@ -239,6 +265,7 @@ static int PlayGame(WindowCommandLine& line) {
         return AccessDenied;
     }
     StartRecording(StartOfRun(line.gameArguments));
+    SetRecordingKeeper(KeepTheRunSoFar);
     SetEndOfRun(KeepTheRun);
     return RunAndReport(std::move(line.gameArguments));
 }

@@ -65,6 +65,12 @@ bool Recording() {
     return recorder.on;
 }
 
+static void (*recordingKeeper)(std::uint64_t momentMs) = nullptr;
+
+void SetRecordingKeeper(void (*keep)(std::uint64_t momentMs)) {
+    recordingKeeper = keep;
+}
+
 static void AddEntry(InputRecord record) {
     record.skipped = recorder.counted;
     recorder.counted = 0;
@@ -242,6 +248,10 @@ static InputRecord Played(RecordKind kind) {
 // The backend's call, with what it gave kept; an exception out of it (a closed window, the
 // simulator's end) is kept as the end of the run in that call.
 template <class Call> static std::uint32_t Recorded(RecordKind kind, Call call) {
+    // Before the call, which may be a wait of any length for a key.
+    if (recordingKeeper != nullptr) {
+        recordingKeeper(BackendElapsedMs());
+    }
     recorder.inCall = true;
     recorder.pushed.clear();
     InputRecord record;

@@ -8,6 +8,9 @@
 
 // From now on every input the game takes is kept.
 void StartRecording(ReplayHeader header);
+// Called before each call into the machine while recording, with the run's moment then, so that
+// the program may write the run so far as often as it wants to keep it; none by default.
+void SetRecordingKeeper(void (*keep)(std::uint64_t momentMs));
 bool Recording();
 // The run as recorded so far, ending as a run that ended with `status`. `endReason` is the
 // machine's word for an end that came from outside the game (the simulator's "idle",

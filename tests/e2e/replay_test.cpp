@@ -6,6 +6,7 @@
 #include "sound_stream.h"
 #include "window_fixture.h"
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -308,6 +309,54 @@ TEST_F(ReplayTest, HoldsTheFilesReadAndLeavesOutTheTimeStoodStill) {
     EXPECT_EQ(Difference(last, ReadPng(dir.path() / "played" / "final.png")), "");
     EXPECT_LE(played.dump["elapsed_ms"].get<long long>() + 4000, took.count())
         << "the replay kept the time the window was away";
+}
+
+// A run killed outright (kill -9, a power cut) right after an entry: the table holds the entry,
+// and the run's replays, kept as it went, are there and play to where they were kept, the entry
+// made, then say that they end early.
+TEST_F(ReplayTest, AKilledRunLeavesItsEntryAndReplaysThatPlayUpToTheKill) {
+    const std::vector<std::string> args = {"/nointro", "/only", "1"};
+    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
+    auto expected = SimPictures("+30 Down Enter +60 shot:difficulty.png Enter +60 shot:round.png "
+                                "PgDn +60 shot:landed.png q +400 shot:dialog.png text:Kil "
+                                "Enter +60 shot:entered.png",
+                                args, {"difficulty", "round", "landed", "dialog", "entered"});
+    ASSERT_FALSE(HasFailure());
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
+    std::vector<std::string> gameArgs = args;
+    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+    Game game(*x, gameDir(), gameArgs, DiskSound());
+    game.Keys({"Down", "Return"});
+    ExpectPicture(game, expected["difficulty"], "the difficulty menu");
+    game.Keys({"Return"});
+    ExpectPicture(game, expected["round"], "the round's first piece");
+    game.Keys({"Next"});
+    ExpectPicture(game, expected["landed"], "the next piece");
+    game.Keys({"q"});
+    ExpectPicture(game, expected["dialog"], "the top-ten dialog");
+    game.Type("Kil");
+    game.Keys({"Return"});
+    ExpectPicture(game, expected["entered"], "the table with the entry");
+    game.Signal(SIGKILL);
+    ASSERT_EQ(game.Wait(), std::optional<int>(128 + SIGKILL));
+
+    EXPECT_NE(ReadBytes(gameDir() / "TopTen.dat").find(std::string("\x03Kil", 4)),
+              std::string::npos);
+    const std::vector<std::string> kept = FilesIn(gameDir() / "replays");
+    ASSERT_EQ(kept.size(), 1u) << "not one replay for the one entry";
+    const std::string replay = ReadBytes(gameDir() / "last.qrp");
+    EXPECT_EQ(ReadBytes(gameDir() / "replays" / kept[0]), replay);
+    fs::create_directories(dir.path() / "played");
+    const SimRun played = RunCommand(
+        dir.path() / "played",
+        {QUARRI_SIM_PATH, "--play", (gameDir() / "last.qrp").string(), "--dump", "dump.json"});
+    EXPECT_EQ(played.status, 2) << played.err;
+    EXPECT_NE(played.err.find(": replay ends early at "), std::string::npos) << played.err;
+    ASSERT_TRUE(played.dump.is_object()) << played.err;
+    const auto entered = std::find_if(played.dump["top_ten"].begin(), played.dump["top_ten"].end(),
+                                      [](const auto& place) { return place["name"] == "Kil"; });
+    EXPECT_NE(entered, played.dump["top_ten"].end()) << played.dump["top_ten"].dump();
 }
 
 // A run stopped by a run-time error is kept too, and plays again to the same error.
