@@ -1,11 +1,16 @@
 // Two programs saving the top ten of one folder at once: each save waits for the other's and
 // builds on what it left, so no entry is lost and nothing is removed under anyone.
 #include "test_support.h"
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -98,6 +103,74 @@ TEST(SharedFolder, TwoPlayersAtOnceLoseNoEntry) {
             const std::string name = PlayerName(player, game);
             EXPECT_NE(table.find(TopTenRecordBytes(name, 1)), std::string::npos) << name;
         }
+    }
+}
+
+// Two games of Unlimited Time, each one piece dropped into the table, and a dump once each
+// entry is made.
+const std::string FirstEntry =
+    "Down Enter Enter +100 PgDn +100 q +500 text:A1 Enter +10 dump:one.json";
+const std::string SecondEntry =
+    " +300 Down Enter +100 Enter +100 PgDn +100 q +500 text:A2 Enter +10 dump:two.json +100";
+
+std::string TableAfter(const std::string& script) {
+    TempDir dir;
+    WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
+    EXPECT_EQ(RunSim(dir.path(), script, {"/nointro"}).status, 0);
+    return ReadBytes(dir / "TopTen.dat");
+}
+
+// The simulator started in the folder and killed outright `after` its start, wherever it is then.
+void KillAfter(const fs::path& dir, std::chrono::microseconds after) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) {
+            _exit(127);
+        }
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(QUARRI_SIM_PATH, QUARRI_SIM_PATH, "--keys", "keys.txt", "--", "/nointro", nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(after);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// Killed at 200 moments of two games with entries, from before the first to after the last: the
+// table is always whole and one the run saved, and holds every entry the run had made when it
+// was killed, as its dumps show.
+TEST(Killed, AtAnyMomentTheTableIsWholeWithEveryEntryMadeBefore) {
+    const std::string script = FirstEntry + SecondEntry;
+    const std::vector<std::string> tables = {TopTenOfZeros(), TableAfter(FirstEntry + " +100"),
+                                             TableAfter(script)};
+    ASSERT_NE(tables[1], tables[0]);
+    ASSERT_NE(tables[2], tables[1]);
+    TempDir dir;
+    WriteBytes(dir / "keys.txt", script);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunSim(dir.path(), script, {"/nointro"}).status, 0);
+    // The moments spread over a whole run and a little past it.
+    const auto run = std::chrono::duration_cast<std::chrono::microseconds>(
+        (std::chrono::steady_clock::now() - started) * 3 / 2);
+    std::mt19937 moments(20270103);
+    for (int kill = 0; kill < 200; ++kill) {
+        WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
+        fs::remove(dir / "one.json");
+        fs::remove(dir / "two.json");
+        const auto after =
+            std::chrono::microseconds(std::uniform_int_distribution<long>(0, run.count())(moments));
+        KillAfter(dir.path(), after);
+        const std::string table = ReadBytes(dir / "TopTen.dat");
+        const auto saved = std::find(tables.begin(), tables.end(), table);
+        const long entriesMade = fs::exists(dir / "two.json")   ? 2
+                                 : fs::exists(dir / "one.json") ? 1
+                                                                : 0;
+        EXPECT_TRUE(saved != tables.end() && saved - tables.begin() >= entriesMade)
+            << "killed " << after.count() << " us after the start, " << entriesMade
+            << " entries made: a table the run never saved, or one without them";
     }
 }
 
