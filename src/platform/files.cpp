@@ -278,6 +278,14 @@ void SaveWholeFileOver(const std::string& name, std::size_t readBytes,
     if (!fresh.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = written ? errno : writeErrno;
         unlink(temporary.c_str());
+        // A disk too full for a second copy still has the old file's blocks: a table's new
+        // records go over its old ones there rather than the entry be lost.
+        const bool noRoom = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        if (noRoom && keepTail && existed && static_cast<off_t>(bytes.size()) <= oldSize) {
+            SaveInPlace(old.get(), bytes, keepTail, shown);
+            NoteWrittenFile(shown);
+            return;
+        }
         FailSave(error, shown);
     }
     NoteWrittenFile(shown);

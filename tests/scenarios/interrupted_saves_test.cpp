@@ -1,4 +1,5 @@
-// Saves cut short by a full disk or by a kill: the old file stays whole, and the next run saves.
+// Saves cut short by a full disk or by a kill: the old file stays whole, and the next run saves;
+// a table on a disk too full for a second copy takes its new records over its old ones.
 #include "test_support.h"
 #include <csignal>
 #include <filesystem>
@@ -29,6 +30,8 @@ struct InterruptedCase {
     std::string file;   // the file being saved
     std::string before; // its bytes after the interrupted run: empty for none at all
     std::string after;  // its bytes once a run without the limit saved it
+    // A disk too full for a second copy of a table takes its new records over the old ones.
+    bool inPlaceOnAFullDisk = false;
 };
 
 void PrintTo(const InterruptedCase& c, std::ostream* out) {
@@ -57,7 +60,13 @@ TEST_P(InterruptedSave, LeavesTheOldFileWholeAndTheNextSaveWorks) {
     WriteBytes(dir / "keys.txt", c.script);
     const std::vector<std::string> sim = {QUARRI_SIM_PATH, "--keys", "keys.txt", "--", "/nointro"};
     const SimRun cut = RunCommand(dir.path(), sim, {.bytes = c.limit, .killed = killed});
-    EXPECT_EQ(cut.status, killed ? 128 + SIGXFSZ : 101) << cut.err;
+    const bool inPlace = c.inPlaceOnAFullDisk && !killed;
+    EXPECT_EQ(cut.status, killed ? 128 + SIGXFSZ : inPlace ? 0 : 101) << cut.err;
+    if (inPlace) {
+        EXPECT_EQ(ReadBytes(dir / c.file), c.after);
+        EXPECT_EQ(HiddenFiles(dir.path()), std::vector<std::string>{});
+        return;
+    }
     if (c.before.empty()) {
         EXPECT_FALSE(fs::exists(dir / c.file)) << "no part of a file";
     } else {
@@ -89,7 +98,8 @@ const InterruptedCase InterruptedCases[] = {
      100'000,
      "TopTen.dat",
      TopTenOfZeros() + Tail,
-     SavedTable() + Tail},
+     SavedTable() + Tail,
+     true},
     {"a tour saved over an older one",
      {{"TOUR.qtl", TwoLevelTour()}},
      NewTourSaved,
