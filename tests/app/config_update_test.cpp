@@ -5,6 +5,8 @@
 #include "test_support.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void PrintTo(const ConfigChange& change, std::ostream* out) {
     *out << change.name << " = " << change.value;
@@ -130,6 +132,51 @@ TEST(UpdateConfigFile, ThroughALinkWritesItsTarget) {
     EXPECT_EQ(UpdateConfig(link, {{"scale", "2"}}), "");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(target), "scale = 2\n");
+}
+
+// A config the player may not write (read-only, or another user's) is left as it is, its
+// owner, group and mode too, with one line; the suite's root plays the player as nobody.
+TEST(UpdateConfigFile, ThatThePlayerMayNotWriteIsLeftAlone) {
+    TempDir dir;
+    // A folder the player may write, as a config folder is.
+    fs::permissions(dir.path(), fs::perms::all);
+    const fs::path file = dir / "quarri.cfg";
+    WriteBytes(file, "scale = 3\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    int answer[2];
+    ASSERT_EQ(pipe(answer), 0);
+    const pid_t player = fork();
+    if (player == 0) {
+        close(answer[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(1);
+        }
+        const std::string said = UpdateConfig(file, {{"scale", "2"}});
+        const bool written =
+            write(answer[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        _exit(written ? 0 : 1);
+    }
+    close(answer[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = read(answer[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(answer[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(said, "cannot remember the window in the config file " + file.string() +
+                        ": Permission denied");
+    EXPECT_EQ(ReadBytes(file), "scale = 3\n");
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by another file";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
 // A file that cannot be written or read is one line naming it, and nothing is changed.
