@@ -13,15 +13,6 @@ namespace fs = std::filesystem;
 // Bytes past the ten records, which a save keeps: large enough for the limits below.
 const std::string Tail(200'000, 't');
 
-// A new tour of one empty level saved as TOUR.qtl.
-const std::string NewTourSaved = "Up Up Enter Enter Enter text:1 Enter text:50 Enter text:40 Enter "
-                                 "text:30 Enter text:TOUR Enter";
-
-std::string TwoLevelTour() {
-    return TourRecordBytes({{0, 21}}, 1, 10, 20, 30, 5, 0) +
-           TourRecordBytes({{9, 21}}, 1, 11, 21, 31, 6, 1);
-}
-
 struct InterruptedCase {
     const char* what;
     std::map<std::string, std::string> files; // there before the run
@@ -102,11 +93,11 @@ const InterruptedCase InterruptedCases[] = {
      true},
     {"a tour saved over an older one",
      {{"TOUR.qtl", TwoLevelTour()}},
-     NewTourSaved,
+     NewTourScript(),
      200,
      "TOUR.qtl",
      TwoLevelTour(),
-     TourRecordBytes({}, 1, 50, 40, 30, 1, 1)},
+     NewTour()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, InterruptedSave,

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -34,35 +35,57 @@ bool ALockWaits() {
     return false;
 }
 
-// The test holds the lock of a save while the game enters its score: the game's save waits, the
-// test saves a table with another program's entry meanwhile, and the game's save, once it may
-// go on, enters its score into that table.
-TEST(SharedFolder, ASaveWaitsForTheOtherAndEntersIntoWhatItSaved) {
+struct WaitCase {
+    const char* name;
+    const char* file;
+    std::string before; // the file as the game finds it
+    std::string script; // the game's save of it
+    std::string others; // what another program saves meanwhile
+    std::string after;  // the file once the game's save is done
+};
+
+class SaveMeetsAnother : public testing::TestWithParam<WaitCase> {};
+
+// The test holds the lock of the game's save: the save waits, the test saves its own file by
+// rename meanwhile, as another program's save would, and the game's save, once it may go on,
+// builds on that file or replaces it whole, with nothing else left in the folder.
+TEST_P(SaveMeetsAnother, WaitsForItsLockAndTakesWhatItSaved) {
+    const WaitCase& c = GetParam();
     TempDir dir;
-    WriteBytes(dir / "TopTen.dat", TopTenOfZeros() + Tail);
-    const int held = open((dir / "TopTen.dat").c_str(), O_RDWR | O_CLOEXEC);
+    WriteBytes(dir / c.file, c.before);
+    const int held = open((dir / c.file).c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
     SimRun game{};
-    std::thread run([&] { game = RunSim(dir.path(), EntryScript(), {"/nointro"}); });
+    std::thread run([&] { game = RunSim(dir.path(), c.script, {"/nointro"}); });
     const bool waits = WaitUntil(ALockWaits, 20s);
-    // The other program's table, with its entry of 5 points at place 1, given the name as a
-    // save gives it while the game waits on the lock of the file it replaces.
-    const std::string others = TopTenOfZeros().substr(13) + TopTenRecordBytes("BBB", 5);
-    WriteBytes(dir / "other.new", others + Tail);
-    fs::rename(dir / "other.new", dir / "TopTen.dat");
+    WriteBytes(dir / "other.new", c.others);
+    fs::rename(dir / "other.new", dir / c.file);
     close(held);
     run.join();
     ASSERT_TRUE(waits) << "the game's save did not wait for the lock";
 
     EXPECT_EQ(game.status, 0) << game.err;
-    const std::string saved = ReadBytes(dir / "TopTen.dat");
-    EXPECT_EQ(saved, TopTenOfZeros().substr(26) + TopTenRecordBytes("ZED", 1) +
-                         TopTenRecordBytes("BBB", 5) + Tail);
-    EXPECT_EQ(FilesIn(dir.path()),
-              (std::vector<std::string>{"TopTen.dat", "dump.json", "keys.txt"}));
+    EXPECT_EQ(ReadBytes(dir / c.file), c.after);
+    // The table is made at the start where there is none.
+    const std::set<std::string> left = {c.file, "TopTen.dat", "dump.json", "keys.txt"};
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>(left.begin(), left.end()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveMeetsAnother,
+    testing::Values(
+        // The other program's table has an entry of 5 points at place 1; the game's entry of one
+        // point goes below it, and the tail the other kept stays.
+        WaitCase{"TheTable", "TopTen.dat", TopTenOfZeros() + Tail, EntryScript(),
+                 TopTenOfZeros().substr(13) + TopTenRecordBytes("BBB", 5) + Tail,
+                 TopTenOfZeros().substr(26) + TopTenRecordBytes("ZED", 1) +
+                     TopTenRecordBytes("BBB", 5) + Tail},
+        // Of two editors saving one tour the later wins whole.
+        WaitCase{"ATour", "TOUR.qtl", TwoLevelTour(), NewTourScript(), TwoLevelTour() + NewTour(),
+                 NewTour()}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 std::string PlayerName(int player, int game) {
     return std::string(player == 0 ? "AAA" : "BBB") + std::to_string(game);

@@ -134,6 +134,20 @@ std::string EntryThenExitScript() {
     return EntryScript() + " +100 Up Enter";
 }
 
+std::string NewTourScript() {
+    return "Up Up Enter Enter Enter text:1 Enter text:50 Enter text:40 Enter text:30 Enter "
+           "text:TOUR Enter";
+}
+
+std::string NewTour() {
+    return TourRecordBytes({}, 1, 50, 40, 30, 1, 1);
+}
+
+std::string TwoLevelTour() {
+    return TourRecordBytes({{0, 21}}, 1, 10, 20, 30, 5, 0) +
+           TourRecordBytes({{9, 21}}, 1, 11, 21, 31, 6, 1);
+}
+
 std::string TourRecordBytes(const std::function<std::uint8_t(int column, int row)>& board,
                             std::uint8_t easy, std::uint8_t normal, std::uint8_t difficult,
                             std::uint8_t lines, std::uint8_t last) {

@@ -58,6 +58,11 @@ std::string TopTenOfZeros();
 // Functions, not constants, so that the tables of other files may use them as they start up.
 std::string EntryScript();
 std::string EntryThenExitScript();
+// A new tour of one empty level saved as TOUR.qtl by the editor, and its bytes; a tour of two
+// levels for it to be saved over.
+std::string NewTourScript();
+std::string NewTour();
+std::string TwoLevelTour();
 
 // One 225-byte tour record: the board column by column, 22 bytes a column from the top, then
 // the Easy, Normal and Difficult delays, the line goal and the last-level mark.
