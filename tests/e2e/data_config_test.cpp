@@ -154,41 +154,20 @@ TEST_F(DataConfigTest, TheConfigSetsTheStartAndTheCommandLineWins) {
 // was, an entry made in each: the second's save enters its score into the table the first
 // saved, and both are kept.
 TEST_F(DataConfigTest, TwoGamesOnOneFolderKeepBothEntries) {
-    const std::vector<std::string> args = {"/nointro", "/only", "1"};
     std::map<std::string, std::map<std::string, Picture>> expected;
     for (const std::string name : {"AAA", "BBB"}) {
-        WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
-        expected[name] = SimPictures("+30 Down Enter +60 shot:difficulty.png Enter +60 "
-                                     "shot:round.png PgDn +60 shot:landed.png q +400 "
-                                     "shot:dialog.png text:" +
-                                         name + " Enter +60 shot:entered.png",
-                                     args, {"difficulty", "round", "landed", "dialog", "entered"});
+        expected[name] = EntryPictures(name);
     }
     ASSERT_FALSE(HasFailure());
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
-    std::vector<std::string> gameArgs = args;
-    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
+    const std::vector<std::string> args = {"/nointro", "/only", "1", "--scale", "1"};
     const Environment silent = {{"SDL_AUDIODRIVER", "dummy"}};
     const XServer otherDisplay;
-    Game first(*x, gameDir(), gameArgs, silent);
-    Game second(otherDisplay, gameDir(), gameArgs, silent);
-    first.Window();
-    second.Window();
-    for (auto [game, name] : {std::pair<Game*, std::string>{&first, "AAA"}, {&second, "BBB"}}) {
-        std::map<std::string, Picture>& pictures = expected[name];
-        game->Keys({"Down", "Return"});
-        ExpectPicture(*game, pictures["difficulty"], "the difficulty menu");
-        game->Keys({"Return"});
-        ExpectPicture(*game, pictures["round"], "the round's first piece");
-        game->Keys({"Next"});
-        ExpectPicture(*game, pictures["landed"], "the next piece");
-        game->Keys({"q"});
-        ExpectPicture(*game, pictures["dialog"], "the top-ten dialog");
-        game->Type(name);
-        game->Keys({"Return"});
-        ExpectPicture(*game, pictures["entered"], "the table with " + name);
-    }
+    Game first(*x, gameDir(), args, silent);
+    Game second(otherDisplay, gameDir(), args, silent);
+    PlayAnEntry(first, expected["AAA"], "AAA");
+    PlayAnEntry(second, expected["BBB"], "BBB");
     CloseAndExpectAnOrderlyEnd(first);
     CloseAndExpectAnOrderlyEnd(second);
     const std::string table = ReadBytes(gameDir() / "TopTen.dat");

@@ -315,29 +315,12 @@ TEST_F(ReplayTest, HoldsTheFilesReadAndLeavesOutTheTimeStoodStill) {
 // and the run's replays, kept as it went, are there and play to where they were kept, the entry
 // made, then say that they end early.
 TEST_F(ReplayTest, AKilledRunLeavesItsEntryAndReplaysThatPlayUpToTheKill) {
-    const std::vector<std::string> args = {"/nointro", "/only", "1"};
-    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
-    auto expected = SimPictures("+30 Down Enter +60 shot:difficulty.png Enter +60 shot:round.png "
-                                "PgDn +60 shot:landed.png q +400 shot:dialog.png text:Kil "
-                                "Enter +60 shot:entered.png",
-                                args, {"difficulty", "round", "landed", "dialog", "entered"});
+    auto expected = EntryPictures("Kil");
     ASSERT_FALSE(HasFailure());
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
-    std::vector<std::string> gameArgs = args;
-    gameArgs.insert(gameArgs.end(), {"--scale", "1"});
-    Game game(*x, gameDir(), gameArgs, DiskSound());
-    game.Keys({"Down", "Return"});
-    ExpectPicture(game, expected["difficulty"], "the difficulty menu");
-    game.Keys({"Return"});
-    ExpectPicture(game, expected["round"], "the round's first piece");
-    game.Keys({"Next"});
-    ExpectPicture(game, expected["landed"], "the next piece");
-    game.Keys({"q"});
-    ExpectPicture(game, expected["dialog"], "the top-ten dialog");
-    game.Type("Kil");
-    game.Keys({"Return"});
-    ExpectPicture(game, expected["entered"], "the table with the entry");
+    Game game(*x, gameDir(), {"/nointro", "/only", "1", "--scale", "1"}, DiskSound());
+    PlayAnEntry(game, expected, "Kil");
     game.Signal(SIGKILL);
     ASSERT_EQ(game.Wait(), std::optional<int>(128 + SIGKILL));
 

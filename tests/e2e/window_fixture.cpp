@@ -74,6 +74,30 @@ void WindowTest::ExpectPicture(Game& game, const Picture& expected, const std::s
     EXPECT_TRUE(game.WaitForPicture(expected, why)) << what << ": " << why;
 }
 
+std::map<std::string, Picture> WindowTest::EntryPictures(const std::string& name) {
+    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
+    return SimPictures("+30 Down Enter +60 shot:difficulty.png Enter +60 shot:round.png PgDn +60 "
+                       "shot:landed.png q +400 shot:dialog.png text:" +
+                           name + " Enter +60 shot:entered.png",
+                       {"/nointro", "/only", "1"},
+                       {"difficulty", "round", "landed", "dialog", "entered"});
+}
+
+void WindowTest::PlayAnEntry(Game& game, std::map<std::string, Picture>& pictures,
+                             const std::string& name) {
+    game.Keys({"Down", "Return"});
+    ExpectPicture(game, pictures["difficulty"], "the difficulty menu");
+    game.Keys({"Return"});
+    ExpectPicture(game, pictures["round"], "the round's first piece");
+    game.Keys({"Next"});
+    ExpectPicture(game, pictures["landed"], "the next piece");
+    game.Keys({"q"});
+    ExpectPicture(game, pictures["dialog"], "the top-ten dialog");
+    game.Type(name);
+    game.Keys({"Return"});
+    ExpectPicture(game, pictures["entered"], "the table with " + name);
+}
+
 void Pause(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
 }

@@ -35,6 +35,11 @@ class WindowTest : public testing::Test {
     // confirmed, each key once the window shows the simulator's picture of the step before, and
     // back once it shows the file loaded. The file must be in the simulator's folder too.
     void LoadTourFile(Game& game, const std::string& name, const std::vector<std::string>& args);
+    // Unlimited Time at Easy with /only 1, one piece dropped, given up and entered into a table
+    // of zeros as `name`: the simulator's pictures of its steps, then those steps played in the
+    // window, each key once the window shows the picture of the step before.
+    std::map<std::string, Picture> EntryPictures(const std::string& name);
+    void PlayAnEntry(Game& game, std::map<std::string, Picture>& pictures, const std::string& name);
 
     TempDir dir;
     std::optional<XServer> x;

@@ -46,11 +46,6 @@ std::vector<std::string> KeyNamesOf(std::string_view value) {
     return names;
 }
 
-bool IsDefaultOf(GameKeyId gameKey, SDL_Keycode key) {
-    const std::array<SDL_Keycode, 2>& keys = GameKeyCodes[gameKey].plainDefaults;
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
 std::string SettingName(GameKeyId id) {
     return std::string("key_") + GameKeyNames[id].name;
 }

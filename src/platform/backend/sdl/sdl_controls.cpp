@@ -30,16 +30,16 @@ namespace {
 
 constexpr SDL_Keycode WindowKeys[] = {SDLK_F9, SDLK_F11, SDLK_F12};
 
-bool IsDefaultOf(const GameKeyCode& gameKey, SDL_Keycode key) {
-    return std::find(gameKey.plainDefaults.begin(), gameKey.plainDefaults.end(), key) !=
-           gameKey.plainDefaults.end();
-}
-
 } // namespace
+
+bool IsDefaultOf(GameKeyId gameKey, SDL_Keycode key) {
+    const std::array<SDL_Keycode, 2>& keys = GameKeyCodes[gameKey].plainDefaults;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 std::optional<GameKeyId> HavingByDefault(SDL_Keycode key) {
     for (std::size_t id = 0; id < GameKeyCount; ++id) {
-        if (IsDefaultOf(GameKeyCodes[id], key)) {
+        if (IsDefaultOf(static_cast<GameKeyId>(id), key)) {
             return static_cast<GameKeyId>(id);
         }
     }

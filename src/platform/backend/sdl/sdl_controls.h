@@ -43,6 +43,8 @@ struct GameKeyCode {
 };
 extern const std::array<GameKeyCode, GameKeyCount> GameKeyCodes;
 
+// Whether the key alone gives the game key's code without any setting.
+bool IsDefaultOf(GameKeyId gameKey, SDL_Keycode key);
 // The game key that gives the key's code without any setting, if one does.
 std::optional<GameKeyId> HavingByDefault(SDL_Keycode key);
 // F9, F11 and F12 belong to the window, which takes them before the game could see them.
