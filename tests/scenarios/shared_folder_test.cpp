@@ -87,46 +87,76 @@ INSTANTIATE_TEST_SUITE_P(
                  NewTour()}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-std::string PlayerName(int player, int game) {
-    return std::string(player == 0 ? "AAA" : "BBB") + std::to_string(game);
+// A game of Unlimited Time with `pieces` pieces dropped across the well, so that none lands in
+// the upper rows: at Easy each earns 1 point, at Normal 2, and the entry's score is known.
+std::string GameScript(const std::string& name, bool normal, int pieces) {
+    static const char* const moves[] = {"Left Left Left Left", "", "Right Right Right", "Left Left",
+                                        "Right Right Right Right Right"};
+    std::string script = std::string("Down Enter ") + (normal ? "Down " : "") + "Enter +100";
+    for (int piece = 0; piece < pieces; ++piece) {
+        script += std::string(" ") + moves[piece % 5] + " PgDn +100";
+    }
+    return script + " q +500 text:" + name + " Enter";
 }
 
-// Two players at once in one folder, five games each, every game an entry of one point into a
-// table of zeros: whatever the order of their saves, the table ends with all ten.
-TEST(SharedFolder, TwoPlayersAtOnceLoseNoEntry) {
-    constexpr int Games = 5;
-    TempDir dir;
-    WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
-    for (int player = 0; player < 2; ++player) {
-        for (int game = 1; game <= Games; ++game) {
-            const std::string name = PlayerName(player, game);
-            WriteBytes(dir / (name + ".keys"),
-                       "Down Enter Enter +100 PgDn +100 q +500 text:" + name + " Enter");
+struct Game {
+    std::string name;
+    std::string script;
+};
+
+// Twenty rounds: one player at Normal, 2 to 20 points, the other at Easy, 1 to 19, each game
+// beating the player's last, so that the ten best are the last five of each and no two scores
+// are equal: the table they leave is one whatever order the saves came in.
+std::vector<Game> PlayersGames(int player) {
+    std::vector<Game> games;
+    for (int game = 1; game <= 10; ++game) {
+        const std::string name = std::string(player == 0 ? "AAA" : "BBB") + std::to_string(game);
+        games.push_back({name, GameScript(name, player == 0, player == 0 ? game : 2 * game - 1)});
+    }
+    return games;
+}
+
+// The player's games, one after the other in the folder; what did not end well, by name.
+std::vector<std::string> Play(const fs::path& dir, const std::vector<Game>& games) {
+    std::vector<std::string> problems;
+    for (const Game& game : games) {
+        WriteBytes(dir / (game.name + ".keys"), game.script);
+        const SimRun run =
+            RunCommand(dir, {QUARRI_SIM_PATH, "--keys", game.name + ".keys", "--", "/nointro"});
+        if (run.status != 0) {
+            problems.push_back(game.name + ": " + run.err);
         }
     }
+    return problems;
+}
+
+std::string TableAfterInTurn(const std::vector<Game>& first, const std::vector<Game>& second) {
+    TempDir dir;
+    WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
+    EXPECT_EQ(Play(dir.path(), first), std::vector<std::string>{});
+    EXPECT_EQ(Play(dir.path(), second), std::vector<std::string>{});
+    return ReadBytes(dir / "TopTen.dat");
+}
+
+// Two players at once in one folder, twenty rounds in all, every one an entry: whatever the order
+// of their saves, the table ends as it does when they play in turn.
+TEST(SharedFolder, TwoPlayersAtOnceLoseNoEntry) {
+    const std::vector<Game> games[2] = {PlayersGames(0), PlayersGames(1)};
+    const std::string expected = TableAfterInTurn(games[0], games[1]);
+    ASSERT_EQ(TableAfterInTurn(games[1], games[0]), expected) << "the scores are not all apart";
+    for (const char* name : {"AAA6", "AAA10", "BBB6", "BBB10"}) {
+        ASSERT_NE(expected.find(name), std::string::npos) << name << " is not in the ten best";
+    }
+    TempDir dir;
+    WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
     std::vector<std::string> problems[2];
-    const auto play = [&](int player) {
-        for (int game = 1; game <= Games; ++game) {
-            const std::string name = PlayerName(player, game);
-            const SimRun run = RunCommand(
-                dir.path(), {QUARRI_SIM_PATH, "--keys", name + ".keys", "--", "/nointro"});
-            if (run.status != 0) {
-                problems[player].push_back(name + ": " + run.err);
-            }
-        }
-    };
-    std::thread first(play, 0), second(play, 1);
+    std::thread first([&] { problems[0] = Play(dir.path(), games[0]); });
+    std::thread second([&] { problems[1] = Play(dir.path(), games[1]); });
     first.join();
     second.join();
     EXPECT_EQ(problems[0], std::vector<std::string>{});
     EXPECT_EQ(problems[1], std::vector<std::string>{});
-    const std::string table = ReadBytes(dir / "TopTen.dat");
-    for (int player = 0; player < 2; ++player) {
-        for (int game = 1; game <= Games; ++game) {
-            const std::string name = PlayerName(player, game);
-            EXPECT_NE(table.find(TopTenRecordBytes(name, 1)), std::string::npos) << name;
-        }
-    }
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"), expected);
 }
 
 // Two games of Unlimited Time, each one piece dropped into the table, and a dump once each
