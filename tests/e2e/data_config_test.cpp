@@ -150,15 +150,33 @@ TEST_F(DataConfigTest, TheConfigSetsTheStartAndTheCommandLineWins) {
     EXPECT_EQ(ReadBytes(file), text);
 }
 
-// Two games open on one data folder, each on a display of its own, both with the table as it
-// was, an entry made in each: the second's save enters its score into the table the first
-// saved, and both are kept.
-TEST_F(DataConfigTest, TwoGamesOnOneFolderKeepBothEntries) {
-    std::map<std::string, std::map<std::string, Picture>> expected;
-    for (const std::string name : {"AAA", "BBB"}) {
-        expected[name] = EntryPictures(name);
+// Two games open on one data folder, each on a display of its own, ten rounds played at once in
+// both, every game an entry: in each round one game at Difficult earns 3 points and the other at
+// Normal 2, turn about. Whatever the order of the saves within a round, the table is the one the
+// simulator leaves when the twenty games are played one after another: the ten entries of 3
+// points, by round. Both windows end well.
+TEST_F(DataConfigTest, TwoGamesOnOneFolderKeepEveryEntry) {
+    std::vector<EntryGame> games[2];
+    for (int round = 1; round <= 10; ++round) {
+        games[0].push_back({"AA" + std::to_string(round), round % 2 == 1 ? 2 : 1});
+        games[1].push_back({"BB" + std::to_string(round), round % 2 == 1 ? 1 : 2});
     }
+    std::vector<StepPictures> pictures[2] = {EntryPictures(games[0]), EntryPictures(games[1])};
     ASSERT_FALSE(HasFailure());
+    const fs::path inTurn = dir / "in turn";
+    fs::create_directories(inTurn);
+    WriteBytes(inTurn / "TopTen.dat", TopTenOfZeros());
+    for (std::size_t round = 0; round < 10; ++round) {
+        for (const std::vector<EntryGame>& player : games) {
+            const SimRun run =
+                RunSim(inTurn, EntryGameScript(player[round]), {"/nointro", "/only", "1"});
+            ASSERT_EQ(run.status, 0) << run.err;
+        }
+    }
+    const std::string expected = ReadBytes(inTurn / "TopTen.dat");
+    ASSERT_NE(expected.find("AA9"), std::string::npos);
+    ASSERT_NE(expected.find("BB10"), std::string::npos);
+
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
     const std::vector<std::string> args = {"/nointro", "/only", "1", "--scale", "1"};
@@ -166,13 +184,14 @@ TEST_F(DataConfigTest, TwoGamesOnOneFolderKeepBothEntries) {
     const XServer otherDisplay;
     Game first(*x, gameDir(), args, silent);
     Game second(otherDisplay, gameDir(), args, silent);
-    PlayAnEntry(first, expected["AAA"], "AAA");
-    PlayAnEntry(second, expected["BBB"], "BBB");
+    for (std::size_t round = 0; round < 10 && !HasFailure(); ++round) {
+        std::thread other([&] { PlayAnEntry(second, pictures[1][round], games[1][round]); });
+        PlayAnEntry(first, pictures[0][round], games[0][round]);
+        other.join();
+    }
     CloseAndExpectAnOrderlyEnd(first);
     CloseAndExpectAnOrderlyEnd(second);
-    const std::string table = ReadBytes(gameDir() / "TopTen.dat");
-    EXPECT_NE(table.find(TopTenRecordBytes("AAA", 1)), std::string::npos);
-    EXPECT_NE(table.find(TopTenRecordBytes("BBB", 1)), std::string::npos);
+    EXPECT_EQ(ReadBytes(gameDir() / "TopTen.dat"), expected);
 }
 
 // Standard error a pipe whose reader has gone: the config's line cannot be written, and the game

@@ -6,9 +6,12 @@
 #include "sound_stream.h"
 #include "window_fixture.h"
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -311,35 +314,119 @@ TEST_F(ReplayTest, HoldsTheFilesReadAndLeavesOutTheTimeStoodStill) {
         << "the replay kept the time the window was away";
 }
 
-// A run killed outright (kill -9, a power cut) right after an entry: the table holds the entry,
-// and the run's replays, kept as it went, are there and play to where they were kept, the entry
-// made, then say that they end early.
-TEST_F(ReplayTest, AKilledRunLeavesItsEntryAndReplaysThatPlayUpToTheKill) {
-    auto expected = EntryPictures("Kil");
+// The data folder as a kill at that moment would leave it: the table, the last replay and how
+// many entries' replays there are, and how many entries the window had made by then.
+struct Moment {
+    int entriesMade;
+    std::string table;
+    std::string replay;
+    std::size_t entryReplays;
+};
+
+// Looks at the data folder every few milliseconds until told to stop.
+class FolderWatch {
+  public:
+    explicit FolderWatch(fs::path where) : folder(std::move(where)), watch([this] { Run(); }) {}
+    ~FolderWatch() { Stop(); }
+    void Made(int entries) { entriesMade = entries; }
+    const std::vector<Moment>& Stop() {
+        stop = true;
+        if (watch.joinable()) {
+            watch.join();
+        }
+        return moments;
+    }
+
+  private:
+    void Run() {
+        while (!stop) {
+            const int made = entriesMade;
+            std::error_code none;
+            const auto kept = fs::directory_iterator(folder / "replays", none);
+            moments.push_back({made, ReadBytes(folder / "TopTen.dat"),
+                               ReadBytes(folder / "last.qrp"),
+                               static_cast<std::size_t>(std::distance(kept, {}))});
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    fs::path folder;
+    std::atomic<int> entriesMade = 0;
+    std::atomic<bool> stop = false;
+    std::vector<Moment> moments;
+    std::thread watch;
+};
+
+// What a kill -9, an out-of-memory kill or a power cut leaves is what the data folder holds at
+// that moment, so the folder is looked at every few milliseconds of a run of two entries, which
+// is then killed outright: at every moment the table is whole and one the run saved, with every
+// entry made before, and the last replay plays in the simulator, holding those entries, to where
+// it was kept. An entry counts as made once the window has gone on to the next step after it.
+TEST_F(ReplayTest, AtEveryMomentOfARunTheFilesAreWholeAndHoldEveryEntryMade) {
+    const std::vector<EntryGame> games = {{"Ki1", 0}, {"Ki2", 1}};
+    std::vector<StepPictures> pictures = EntryPictures(games);
     ASSERT_FALSE(HasFailure());
+    std::vector<std::string> tables = {TopTenOfZeros()};
+    const fs::path inTurn = dir.path() / "in turn";
+    fs::create_directories(inTurn);
+    WriteBytes(inTurn / "TopTen.dat", TopTenOfZeros());
+    for (const EntryGame& game : games) {
+        ASSERT_EQ(RunSim(inTurn, EntryGameScript(game), {"/nointro", "/only", "1"}).status, 0);
+        tables.push_back(ReadBytes(inTurn / "TopTen.dat"));
+    }
+
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
     Game game(*x, gameDir(), {"/nointro", "/only", "1", "--scale", "1"}, DiskSound());
-    PlayAnEntry(game, expected, "Kil");
+    FolderWatch watch(gameDir());
+    for (std::size_t entry = 0; entry < games.size() && !HasFailure(); ++entry) {
+        PlayAnEntry(game, pictures[entry], games[entry]);
+        game.Keys({"Down"});
+        EXPECT_TRUE(WaitUntil([&] { return game.Shot() != pictures[entry]["entered"]; }, 10s))
+            << "the menu did not go on after entry " << entry + 1;
+        watch.Made(static_cast<int>(entry) + 1);
+        game.Keys({"Up"});
+        ExpectPicture(game, pictures[entry]["entered"], "back at the menu's first line");
+    }
+    Pause(1500ms);
     game.Signal(SIGKILL);
     ASSERT_EQ(game.Wait(), std::optional<int>(128 + SIGKILL));
+    std::vector<Moment> moments = watch.Stop();
+    moments.push_back({static_cast<int>(games.size()), ReadBytes(gameDir() / "TopTen.dat"),
+                       ReadBytes(gameDir() / "last.qrp"), FilesIn(gameDir() / "replays").size()});
+    ASSERT_GE(moments.size(), 200u) << "the folder was not looked at often enough";
 
-    EXPECT_NE(ReadBytes(gameDir() / "TopTen.dat").find(std::string("\x03Kil", 4)),
-              std::string::npos);
-    const std::vector<std::string> kept = FilesIn(gameDir() / "replays");
-    ASSERT_EQ(kept.size(), 1u) << "not one replay for the one entry";
-    const std::string replay = ReadBytes(gameDir() / "last.qrp");
-    EXPECT_EQ(ReadBytes(gameDir() / "replays" / kept[0]), replay);
+    std::map<std::string, int> replays; // each replay seen, with the most entries made before it
+    std::size_t lacking = 0;
+    for (std::size_t at = 0; at < moments.size(); ++at) {
+        const Moment& moment = moments[at];
+        const auto saved = std::find(tables.begin(), tables.end(), moment.table);
+        if (saved == tables.end() || saved - tables.begin() < moment.entriesMade ||
+            moment.entryReplays < static_cast<std::size_t>(moment.entriesMade)) {
+            ADD_FAILURE() << "at moment " << at << " of " << moments.size() << ", "
+                          << moment.entriesMade
+                          << " entries made: a table the run never saved or one without them, or "
+                          << moment.entryReplays << " entries' replays";
+            if (++lacking == 3) {
+                break;
+            }
+        }
+        if (!moment.replay.empty()) {
+            replays[moment.replay] = std::max(replays[moment.replay], moment.entriesMade);
+        }
+    }
     fs::create_directories(dir.path() / "played");
-    const SimRun played = RunCommand(
-        dir.path() / "played",
-        {QUARRI_SIM_PATH, "--play", (gameDir() / "last.qrp").string(), "--dump", "dump.json"});
-    EXPECT_EQ(played.status, 2) << played.err;
-    EXPECT_NE(played.err.find(": replay ends early at "), std::string::npos) << played.err;
-    ASSERT_TRUE(played.dump.is_object()) << played.err;
-    const auto entered = std::find_if(played.dump["top_ten"].begin(), played.dump["top_ten"].end(),
-                                      [](const auto& place) { return place["name"] == "Kil"; });
-    EXPECT_NE(entered, played.dump["top_ten"].end()) << played.dump["top_ten"].dump();
+    for (const auto& [replay, entriesMade] : replays) {
+        WriteBytes(dir.path() / "played" / "kept.qrp", replay);
+        const SimRun played = RunCommand(
+            dir.path() / "played", {QUARRI_SIM_PATH, "--play", "kept.qrp", "--dump", "dump.json"});
+        EXPECT_EQ(played.status, 2) << played.err;
+        EXPECT_NE(played.err.find(": replay ends early at "), std::string::npos) << played.err;
+        ASSERT_TRUE(played.dump.is_object()) << played.err;
+        for (int entry = 0; entry < entriesMade; ++entry) {
+            EXPECT_NE(played.dump.dump().find("\"" + games[entry].name + "\""), std::string::npos)
+                << games[entry].name << " made before the replay was kept, not in it";
+        }
+    }
 }
 
 // A run stopped by a run-time error is kept too, and plays again to the same error.

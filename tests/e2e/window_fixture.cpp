@@ -74,28 +74,56 @@ void WindowTest::ExpectPicture(Game& game, const Picture& expected, const std::s
     EXPECT_TRUE(game.WaitForPicture(expected, why)) << what << ": " << why;
 }
 
-std::map<std::string, Picture> WindowTest::EntryPictures(const std::string& name) {
-    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
-    return SimPictures("+30 Down Enter +60 shot:difficulty.png Enter +60 shot:round.png PgDn +60 "
-                       "shot:landed.png q +400 shot:dialog.png text:" +
-                           name + " Enter +60 shot:entered.png",
-                       {"/nointro", "/only", "1"},
-                       {"difficulty", "round", "landed", "dialog", "entered"});
+std::string EntryGameScript(const EntryGame& game, const std::string& shots) {
+    const auto shot = [&](const char* step) {
+        return shots.empty() ? std::string(" ") : " shot:" + shots + step + ".png ";
+    };
+    std::string script = "+30 Down Enter +60" + shot("difficulty");
+    for (int down = 0; down < game.downs; ++down) {
+        script += "Down ";
+    }
+    return script + "Enter +60" + shot("round") + "PgDn +60" + shot("landed") + "q +400" +
+           shot("dialog") + "text:" + game.name + " Enter +60" + shot("entered");
 }
 
-void WindowTest::PlayAnEntry(Game& game, std::map<std::string, Picture>& pictures,
-                             const std::string& name) {
+constexpr const char* EntrySteps[] = {"difficulty", "round", "landed", "dialog", "entered"};
+
+std::vector<StepPictures> WindowTest::EntryPictures(const std::vector<EntryGame>& games) {
+    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
+    std::string script;
+    std::vector<std::string> shots;
+    for (std::size_t game = 0; game < games.size(); ++game) {
+        const std::string prefix = std::to_string(game) + "-";
+        script += EntryGameScript(games[game], prefix);
+        for (const char* step : EntrySteps) {
+            shots.push_back(prefix + step);
+        }
+    }
+    const std::map<std::string, Picture> all =
+        SimPictures(script, {"/nointro", "/only", "1"}, shots);
+    std::vector<StepPictures> pictures(games.size());
+    for (std::size_t game = 0; game < games.size(); ++game) {
+        for (const char* step : EntrySteps) {
+            pictures[game][step] = all.at(std::to_string(game) + "-" + step);
+        }
+    }
+    return pictures;
+}
+
+void WindowTest::PlayAnEntry(Game& game, StepPictures& pictures, const EntryGame& entry) {
     game.Keys({"Down", "Return"});
     ExpectPicture(game, pictures["difficulty"], "the difficulty menu");
-    game.Keys({"Return"});
+    std::vector<std::string> choice(static_cast<std::size_t>(entry.downs), "Down");
+    choice.push_back("Return");
+    game.Keys(choice);
     ExpectPicture(game, pictures["round"], "the round's first piece");
     game.Keys({"Next"});
     ExpectPicture(game, pictures["landed"], "the next piece");
     game.Keys({"q"});
     ExpectPicture(game, pictures["dialog"], "the top-ten dialog");
-    game.Type(name);
+    game.Type(entry.name);
     game.Keys({"Return"});
-    ExpectPicture(game, pictures["entered"], "the table with " + name);
+    ExpectPicture(game, pictures["entered"], "the table with " + entry.name);
 }
 
 void Pause(std::chrono::milliseconds time) {

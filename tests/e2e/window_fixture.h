@@ -11,6 +11,17 @@
 #include <string>
 #include <vector>
 
+// A game from the main menu: `downs` steps down the difficulty menu (0 Easy, 1 Normal, 2
+// Difficult), one piece dropped, the game given up and entered into the top ten as `name`.
+struct EntryGame {
+    std::string name;
+    int downs = 0;
+};
+using StepPictures = std::map<std::string, Picture>;
+// The keys of that game for the simulator, with a shot of each step whose name begins with
+// `shots`, or none where it is empty.
+std::string EntryGameScript(const EntryGame& game, const std::string& shots = "");
+
 class WindowTest : public testing::Test {
   protected:
     // Skips the test when a program it needs is missing, and fails it where CI runs, as
@@ -35,11 +46,11 @@ class WindowTest : public testing::Test {
     // confirmed, each key once the window shows the simulator's picture of the step before, and
     // back once it shows the file loaded. The file must be in the simulator's folder too.
     void LoadTourFile(Game& game, const std::string& name, const std::vector<std::string>& args);
-    // Unlimited Time at Easy with /only 1, one piece dropped, given up and entered into a table
-    // of zeros as `name`: the simulator's pictures of its steps, then those steps played in the
-    // window, each key once the window shows the picture of the step before.
-    std::map<std::string, Picture> EntryPictures(const std::string& name);
-    void PlayAnEntry(Game& game, std::map<std::string, Picture>& pictures, const std::string& name);
+    // Games of Unlimited Time with /only 1 played one after another from a table of zeros: the
+    // simulator's pictures of each game's steps; then one game's steps played in the window, each
+    // key once the window shows the picture of the step before.
+    std::vector<StepPictures> EntryPictures(const std::vector<EntryGame>& games);
+    void PlayAnEntry(Game& game, StepPictures& pictures, const EntryGame& entry);
 
     TempDir dir;
     std::optional<XServer> x;
