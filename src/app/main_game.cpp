@@ -1,5 +1,6 @@
 // main() of quarri: the window's own options and config file, the data folder, then the game in
 // the window, recorded, or a replay shown in it.
+#include "app/run_keeping.h"
 #include "app/window/config_file.h"
 #include "app/window/folders.h"
 #include "app/window/replay_files.h"
@@ -130,21 +131,11 @@ static bool KeepReplays(const std::string& bytes) {
     return kept;
 }
 
-// The run so far is kept as it goes, at least once a second of it and as soon as an entry is
-// made, so that a run killed at any moment leaves its replays up to then; a replay of a run cut
-// short that way plays to where it was kept and says it ends early there. A replay that could
-// not be kept is said once, and tried again only at the end.
-constexpr std::uint64_t KeepEveryMs = 1000;
-static std::uint64_t keptAtMs = 0;
-static std::size_t entriesKept = 0;
-
+// The run so far is kept as it goes; a replay of a run cut short plays to where it was kept and
+// says it ends early there. A replay that could not be kept is said once, and tried again only at
+// the end.
 static void KeepTheRunSoFar(std::uint64_t momentMs) {
-    if (momentMs < keptAtMs + KeepEveryMs && topTen.entriesMade.size() == entriesKept) {
-        return;
-    }
-    keptAtMs = momentMs;
-    entriesKept = topTen.entriesMade.size();
-    if (!KeepReplays(ReplayFileBytes(0))) {
+    if (RunKeepingDue(momentMs) && !KeepReplays(ReplayFileBytes(0))) {
         SetRecordingKeeper(nullptr);
     }
 }

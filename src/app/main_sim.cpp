@@ -1,4 +1,5 @@
 // main() of quarri-sim: the game on the virtual machine, with its snapshots and outputs.
+#include "app/run_keeping.h"
 #include "app/sim/sim_dump.h"
 #include "app/sim/sim_options.h"
 #include "platform/backend/sim/key_script.h"
@@ -112,15 +113,33 @@ static int Finish(const SimOptions& options, const RunEnd& run) {
     return run.status;
 }
 
+static std::string recordFile;
+
+// The recording is kept as the run goes, so that a run killed outright leaves it, playable to
+// where it was kept; one that cannot be kept now is said at the end.
+static void KeepTheRecordSoFar(std::uint64_t momentMs) {
+    if (!RunKeepingDue(momentMs)) {
+        return;
+    }
+    try {
+        SaveWholeFile(recordFile, ReplayFileBytes(0), false);
+    } catch (const RunTimeError&) {
+        SetRecordingKeeper(nullptr);
+    }
+}
+
 static int RecordAndRun(const SimOptions& options, std::vector<ScriptEvent> script) {
     if (!options.record.empty()) {
         StartRecording(ReplayHeader{QUARRI_VERSION, options.gameArguments, std::time(nullptr),
                                     options.startMs});
+        recordFile = options.record;
+        SetRecordingKeeper(KeepTheRecordSoFar);
     }
     SimStart(options.startMs, options.maxTimeMs, std::move(script));
     const RunEnd run = RunGame(options.gameArguments);
     int status = Finish(options, run);
     if (!options.record.empty()) {
+        SetRecordingKeeper(nullptr);
         try {
             SaveWholeFile(options.record,
                           ReplayFileBytes(run.status, run.end == "exit" ? "" : run.end), false);

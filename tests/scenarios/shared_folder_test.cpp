@@ -183,7 +183,8 @@ void KillAfter(const fs::path& dir, std::chrono::microseconds after) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execl(QUARRI_SIM_PATH, QUARRI_SIM_PATH, "--keys", "keys.txt", "--", "/nointro", nullptr);
+        execl(QUARRI_SIM_PATH, QUARRI_SIM_PATH, "--keys", "keys.txt", "--record", "run.qrp", "--",
+              "/nointro", nullptr);
         _exit(127);
     }
     std::this_thread::sleep_for(after);
@@ -194,7 +195,8 @@ void KillAfter(const fs::path& dir, std::chrono::microseconds after) {
 
 // Killed at 200 moments of two games with entries, from before the first to after the last: the
 // table is always whole and one the run saved, and holds every entry the run had made when it
-// was killed, as its dumps show.
+// was killed, as its dumps show; the recording, where there is one yet, plays to where it was
+// kept with those entries in it.
 TEST(Killed, AtAnyMomentTheTableIsWholeWithEveryEntryMadeBefore) {
     const std::string script = FirstEntry + SecondEntry;
     const std::vector<std::string> tables = {TopTenOfZeros(), TableAfter(FirstEntry + " +100"),
@@ -224,6 +226,21 @@ TEST(Killed, AtAnyMomentTheTableIsWholeWithEveryEntryMadeBefore) {
         EXPECT_TRUE(saved != tables.end() && saved - tables.begin() >= entriesMade)
             << "killed " << after.count() << " us after the start, " << entriesMade
             << " entries made: a table the run never saved, or one without them";
+        if (!fs::exists(dir / "run.qrp")) {
+            EXPECT_EQ(entriesMade, 0) << "killed " << after.count() << " us after the start";
+            continue;
+        }
+        const SimRun played =
+            RunCommand(dir.path(), {QUARRI_SIM_PATH, "--play", "run.qrp", "--dump", "dump.json"});
+        EXPECT_TRUE(played.status == 0 || played.status == 2) << played.err;
+        for (const char* name : {"A1", "A2"}) {
+            const bool made = name[1] - '0' <= entriesMade;
+            EXPECT_TRUE(!made || played.dump.dump().find(std::string("\"") + name + "\"") !=
+                                     std::string::npos)
+                << "killed " << after.count() << " us after the start: " << name
+                << " made but not in the recording";
+        }
+        fs::remove(dir / "run.qrp");
     }
 }
 
