@@ -205,6 +205,12 @@ class TourFileTest(PageTest):
                 self.assertEqual(self.browser.messages(), '')
 
 
+class PageFolderTest(unittest.TestCase):
+    def test_the_pages_folder_holds_the_page_alone(self):
+        self.assertEqual(sorted(os.listdir(WEB)),
+                         ['index.html', 'page.js', 'quarri.js', 'quarri.wasm'])
+
+
 class UnsupportedBrowserTest(unittest.TestCase):
     def test_a_browser_without_what_the_game_needs_is_told_so_in_the_page(self):
         cases = [('WebAssembly', 'cannot run WebAssembly'), ('indexedDB', 'offers no IndexedDB')]
