@@ -14,7 +14,8 @@ build: setup
 run: build
 	./build/quarri $(ARGS)
 
-# The web page in build-web/, served by any static server: python3 -m http.server -d build-web
+# The web page alone in build-web/ (built in build-web-tree/), served by any static server:
+#   python3 -m http.server --bind 127.0.0.1 -d build-web
 web: setup
 	JOBS=$(JOBS) bash scripts/build_web.sh
 
@@ -43,4 +44,4 @@ bench: setup
 	bash bench/run.sh
 
 clean:
-	rm -rf build build-asan build-tsan build-bench build-fuzz build-web
+	rm -rf build build-asan build-tsan build-bench build-fuzz build-web build-web-tree

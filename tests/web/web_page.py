@@ -129,6 +129,11 @@ class Browser:
                                      ' Module.quarriPage.firstPictureMs)'),
                  'the first picture on the canvas')
 
+    def viewport(self, width, height, ratio=1):
+        """The page's viewport in CSS pixels, and the display's pixels per CSS pixel."""
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': False})
+
     def script(self, code, *args):
         return self.driver.execute_script(code, *args)
 
@@ -233,10 +238,12 @@ class Simulator:
         os.makedirs(folder, exist_ok=True)
 
     def run(self, script, arguments, options=()):
+        """Runs the script, and returns what the game wrote on its standard output."""
         with open(os.path.join(self.folder, 'keys.txt'), 'w') as file:
             file.write(script)
-        subprocess.run([self.program, '--keys', 'keys.txt', *options, '--'] + arguments,
-                       cwd=self.folder, check=True, timeout=DEADLINE_S)
+        return subprocess.run([self.program, '--keys', 'keys.txt', *options, '--'] + arguments,
+                              cwd=self.folder, check=True, timeout=DEADLINE_S,
+                              stdout=subprocess.PIPE).stdout
 
     def path(self, name):
         return os.path.join(self.folder, name)

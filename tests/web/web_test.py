@@ -205,6 +205,12 @@ class TourFileTest(PageTest):
                 self.assertEqual(self.browser.messages(), '')
 
 
+class PageFolderTest(unittest.TestCase):
+    def test_the_pages_folder_holds_the_page_alone(self):
+        self.assertEqual(sorted(os.listdir(WEB)),
+                         ['index.html', 'page.js', 'quarri.js', 'quarri.wasm'])
+
+
 class UnsupportedBrowserTest(unittest.TestCase):
     def test_a_browser_without_what_the_game_needs_is_told_so_in_the_page(self):
         cases = [('WebAssembly', 'cannot run WebAssembly'), ('indexedDB', 'offers no IndexedDB')]
@@ -275,74 +281,133 @@ class RunTimeErrorTest(PageTest):
 
 
 class HelpTest(PageTest):
-    def test_the_games_help_is_shown_in_the_page_and_the_game_ends(self):
-        self.browser.driver.get(self.url + '?/?')
-        wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '0',
-                 'the game ended with status 0')
-        self.assertIn('/nosound', self.browser.messages())
-        self.assertIn('The game has ended.', self.browser.text('ended'))
+    def test_the_games_help_is_shown_whole_and_legible_over_the_picture_and_the_game_ends(self):
+        """At 1366 x 768 the text is the simulator's, blank lines and the pictured pieces' blocks
+        too (its PC characters read as such), in a box that is the picture's, every line whole in
+        it at a size one reads."""
+        cases = [('syntax', '/?'), ('new functions', '/nf')]
+        self.browser.viewport(1366, 768)
+        for what, option in cases:
+            with self.subTest(what):
+                written = self.simulator(what.replace(' ', '-')).run('', [option])
+                self.browser.driver.get(self.url + '?' + option)
+                wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '0',
+                         'the game ended with status 0')
+                shown = self.browser.script(
+                    'const output = document.getElementById("output");'
+                    'const rect = element => {'
+                    '  const box = element.getBoundingClientRect();'
+                    '  return [box.left, box.top, box.width, box.height]; };'
+                    'return {text: output.textContent, box: rect(output),'
+                    '        picture: rect(document.getElementById("canvas")),'
+                    '        overflow: [output.scrollWidth - output.clientWidth,'
+                    '                   output.scrollHeight - output.clientHeight],'
+                    '        fontPx: parseFloat(getComputedStyle(output).fontSize)};')
+                self.assertEqual(shown['text'], written.decode('cp437'))
+                self.assertEqual(shown['box'], shown['picture'])
+                self.assertEqual(shown['overflow'], [0, 0], 'a line cut off or scrolled away')
+                self.assertGreaterEqual(shown['fontPx'], 16)
+                self.assertEqual(self.browser.messages(), '')
+                self.assertIn('The game has ended.', self.browser.text('ended'))
 
 
 class ScaleTest(PageTest):
     def laid_out(self, made_for, what):
         """Waits until made_for(shown) is true of the page's last layout, and returns what it
-        showed: the canvas's size in the display's pixels, the page's scale, the stamp of what
-        the layout was made for, and the screen box's size now. All are read at one moment, so
-        that a layout coming meanwhile cannot mix two."""
+        showed: the canvas's place in CSS pixels, the display's pixels per CSS pixel, the page's
+        scale, the stamp of what the layout was made for, the room of the window (the viewport
+        less its scroll bar) and of the screen box, and the whole screen. All are read at one
+        moment, so that a layout coming meanwhile cannot mix two."""
         def snapshot():
             shown = self.browser.script(
                 'const canvas = document.getElementById("canvas");'
                 'const box = canvas.getBoundingClientRect();'
                 'const room = document.getElementById("screen").getBoundingClientRect();'
+                'const page = document.documentElement;'
                 'const ratio = window.devicePixelRatio;'
-                'return {width: box.width * ratio, height: box.height * ratio,'
+                'return {picture: [box.left, box.top, box.right, box.bottom], ratio,'
                 '        scale: Number(canvas.dataset.scale), layout: canvas.dataset.layout,'
+                '        window: [0, 0, page.clientWidth, page.clientHeight],'
+                '        screen: [room.left, room.top, room.right, room.bottom],'
+                '        wholeScreen: [0, 0, window.screen.width, window.screen.height],'
                 '        room: "full screen " + room.width + "x" + room.height + " at " + ratio,'
-                '        roomPixels: [room.width * ratio, room.height * ratio],'
+                '        rendering: getComputedStyle(canvas).imageRendering,'
                 '        full: document.fullscreenElement && document.fullscreenElement.id};')
             return shown if made_for(shown) else None
         return wait_for(snapshot, 'a layout for ' + what)
 
-    def assert_picture_of_scale(self, shown, scale):
-        self.assertEqual(shown['scale'], scale)
+    def assert_largest_picture_in(self, shown, room):
+        """The picture lies in the room, is 4n by 3n of the display's pixels (its pixels square,
+        its edges whole pixels) and 4n + 4 by 3n + 3 would not fit; returns its size."""
+        left, top, right, bottom = (edge * shown['ratio'] for edge in shown['picture'])
+        room_left, room_top, room_right, room_bottom = (edge * shown['ratio'] for edge in room)
         # The layout keeps 1/64 of a CSS pixel, the display snaps it to its own pixels.
-        self.assertAlmostEqual(shown['width'], 640 * scale, delta=0.5)
-        self.assertAlmostEqual(shown['height'], 480 * scale, delta=0.5)
+        width, height = round(right - left), round(bottom - top)
+        self.assertAlmostEqual(right - left, width, delta=0.5)
+        self.assertAlmostEqual(bottom - top, height, delta=0.5)
+        self.assertEqual((width % 4, height % 3, width // 4), (0, 0, height // 3),
+                         'the shape of %d x %d' % (width, height))
+        for inside, outside in ((left, room_left), (top, room_top), (room_right, right),
+                                (room_bottom, bottom)):
+            self.assertGreaterEqual(inside + 0.5, outside, 'the picture beyond its room')
+        self.assertTrue(width + 4 > room_right - room_left or height + 3 > room_bottom - room_top,
+                        'a larger picture fits')
+        self.assertEqual(shown['scale'], width / 640)
+        self.assertEqual(shown['rendering'], 'pixelated')
+        return width, height
 
-    def test_the_picture_takes_whole_steps_of_the_displays_pixels(self):
-        # Window size, the display's pixels per CSS pixel, and the largest whole scale for which
-        # the picture and the buttons beside it fit. The third case keeps the scale of the one
-        # before it, so only the layout's stamp tells the page's new layout from its last one.
-        cases = [((1400, 1000), 1, 1), ((2000, 1600), 1, 2), ((1400, 1000), 1.5, 2),
-                 ((700, 500), 1, 1)]
+    def window_layout(self, width, height, ratio=1):
+        self.browser.viewport(width, height, ratio)
+        stamp = 'window %dx%d at %g' % (width, height, ratio)
+        return self.laid_out(lambda shown: shown['layout'] == stamp, stamp)
+
+    def test_the_picture_is_the_largest_of_its_shape_that_the_window_holds(self):
+        # Window size, the display's pixels per CSS pixel, and the picture's size in the
+        # display's pixels where the height decides it (in the last smaller than the game's
+        # screen); where the width does, the scroll bar's room is taken from it. The page lays
+        # itself out again as the window's size changes, so each case's differs from the last's.
+        cases = [((1366, 768), 1, (1024, 768)), ((1920, 1080), 1, (1440, 1080)),
+                 ((1366, 768), 1.5, (1536, 1152)), ((800, 600), 1, None),
+                 ((1400, 1000), 1.5, None), ((600, 300), 1, (400, 300))]
         self.browser.open(self.url + '?/nointro')
-        for (width, height), ratio, scale in cases:
+        for (width, height), ratio, expected in cases:
             with self.subTest(width=width, height=height, ratio=ratio):
-                self.browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-                    'width': width, 'height': height, 'deviceScaleFactor': ratio,
-                    'mobile': False})
-                stamp = 'window %dx%d at %g' % (width, height, ratio)
-                shown = self.laid_out(lambda shown: shown['layout'] == stamp, stamp)
-                self.assert_picture_of_scale(shown, scale)
+                shown = self.window_layout(width, height, ratio)
+                size = self.assert_largest_picture_in(shown, shown['window'])
+                if expected:
+                    self.assertEqual(size, expected)
 
-    def test_f11_switches_full_screen_and_the_picture_fills_it_by_whole_steps(self):
-        # A window of 1400 x 1000 takes scale 1, the buttons beside it; the whole of it takes 2.
+    def test_at_1366_by_768_the_buttons_are_beside_the_picture_and_the_keys_folded_under_it(self):
         self.browser.open(self.url + '?/nointro')
-        self.browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-            'width': 1400, 'height': 1000, 'deviceScaleFactor': 1, 'mobile': False})
-        shown = self.laid_out(lambda shown: shown['layout'] == 'window 1400x1000 at 1',
-                              'the window of 1400 x 1000')
-        self.assert_picture_of_scale(shown, 1)
+        self.window_layout(1366, 768)
+        placed = self.browser.script(
+            'const rect = id => document.getElementById(id).getBoundingClientRect();'
+            'const keys = document.getElementById("keys");'
+            'return {picture: rect("canvas").toJSON(), button: rect("full-screen").toJSON(),'
+            '        keys: rect("keys").toJSON(), open: keys.open,'
+            '        tableShown: keys.querySelector("table").checkVisibility(),'
+            '        room: document.documentElement.clientWidth};')
+        picture, button, keys = placed['picture'], placed['button'], placed['keys']
+        self.assertGreaterEqual(button['left'], picture['right'])
+        self.assertLessEqual(button['right'], placed['room'])
+        self.assertLessEqual(button['bottom'], 768)
+        self.assertGreaterEqual(keys['top'], picture['bottom'])
+        self.assertEqual((placed['open'], placed['tableShown']), (False, False))
+
+    def test_f11_switches_full_screen_and_the_picture_fills_it(self):
+        self.browser.open(self.url + '?/nointro')
+        shown = self.window_layout(800, 600)
+        in_window = self.assert_largest_picture_in(shown, shown['window'])
         self.browser.press([web_page.Keys.F11])
         shown = self.laid_out(lambda shown: shown['full'] == 'screen' and
                               shown['layout'] == shown['room'], 'the full screen as it is now')
-        scale = int(min(shown['roomPixels'][0] / 640, shown['roomPixels'][1] / 480))
-        self.assertGreater(scale, 1, 'the full screen has room for a larger picture')
-        self.assert_picture_of_scale(shown, scale)
+        self.assertEqual(shown['screen'], shown['wholeScreen'])
+        self.assertGreater(self.assert_largest_picture_in(shown, shown['screen']), in_window,
+                           'the full screen has room for a larger picture')
         self.browser.press([web_page.Keys.F11])
         shown = self.laid_out(lambda shown: shown['full'] is None and
                               shown['layout'].startswith('window '), 'the window again')
-        self.assert_picture_of_scale(shown, 1)
+        self.assertEqual(self.assert_largest_picture_in(shown, shown['window']), in_window)
 
 
 def square_wave(tones, samples, rate=44100, loudness=8000):

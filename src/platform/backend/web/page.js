@@ -1,5 +1,6 @@
 // The page around the game: its scale, full screen, sound, the folder kept in IndexedDB, the
-// file buttons and the messages. The game itself (quarri.js) calls in through Module.quarriPage.
+// file buttons, the game's help and the messages. The game itself (quarri.js) calls in through
+// Module.quarriPage.
 'use strict';
 
 (function () {
@@ -9,6 +10,7 @@
   const soundLine = document.getElementById('sound-line');
   const storageLine = document.getElementById('storage-line');
   const tourList = document.getElementById('tour-list');
+  const output = document.getElementById('output');
 
   // Calls the game's function by its name, strings in and out by way of the game's stack. Not
   // through Module.ccall, which hands back a promise while the game sleeps, as it does whenever
@@ -40,17 +42,23 @@
     messages.appendChild(line);
   }
 
-  // Whole device pixels per game pixel, so every pixel is square and alike.
+  // The largest picture of the screen's 4:3 shape that the room holds, 4n by 3n of the display's
+  // own pixels, so that a game pixel is as tall as it is wide and the picture's edges fall on
+  // whole pixels. The browser takes each of the picture's pixels from its nearest game pixel.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement === screenBox;
     const room = full ? screenBox.getBoundingClientRect()
-                      : {width: window.innerWidth - 290, height: window.innerHeight - 24};
-    const scale = Math.max(1, Math.floor(Math.min(room.width * ratio / 640,
-                                                  room.height * ratio / 480)));
-    canvas.style.width = (640 * scale / ratio) + 'px';
-    canvas.style.height = (480 * scale / ratio) + 'px';
-    canvas.dataset.scale = scale;
+                      : {width: document.documentElement.clientWidth,
+                         height: document.documentElement.clientHeight};
+    const n = Math.max(1, Math.floor(Math.min(room.width * ratio / 4, room.height * ratio / 3)));
+    for (const shown of [canvas, output]) {
+      shown.style.width = (4 * n / ratio) + 'px';
+      shown.style.height = (3 * n / ratio) + 'px';
+    }
+    // The help's 80 columns across the picture, as on the game's text screen, and a margin.
+    output.style.fontSize = (4 * n / ratio / 52) + 'px';
+    canvas.dataset.scale = 4 * n / 640;
     // What this layout was made for, so that one watching the page (its tests) can tell a new
     // layout from the last one when both come to the same scale.
     canvas.dataset.layout = (full ? 'full screen ' + room.width + 'x' + room.height
@@ -384,6 +392,12 @@
     document.body.dataset.ended = status;
   }
 
+  // What the game writes (its help for /? and /nf) is shown over the picture, blank lines too.
+  function print(text) {
+    output.textContent += text + '\n';
+    output.hidden = false;
+  }
+
   function showFailure(lines) {
     for (const line of lines.split('\n')) {
       say(line, 'error');
@@ -430,8 +444,7 @@
       canvas,
       arguments: gameArguments(),
       quarriPage: page,
-      // What the game writes (its help for /? and /nf) is the page's to show.
-      print: text => say(text, 'output'),
+      print,
       printErr: text => console.error(text),
       onAbort: what => say('The game stopped unexpectedly: ' + what, 'error'),
     };
