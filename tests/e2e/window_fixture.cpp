@@ -83,14 +83,18 @@ std::map<std::string, Picture> WindowTest::EntryPictures(const std::string& name
                        {"difficulty", "round", "landed", "dialog", "entered"});
 }
 
-void WindowTest::PlayAnEntry(Game& game, std::map<std::string, Picture>& pictures,
-                             const std::string& name) {
+void WindowTest::PlayToTheNextPiece(Game& game, std::map<std::string, Picture>& pictures) {
     game.Keys({"Down", "Return"});
     ExpectPicture(game, pictures["difficulty"], "the difficulty menu");
     game.Keys({"Return"});
     ExpectPicture(game, pictures["round"], "the round's first piece");
     game.Keys({"Next"});
     ExpectPicture(game, pictures["landed"], "the next piece");
+}
+
+void WindowTest::PlayAnEntry(Game& game, std::map<std::string, Picture>& pictures,
+                             const std::string& name) {
+    PlayToTheNextPiece(game, pictures);
     game.Keys({"q"});
     ExpectPicture(game, pictures["dialog"], "the top-ten dialog");
     game.Type(name);

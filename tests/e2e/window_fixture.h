@@ -40,6 +40,8 @@ class WindowTest : public testing::Test {
     // window, each key once the window shows the picture of the step before.
     std::map<std::string, Picture> EntryPictures(const std::string& name);
     void PlayAnEntry(Game& game, std::map<std::string, Picture>& pictures, const std::string& name);
+    // Its steps up to the next piece, before the game is given up.
+    void PlayToTheNextPiece(Game& game, std::map<std::string, Picture>& pictures);
 
     TempDir dir;
     std::optional<XServer> x;
