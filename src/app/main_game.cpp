@@ -88,6 +88,18 @@ static std::filesystem::path AbsoluteConfigFile(const WindowCommandLine& line) {
     }
 }
 
+// The first start that is not refused leaves the config file with every default, for the player
+// to find and change; a refused one leaves nothing behind.
+static void WriteFirstConfigOf(const std::filesystem::path& configFile) {
+    if (configFile.empty()) {
+        return;
+    }
+    const std::string why = WriteFirstConfig(configFile);
+    if (!why.empty()) {
+        std::fprintf(stderr, "quarri: %s\n", why.c_str());
+    }
+}
+
 // The window as the player left it is how it opens next time; a config file that cannot take it
 // costs one line.
 static void RememberWindow(const std::filesystem::path& configFile) {
@@ -211,7 +223,7 @@ static void EndAsRecorded(int status, const std::string&) {
 
 // A replay plays in a fresh folder of its own, so that the player's top ten and tours are never
 // touched; F12 still writes into the data folder.
-static int PlayReplay(const WindowCommandLine& line) {
+static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path& configFile) {
     const std::string& file = line.playFile;
     SetEndOfRun(RemovePlayFolder);
     ReplayHeader header;
@@ -240,6 +252,7 @@ static int PlayReplay(const WindowCommandLine& line) {
                       std::strerror(errno));
         return AccessDenied;
     }
+    WriteFirstConfigOf(configFile);
     ShowReplayInWindow();
     SetPlaybackEndHandler(EndAsRecorded);
     const int status = RunReplay(file, header);
@@ -249,7 +262,7 @@ static int PlayReplay(const WindowCommandLine& line) {
 }
 
 // The game itself, in the data folder, recorded.
-static int PlayGame(WindowCommandLine& line) {
+static int PlayGame(WindowCommandLine& line, const std::filesystem::path& configFile) {
     if (!line.recordFile.empty()) {
         recordFile = std::filesystem::absolute(line.recordFile).string();
         const std::string problem = RecordFileProblem(recordFile);
@@ -264,6 +277,7 @@ static int PlayGame(WindowCommandLine& line) {
         ReportFailure(std::string("quarri: ") + error.what());
         return AccessDenied;
     }
+    WriteFirstConfigOf(configFile);
     StartRecording(StartOfRun(line.gameArguments));
     SetRecordingKeeper(KeepTheRunSoFar);
     SetEndOfRun(KeepTheRun);
@@ -303,7 +317,8 @@ int main(int argc, char** argv) {
     SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
     SetInputSettings(config.input);
     SetPauseOnFocusLoss(config.pauseOnFocusLoss);
-    const int status = line.playFile.empty() ? PlayGame(line) : PlayReplay(line);
+    const int status =
+        line.playFile.empty() ? PlayGame(line, configFile) : PlayReplay(line, configFile);
     RememberWindow(configFile);
     return status;
 }
