@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.version) {
-        WriteLine("quarri " QUARRI_VERSION);
+        WriteLine(VersionText("quarri"));
         return 0;
     }
     const ConfigSettings config = ReadConfig(line);

@@ -734,7 +734,7 @@ TEST(WindowCommandLineHelp, IsTheWindowOptionsFollowedByTheGamesOwn) {
 
     Finished version = RunWithoutDisplay(dir.path() / "version", {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quarri " + QuarriVersion + "\n");
+    EXPECT_EQ(version.out, "quarri " + QuarriVersion + "\nQuarrifex Version 1.1 13-12-1996\n");
 }
 
 struct GameHelpCase {
