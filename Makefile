@@ -11,7 +11,10 @@ build: setup
 	cmake -S . -B build $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 
-run: build
+# Only the two programs: the tests take minutes to build, and make test builds them.
+run: setup
+	cmake -S . -B build $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target quarri quarri-sim
 	./build/quarri $(ARGS)
 
 # The web page alone in build-web/ (built in build-web-tree/), served by any static server:

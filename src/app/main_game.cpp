@@ -89,6 +89,18 @@ static std::filesystem::path AbsoluteConfigFile(const WindowCommandLine& line) {
     }
 }
 
+// The first start that is not refused leaves the config file with every default, for the player
+// to find and change; a refused one leaves nothing behind.
+static void WriteFirstConfigOf(const std::filesystem::path& configFile) {
+    if (configFile.empty()) {
+        return;
+    }
+    const std::string why = WriteFirstConfig(configFile);
+    if (!why.empty()) {
+        std::fprintf(stderr, "quarri: %s\n", why.c_str());
+    }
+}
+
 // The window as the player left it is how it opens next time; a config file that cannot take it
 // costs one line.
 static void RememberWindow(const std::filesystem::path& configFile) {
@@ -202,7 +214,7 @@ static void EndAsRecorded(int status, const std::string&) {
 
 // A replay plays in a fresh folder of its own, so that the player's top ten and tours are never
 // touched; F12 still writes into the data folder.
-static int PlayReplay(const WindowCommandLine& line) {
+static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path& configFile) {
     const std::string& file = line.playFile;
     SetEndOfRun(RemovePlayFolder);
     ReplayHeader header;
@@ -231,6 +243,7 @@ static int PlayReplay(const WindowCommandLine& line) {
                       std::strerror(errno));
         return AccessDenied;
     }
+    WriteFirstConfigOf(configFile);
     ShowReplayInWindow();
     SetPlaybackEndHandler(EndAsRecorded);
     const int status = RunReplay(file, header);
@@ -240,7 +253,7 @@ static int PlayReplay(const WindowCommandLine& line) {
 }
 
 // The game itself, in the data folder, recorded.
-static int PlayGame(WindowCommandLine& line) {
+static int PlayGame(WindowCommandLine& line, const std::filesystem::path& configFile) {
     if (!line.recordFile.empty()) {
         recordFile = std::filesystem::absolute(line.recordFile).string();
         const std::string problem = RecordFileProblem(recordFile);
@@ -255,6 +268,7 @@ static int PlayGame(WindowCommandLine& line) {
         ReportFailure(std::string("quarri: ") + error.what());
         return AccessDenied;
     }
+    WriteFirstConfigOf(configFile);
     StartRecording(StartOfRun(line.gameArguments));
     SetRecordingKeeper(KeepTheRunSoFar);
     SetEndOfRun(KeepTheRun);
@@ -281,7 +295,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.version) {
-        WriteLine("quarri " QUARRI_VERSION);
+        WriteLine(VersionText("quarri"));
         return 0;
     }
     const ConfigSettings config = ReadConfig(line);
@@ -294,7 +308,8 @@ int main(int argc, char** argv) {
     SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
     SetInputSettings(config.input);
     SetPauseOnFocusLoss(config.pauseOnFocusLoss);
-    const int status = line.playFile.empty() ? PlayGame(line) : PlayReplay(line);
+    const int status =
+        line.playFile.empty() ? PlayGame(line, configFile) : PlayReplay(line, configFile);
     RememberWindow(configFile);
     return status;
 }

@@ -225,6 +225,10 @@ int main(int argc, char** argv) {
         std::fputs(SimUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        WriteLine(VersionText("quarri-sim"));
+        return 0;
+    }
     SetSimDumpWriter(WriteRunningDump);
     std::error_code failed;
     if (!options.frames.empty() && !std::filesystem::create_directories(options.frames, failed) &&

@@ -68,6 +68,11 @@ void DiscardWaitingKeys() {
     }
 }
 
+void DropWaitingKeys() {
+    MachinePollKeys();
+    ClearKeyBuffer();
+}
+
 void PushKeyCode(std::uint8_t code) {
     if (MachineCodeTaken(code)) {
         BufferCode(code);

@@ -46,6 +46,9 @@ bool KeyPressed();
 std::uint8_t ReadKey();
 // Reads codes until none is waiting.
 void DiscardWaitingKeys();
+// Asks the keyboard once and throws away every code then waiting: one call into the machine
+// however many wait, where DiscardWaitingKeys asks again after each code.
+void DropWaitingKeys();
 
 // What the game reads keys for. The codes it gets are the same whatever it says; a keyboard
 // that offers more than the codes' own keys (keys of the player's choice, a gamepad) gives them

@@ -158,5 +158,5 @@ void ShowTitle() {
     ShineStyle version = TitleStyle(260, lineSize);
     version.lastSwitch = "Last";
     version.holdMs = 1000;
-    ShineText("Version 1.1 13-12-1996", version);
+    ShineText(VersionLine, version);
 }

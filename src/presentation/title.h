@@ -6,6 +6,9 @@
 // Set when a key ends the presentation; never reset.
 extern bool IntroAborted;
 
+// The title's last line, the game's own version.
+constexpr const char* VersionLine = "Version 1.1 13-12-1996";
+
 // Milliseconds one pass of the band takes, so that a player sees the sweep.
 constexpr unsigned SweepPassMs = 22;
 

@@ -61,6 +61,10 @@ static void SaveBeforeEndingAtOnce(int status) {
     SaveTopTenIfChanged();
 }
 
+std::string VersionText(const std::string& program) {
+    return program + " " QUARRI_VERSION "\nQuarrifex " + VersionLine;
+}
+
 int RunAndReport(std::vector<std::string> arguments) {
     SetArguments(std::move(arguments));
     SetUrgentSave(SaveBeforeEndingAtOnce);

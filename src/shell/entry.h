@@ -8,6 +8,9 @@
 void StartGraphics();
 // The start-up sequence and everything after it, to the orderly end.
 void RunProgram();
+// What a program's --version prints: its name and version, then the game's own version line as
+// the title shows it.
+std::string VersionText(const std::string& program);
 // Runs the program with these arguments and turns how it ended into the exit status: 0 for an
 // orderly end, the code of a run-time error after its line is reported to the player
 // (ReportFailure).

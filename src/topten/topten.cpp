@@ -58,7 +58,13 @@ std::string ReadEntryName() {
             }
             continue;
         }
-        // Every other code is a character, Esc and an extended key's 0 included.
+        // An extended key's 0 and scan code are no characters: a 0 in a stored name would be
+        // rubbish, and Backspace would take the key back only a half at a time.
+        if (code == 0) {
+            ReadKey();
+            continue;
+        }
+        // Every other code is a character, Esc and the other control codes included.
         if (code == 8) {
             if (!name.empty()) {
                 name.pop_back();
@@ -167,9 +173,10 @@ void LoadTopTen() {
 }
 
 void EnterTopTen(std::uint16_t score) {
-    if (KeyPressed()) {
-        ReadKey();
-    }
+    // Keys still coming as the game ended, a held one's repeats among them, were never meant
+    // for the name. One call into the machine, as when a single waiting code was thrown away
+    // here: the replays of runs recorded then make the same calls, and play on.
+    DropWaitingKeys();
     OpenDialogBox("You're in the TOP TEN", "Enter Your Name");
     const std::string entryName = ReadEntryName();
     CloseDialogBox();

@@ -286,18 +286,23 @@ TEST(EnterDataFolder, MakesTheFolderTheCurrentDirectoryOrNamesItAndWhyNot) {
     EXPECT_EQ(fs::current_path(), dir / "data/quarrifex");
 }
 
-TEST(LoadConfig, AFirstStartWritesTheDefaultsWholeAndALaterOneOnlyReads) {
+// Reading writes nothing, so that a start refused afterwards leaves nothing behind; the first
+// start's own write puts the defaults there whole, and a later one leaves the file alone.
+TEST(LoadConfig, AFirstStartReadsTheDefaultsAndItsWriteLeavesThemWholeForTheNext) {
     TempDir dir;
     const fs::path file = dir / "config/quarrifex/quarri.cfg";
     const LoadedConfig first = LoadConfig(file);
     EXPECT_TRUE(first.messages.empty());
     EXPECT_TRUE(first.settings == ConfigSettings{});
+    EXPECT_FALSE(fs::exists(dir / "config"));
+    EXPECT_EQ(WriteFirstConfig(file), "");
     EXPECT_EQ(ReadBytes(file), DefaultConfigText());
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
               1);
 
     const std::string edited = "# mine\nvolume = 40\nscale = huge\n";
     WriteBytes(file, edited);
+    EXPECT_EQ(WriteFirstConfig(file), "");
     const LoadedConfig later = LoadConfig(file);
     EXPECT_EQ(later.settings.volumePercent, 40);
     EXPECT_EQ(later.messages,
@@ -315,7 +320,8 @@ struct UnreadableCase {
 
 class UnreadableConfig : public testing::TestWithParam<UnreadableCase> {};
 
-// One line, the defaults, and nothing written where the file is.
+// One line, the defaults, and nothing written where the file is, not even by the first start's
+// write.
 TEST_P(UnreadableConfig, IsOneLineAndTheDefaults) {
     TempDir dir;
     const fs::path file = dir / "quarri.cfg";
@@ -325,6 +331,7 @@ TEST_P(UnreadableConfig, IsOneLineAndTheDefaults) {
     EXPECT_EQ(loaded.messages,
               std::vector<std::string>{std::string("cannot read the config file ") + file.string() +
                                        ": " + GetParam().message});
+    EXPECT_EQ(WriteFirstConfig(file), "");
     EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 }
 
@@ -379,14 +386,15 @@ TEST(LoadConfig, ManyBadLinesAreFolded) {
                               "default");
 }
 
-TEST(LoadConfig, AFolderThatCannotBeMadeIsOneLineAndTheDefaults) {
+TEST(LoadConfig, AFolderThatCannotBeMadeIsTheDefaultsAndOneLineFromTheWrite) {
     TempDir dir;
     WriteBytes(dir / "file", "x");
     const fs::path file = dir / "file/quarrifex/quarri.cfg";
     const LoadedConfig loaded = LoadConfig(file);
     EXPECT_TRUE(loaded.settings == ConfigSettings{});
-    EXPECT_EQ(loaded.messages, std::vector<std::string>{"cannot write the config file " +
-                                                        file.string() + ": Not a directory"});
+    EXPECT_TRUE(loaded.messages.empty());
+    EXPECT_EQ(WriteFirstConfig(file),
+              "cannot write the config file " + file.string() + ": Not a directory");
 }
 
 } // namespace

@@ -299,7 +299,7 @@ Finished RunAsAnotherUser(const fs::path& dir, const std::vector<std::string>& a
 }
 
 // A data folder that cannot be made or written stops the start with status 5 and one line
-// naming it, before any window.
+// naming it, before any window or config file.
 TEST(DataFolder, ThatCannotBeUsedIsOneLineAndStatusFive) {
     TempDir dir;
     WriteBytes(dir / "file", "x");
@@ -313,6 +313,7 @@ TEST(DataFolder, ThatCannotBeUsedIsOneLineAndStatusFive) {
     EXPECT_EQ(xdgBelowAFile.status, 5);
     EXPECT_EQ(xdgBelowAFile.err, "quarri: cannot use the data folder " +
                                      (dir / "file/quarrifex").string() + ": Not a directory\n");
+    EXPECT_FALSE(fs::exists(dir / "game.config"));
 
     fs::create_directories(dir / "game");
     fs::create_directories(dir / "locked");

@@ -1,6 +1,9 @@
 // The player's own keys and a gamepad in the real window: keys bound in the config file, and a
 // virtual pad that a test's build of quarri plugs in, each against the simulator's pictures of
 // the keys they stand for.
+#include "platform/keyboard.h"
+#include "platform/replay_format.h"
+#include "platform/replay_records.h"
 #include "window_fixture.h"
 #include <algorithm>
 #include <cerrno>
@@ -210,6 +213,54 @@ TEST_F(PadTest, APadPluggedInAgainWorksAsBefore) {
     ExpectPicture(*game, expected["thrice"], "the pad plugged in again");
     game->CloseWindow();
     EXPECT_EQ(game->Wait(), std::optional<int>(0)) << game->Errors();
+}
+
+// Whether the run's replay, as the game keeps it while it runs, holds a PgDn that came while the
+// game waited for a key after q: the name box's wait, the first after the round.
+bool PgDnCameInTheNameBox(const fs::path& replayFile) {
+    try {
+        const LoadedReplay replay = ReadReplayFile(replayFile.string());
+        RecordReader reader(replay.records);
+        bool quit = false;
+        while (!reader.AtEnd()) {
+            const InputRecord record = reader.Next();
+            const std::vector<std::uint8_t>& codes = record.codes;
+            if (quit && record.kind == RecordKind::WaitForKey && codes.size() >= 2 &&
+                codes[0] == 0 && codes[1] == ScanPgDn) {
+                return true;
+            }
+            quit = quit || std::find(codes.begin(), codes.end(), 'q') != codes.end();
+        }
+    } catch (const ReplayError&) {
+        // Not yet kept.
+    }
+    return false;
+}
+
+// A PgDn held from the game's end on, its repeats coming while the name box is open, and an
+// arrow among the letters type nothing; Backspace after the arrow takes the last letter.
+TEST_F(WindowTest, AHeldPgDnAndAnArrowTypeNothingInTheName) {
+    const EntryGame named{"ab"};
+    StepPictures expected = EntryPictures({named})[0];
+    ASSERT_FALSE(HasFailure());
+    fs::create_directories(gameDir());
+    WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());
+    Game game(*x, gameDir(), {"/nointro", "/only", "1", "--scale", "1"}, DiskSound());
+    PlayToTheNextPiece(game, expected, named);
+    game.Keys({"q"});
+    game.KeyDown("Next");
+    ExpectPicture(game, expected["dialog"], "the top-ten dialog, PgDn held");
+    EXPECT_TRUE(WaitUntil([&] { return PgDnCameInTheNameBox(gameDir() / "last.qrp"); }, 15s))
+        << "no repeat of the held PgDn came while the name box was open";
+    game.KeyUp("Next");
+    game.Type("abc");
+    game.Keys({"Right", "BackSpace", "Return"});
+    ExpectPicture(game, expected["entered"], "the table with ab");
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    // The one point makes place 1, the last record.
+    const std::string entry = TopTenRecordBytes("ab", 1);
+    EXPECT_EQ(ReadBytes(gameDir() / "TopTen.dat"), TopTenOfZeros().substr(entry.size()) + entry);
 }
 
 // Keys bound in the config file move and choose in the menus and move the piece, while the name

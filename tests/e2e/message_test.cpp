@@ -148,7 +148,7 @@ TEST_P(NoDisplay, EndsWithTheLineAndNoWait) {
     EXPECT_EQ(run.status, 210);
     // The display's own library may say more before it (libwayland, of XDG_RUNTIME_DIR).
     const std::string line = "quarri: run-time error 210 (graphics not available) while trying to "
-                             "open the window No display found\n";
+                             "open the window: No display found\n";
     EXPECT_TRUE(run.err.ends_with(line)) << run.err;
     EXPECT_EQ(run.err.find("quarri: "), run.err.size() - line.size()) << run.err;
 }

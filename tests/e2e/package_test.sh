@@ -66,7 +66,7 @@ desktop-file-validate "$root/usr/share/applications/org.quarrifex.Quarrifex.desk
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.quarrifex.Quarrifex.metainfo.xml" ||
     fail "appstreamcli refused the metainfo"
 
-[ "$("$root/usr/games/quarri" --version)" = "quarri $(dpkg-deb -f "$package" Version)" ] ||
+[ "$("$root/usr/games/quarri" --version | head -n 1)" = "quarri $(dpkg-deb -f "$package" Version)" ] ||
     fail "the installed quarri gives another version"
 QUARRI_UNDER_TEST=$root/usr/games/quarri \
     "$e2e" --gtest_filter=WindowTest.AGameIntoTheTopTenLooksAndEndsAsInTheSimulator ||

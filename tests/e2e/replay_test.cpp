@@ -496,7 +496,8 @@ struct BadReplayCase {
 class BadReplay : public testing::TestWithParam<BadReplayCase> {};
 
 // A file that is no replay this program can play is one line naming it, status 2, before any
-// window opens; nothing is left in the temporary folder or written in the data folder.
+// window opens; nothing is left in the temporary folder or written in the data folder, nor is a
+// first config file.
 TEST_P(BadReplay, IsRefusedInOneLineNamingTheFile) {
     TempDir dir;
     const BadReplayCase& c = GetParam();
@@ -519,6 +520,7 @@ TEST_P(BadReplay, IsRefusedInOneLineNamingTheFile) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(FilesIn(dir.path() / "tmp"), std::vector<std::string>{});
     EXPECT_EQ(FilesIn(dir.path() / "game"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir.path() / "game.config"));
 }
 
 std::string Damaged(const std::string& good) {

@@ -110,7 +110,7 @@ std::vector<StepPictures> WindowTest::EntryPictures(const std::vector<EntryGame>
     return pictures;
 }
 
-void WindowTest::PlayAnEntry(Game& game, StepPictures& pictures, const EntryGame& entry) {
+void WindowTest::PlayToTheNextPiece(Game& game, StepPictures& pictures, const EntryGame& entry) {
     game.Keys({"Down", "Return"});
     ExpectPicture(game, pictures["difficulty"], "the difficulty menu");
     std::vector<std::string> choice(static_cast<std::size_t>(entry.downs), "Down");
@@ -119,6 +119,10 @@ void WindowTest::PlayAnEntry(Game& game, StepPictures& pictures, const EntryGame
     ExpectPicture(game, pictures["round"], "the round's first piece");
     game.Keys({"Next"});
     ExpectPicture(game, pictures["landed"], "the next piece");
+}
+
+void WindowTest::PlayAnEntry(Game& game, StepPictures& pictures, const EntryGame& entry) {
+    PlayToTheNextPiece(game, pictures, entry);
     game.Keys({"q"});
     ExpectPicture(game, pictures["dialog"], "the top-ten dialog");
     game.Type(entry.name);

@@ -48,9 +48,11 @@ class WindowTest : public testing::Test {
     void LoadTourFile(Game& game, const std::string& name, const std::vector<std::string>& args);
     // Games of Unlimited Time with /only 1 played one after another from a table of zeros: the
     // simulator's pictures of each game's steps; then one game's steps played in the window, each
-    // key once the window shows the picture of the step before.
+    // key once the window shows the picture of the step before, in all or up to the next piece,
+    // before the game is given up.
     std::vector<StepPictures> EntryPictures(const std::vector<EntryGame>& games);
     void PlayAnEntry(Game& game, StepPictures& pictures, const EntryGame& entry);
+    void PlayToTheNextPiece(Game& game, StepPictures& pictures, const EntryGame& entry);
 
     TempDir dir;
     std::optional<XServer> x;

@@ -648,7 +648,7 @@ class WindowCommandLine : public testing::TestWithParam<CommandCase> {};
 // Stands for a folder in the test's own that does not exist.
 const std::string MissingFolder = "MISSING";
 
-// A bad window option is one clear line and status 2, before anything starts.
+// A bad window option is one clear line and status 2, before anything starts or is written.
 TEST_P(WindowCommandLine, RefusesABadWindowOption) {
     TempDir dir;
     const CommandCase& c = GetParam();
@@ -671,7 +671,8 @@ TEST_P(WindowCommandLine, RefusesABadWindowOption) {
     EXPECT_EQ(run.err.rfind("quarri: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(missing(c.mentioned)), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_FALSE(fs::exists(dir.path() / "game" / "TopTen.dat"));
+    EXPECT_EQ(FilesIn(dir.path() / "game"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir.path() / "game.config"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -733,7 +734,7 @@ TEST(WindowCommandLineHelp, IsTheWindowOptionsFollowedByTheGamesOwn) {
 
     Finished version = RunWithoutDisplay(dir.path() / "version", {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quarri " + QuarriVersion + "\n");
+    EXPECT_EQ(version.out, "quarri " + QuarriVersion + "\nQuarrifex Version 1.1 13-12-1996\n");
 }
 
 struct GameHelpCase {

@@ -358,6 +358,16 @@ void Game::Type(const std::string& text) {
     RunCommand({"xdotool", "type", "--delay", "40", text}, x.Display());
 }
 
+void Game::KeyDown(const std::string& key) {
+    FocusWindow(x, Window());
+    RunCommand({"xdotool", "keydown", key}, x.Display());
+}
+
+void Game::KeyUp(const std::string& key) {
+    FocusWindow(x, Window());
+    RunCommand({"xdotool", "keyup", key}, x.Display());
+}
+
 Picture Game::Shot() {
     return ParseXwd(RunCommand({"xwd", "-id", Window(), "-silent"}, x.Display()).out);
 }

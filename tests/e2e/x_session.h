@@ -75,6 +75,9 @@ class Game {
     // Focuses the window and types the xdotool key names one after another, `delayMs` apart.
     void Keys(const std::vector<std::string>& keys, int delayMs = 40);
     void Type(const std::string& text);
+    // Presses the key and lets it go: the X server repeats it in between, as a key a player holds.
+    void KeyDown(const std::string& key);
+    void KeyUp(const std::string& key);
     // Gives the window the keyboard, which a gamepad's events also need.
     void Focus();
     Picture Shot();

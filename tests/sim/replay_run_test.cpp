@@ -115,7 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
                    EntryThenExitScript(),
                    {"/nointro"},
                    TopTenOfZeros(),
+                   {"TopTen.dat"}},
+        ReplayCase{"a name typed after keys left waiting, with extended keys among its letters",
+                   NameAfterWaitingKeysScript(),
+                   {"/nointro"},
+                   TopTenOfZeros(),
                    {"TopTen.dat"}}));
+
+// Recorded of the same script by the build before the name entry left out the keys waiting at
+// its box and the extended keys typed in it, where the name came out as "Q\0H\0Qab\0c". The
+// calls into the machine are the same, so it plays to its end as today's run of the script.
+TEST_F(ReplayRun, ARunRecordedBeforeTheNameTookOnlyItsCharactersPlaysAsTheScriptDoesNow) {
+    WriteBytes(dir / "rec" / "TopTen.dat", TopTenOfZeros());
+    const SimRun today = RunSim(dir / "rec", NameAfterWaitingKeysScript(), {"/nointro"});
+    ASSERT_EQ(today.status, 0) << today.err;
+    const SimRun played = Play(fs::path(QUARRI_SOURCE_DIR) / "tests/sim/earlier_name_entry.qrp");
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.err, "");
+    EXPECT_EQ(played.dump, today.dump);
+    EXPECT_EQ(played.dump["top_ten"][0]["name"], "ac");
+}
 
 TEST_F(ReplayRun, TheLongestTimeOfTheRecordedRunEndsItsPlaybackAsIt) {
     const SimRun recorded = Record("Down Enter Enter", {}, {"--max-time", "30"});

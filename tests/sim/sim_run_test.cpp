@@ -173,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--record", ""}, "--record needs a name"},
                       UsageCase{{"--play", "a.qrp", "--time", "10:00:00.00"}, "--play takes no"}));
 
+// The program's version, then the game's own as the title's last line shows it; no game starts.
+TEST(SimRun, VersionNamesTheProgramsAndTheGamesOwn) {
+    TempDir dir;
+    const SimRun run = RunCommand(dir.path(), {QUARRI_SIM_PATH, "--version", "--keys", "none"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "quarri-sim " QUARRI_VERSION "\nQuarrifex Version 1.1 13-12-1996\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{});
+}
+
 TEST(SimRun, AKeyScriptPastItsLargestSizeIsRefusedInOneLine) {
     TempDir dir;
     // One text: token a mebibyte long, just past the bound.

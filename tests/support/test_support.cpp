@@ -134,6 +134,14 @@ std::string EntryThenExitScript() {
     return EntryScript() + " +100 Up Enter";
 }
 
+std::string NameAfterWaitingKeysScript() {
+    std::string script = "Down Enter Enter +100 PgDn +100 q";
+    for (int repeat = 0; repeat < 501; ++repeat) {
+        script += " PgDn";
+    }
+    return script + " +500 Up PgDn text:ab Right Backspace text:c Enter +100 Up Enter";
+}
+
 std::string NewTourScript() {
     return "Up Up Enter Enter Enter text:1 Enter text:50 Enter text:40 Enter text:30 Enter "
            "text:TOUR Enter";

@@ -58,6 +58,10 @@ std::string TopTenOfZeros();
 // Functions, not constants, so that the tables of other files may use them as they start up.
 std::string EntryScript();
 std::string EntryThenExitScript();
+// The same game given up with q and PgDn held: more codes than the lose banner's end throws away,
+// so that some still wait when the name box opens. Typed there: Up, PgDn, "ab", Right, Backspace
+// and "c", which make the name "ac"; then Exit.
+std::string NameAfterWaitingKeysScript();
 // A new tour of one empty level saved as TOUR.qtl by the editor, and its bytes; a tour of two
 // levels for it to be saved over.
 std::string NewTourScript();

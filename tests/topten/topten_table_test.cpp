@@ -187,7 +187,7 @@ void PrintTo(const NameCase& c, std::ostream* os) {
 class NameEntryTest : public ::testing::TestWithParam<NameCase> {};
 
 // The name shown just before the closing Enter, against the panel drawn afresh with it.
-TEST_P(NameEntryTest, TakesEveryCodeButEnterAndBackspaceAsACharacter) {
+TEST_P(NameEntryTest, TakesEveryCodeButEnterBackspaceAndExtendedKeysAsACharacter) {
     const NameCase& c = GetParam();
     TempDir dir;
     StartWithTable(FileBytes(DefaultTable()));
@@ -214,8 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Backspace", "Backspace text:Cd Backspace text:e", "Ce"},
         NameCase{"a tenth character", "text:abcdefghijk", "abcdefghi"},
         NameCase{"control codes and high bytes", "Esc Tab code:200 Space", "\x1b\t\xc8 "},
-        NameCase{"an arrow adds two characters", "Up", std::string("\0H", 2)},
-        NameCase{"an arrow with room for one", "text:abcdefgh Up", std::string("abcdefgh\0", 9)},
+        NameCase{"arrows, PgDn and F1 type nothing", "Up text:a PgDn Left F1 text:b", "ab"},
+        NameCase{"Backspace after an arrow", "text:abc Right Backspace", "ab"},
+        NameCase{"an arrow on an empty name", "Up Enter text:z", "z"},
         NameCase{"digits and letters", "text:R2D2", "R2D2"}));
 
 // Each entry of a run is kept as typed, so that each can be given the run's replay, even one that a
@@ -229,12 +230,12 @@ TEST(NameEntry, EveryEntryOfTheRunIsKeptInOrder) {
     EXPECT_EQ(topTen.entriesMade, (std::vector<TopTenEntry>{{"a/b", 250}, {"Cd", 2100}}));
 }
 
-TEST(NameEntry, AKeyWaitingWhenTheDialogOpensIsThrownAway) {
+TEST(NameEntry, TheKeysWaitingWhenTheDialogOpensAreThrownAway) {
     TempDir dir;
     StartWithTable(FileBytes(DefaultTable()));
-    PlayKeys("x y +1 text:z Enter");
+    PlayKeys("x PgDn y Up +1 text:z Enter");
     EnterTopTen(300);
-    EXPECT_EQ(topTen.TopTenNames[10], "yz") << "only one waiting code goes";
+    EXPECT_EQ(topTen.TopTenNames[10], "z");
 }
 
 // ---- Whole runs of the program ----
@@ -347,6 +348,18 @@ TEST(TopTenRun, AnEntryIsSavedAtExitAndShownWhenTheProgramStartsAgain) {
     EXPECT_TRUE(ListArea(ReadShotRgb(dir / "entered.png")) ==
                 ListArea(ReadShotRgb(dir / "start.png")))
         << "the list drawn at start-up is the list the entry left";
+}
+
+// The keys still waiting as the game ends and the extended keys typed in the box put nothing in
+// the name, and Backspace after an arrow takes the last letter.
+TEST(TopTenRun, OnlyTheCharactersTypedInTheBoxMakeTheName) {
+    TempDir dir;
+    WriteBytes(dir / "TopTen.dat", TopTenOfZeros());
+    const SimRun run = RunSim(dir.path(), NameAfterWaitingKeysScript(), {"/nointro"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump["keys_left"], 0);
+    EXPECT_EQ(ReadBytes(dir / "TopTen.dat"),
+              TopTenOfZeros().substr(0, 9 * sizeof(TopTenRecord)) + TopTenRecordBytes("ac", 1));
 }
 
 // The table is on disk before the credits begin, so a run cut off during them keeps the entry.

@@ -8,7 +8,8 @@ const char* const SimUsage =
     "                  [--screenshot FILE.png] [--dump FILE.json] [--wav FILE.wav]\n"
     "                  [--record FILE.qrp] [--frames DIR] -- [game arguments]\n"
     "       quarri-sim --play FILE.qrp [--max-time SECONDS] [--screenshot FILE.png]\n"
-    "                  [--dump FILE.json] [--wav FILE.wav] [--frames DIR]\n";
+    "                  [--dump FILE.json] [--wav FILE.wav] [--frames DIR]\n"
+    "       quarri-sim --help | --version\n";
 
 static bool TwoDigits(const std::string& text, std::size_t at, unsigned limit, unsigned& value) {
     if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
@@ -51,6 +52,10 @@ SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
         }
         if (option == "--help") {
             options.help = true;
+            continue;
+        }
+        if (option == "--version") {
+            options.version = true;
             continue;
         }
         if (option != "--keys" && option != "--time" && option != "--max-time" &&

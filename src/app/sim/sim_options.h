@@ -19,6 +19,7 @@ struct SimOptions {
     std::string play;   // the replay the run plays, instead of a key script and arguments
     std::string frames; // the folder of a picture at every change
     bool help = false;
+    bool version = false;
     std::vector<std::string> gameArguments;
 };
 

@@ -1,5 +1,6 @@
-// quarri's config file on disk: written with every default on the first start, read on every
-// start, and its window settings changed at the end when the player changed the window.
+// quarri's config file on disk: written with every default on the first start that is not
+// refused, read on every start, and its window settings changed at the end when the player
+// changed the window.
 #include "app/window/config_file.h"
 #include "app/window/folders.h"
 #include "platform/errors.h"
@@ -62,19 +63,17 @@ std::vector<std::string> ProblemLines(const std::string& file,
     return lines;
 }
 
+// Nothing at the path, not even a dangling link: the first start.
+bool NothingAt(const std::filesystem::path& file) {
+    struct stat status {};
+    return lstat(file.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 } // namespace
 
 LoadedConfig LoadConfig(const std::filesystem::path& file) {
     LoadedConfig loaded;
-    struct stat status {};
-    // Nothing at the path, not even a dangling link: the first start.
-    if (lstat(file.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        const int folderFailure = MakeFolders(file.parent_path());
-        const std::string why = folderFailure != 0 ? std::strerror(folderFailure)
-                                                   : SaveConfig(file, DefaultConfigText());
-        if (!why.empty()) {
-            loaded.messages.push_back("cannot write the config file " + file.string() + ": " + why);
-        }
+    if (NothingAt(file)) {
         return loaded;
     }
     std::string text;
@@ -87,6 +86,16 @@ LoadedConfig LoadConfig(const std::filesystem::path& file) {
     loaded.settings = reading.settings;
     loaded.messages = ProblemLines(file.string(), reading.problems);
     return loaded;
+}
+
+std::string WriteFirstConfig(const std::filesystem::path& file) {
+    if (!NothingAt(file)) {
+        return "";
+    }
+    const int folderFailure = MakeFolders(file.parent_path());
+    const std::string why =
+        folderFailure != 0 ? std::strerror(folderFailure) : SaveConfig(file, DefaultConfigText());
+    return why.empty() ? "" : "cannot write the config file " + file.string() + ": " + why;
 }
 
 std::string UpdateConfig(const std::filesystem::path& file,

@@ -28,7 +28,7 @@ const char* const WindowOptionsHelp[13] = {
     "  --record f   :records the run into replay file f (default: last.qrp in the data folder)",
     "  --play f     :shows replay file f: Space pauses, Right/Left double/halve speed, Esc ends",
     "  --help, -h   :prints this help",
-    "  --version    :prints the version",
+    "  --version    :prints the program's version and the game's own version line",
 };
 
 namespace {

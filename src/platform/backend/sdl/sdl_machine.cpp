@@ -96,7 +96,7 @@ void BackendPollKeys() {
 
 void BackendWaitForKey() {
     if (!WindowIsOpen()) {
-        throw RunTimeError(GraphicsError, "wait for a key", "no window is open");
+        throw RunTimeError(GraphicsError, "wait for a key: no window is open", "");
     }
     bool pushed = ServiceMachine();
     while (!pushed) {

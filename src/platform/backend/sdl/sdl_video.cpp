@@ -108,8 +108,9 @@ void DestroyWindow() {
 
 namespace {
 
+// SDL's word on what went wrong is no file: it follows the operation as its reason.
 [[noreturn]] void Fail(const char* operation) {
-    RunTimeError error(GraphicsError, operation, SDL_GetError());
+    RunTimeError error(GraphicsError, std::string(operation) + ": " + SDL_GetError(), "");
     DestroyWindow();
     throw error;
 }
