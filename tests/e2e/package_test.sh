@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package that cpack makes: its files and dependencies, the desktop's metadata valid,
-# and the game installed from it (by dpkg, into a folder of the test's own) starting and playing
-# a game into the top ten in a real window.
+# and the game installed from it (by dpkg, into a folder of the test's own) starting, playing a
+# game into the top ten in a real window and naming the window as its desktop entry does.
 #   package_test.sh BUILD_DIR E2E_TESTS
 set -euo pipefail
 build=$1
@@ -37,11 +37,13 @@ done
 [ "$(dpkg-deb -f "$package" Section)" = games ] || fail "not in the games section"
 
 files=$(dpkg-deb -c "$package" | awk '{print $6}')
-expected=(./usr/games/quarri ./usr/games/quarri-sim ./usr/share/man/man6/quarri.6
-          ./usr/share/applications/org.quarrifex.Quarrifex.desktop
-          ./usr/share/metainfo/org.quarrifex.Quarrifex.metainfo.xml)
+id=org.quarrifex.Quarrifex
+expected=(./usr/games/quarri ./usr/games/quarri-sim
+          ./usr/share/man/man6/quarri.6 ./usr/share/man/man6/quarri-sim.6
+          ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml
+          ./usr/share/icons/hicolor/scalable/apps/$id.svg)
 for size in 16 32 48 64 128 256; do
-    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/quarri.png")
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
 for file in "${expected[@]}"; do
     grep -qxF "$file" <<<"$files" || fail "the package has no $file"
@@ -58,17 +60,19 @@ dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless \
 }
 
 for size in 16 32 48 64 128 256; do
-    icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/quarri.png
+    icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not $size px: $(file "$icon")"
 done
-desktop-file-validate "$root/usr/share/applications/org.quarrifex.Quarrifex.desktop" ||
+desktop-file-validate "$root/usr/share/applications/$id.desktop" ||
     fail "desktop-file-validate refused the desktop entry"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.quarrifex.Quarrifex.metainfo.xml" ||
+# Without the network: the screenshot's address is not fetched.
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli refused the metainfo"
 
 [ "$("$root/usr/games/quarri" --version)" = "quarri $(dpkg-deb -f "$package" Version)" ] ||
     fail "the installed quarri gives another version"
-QUARRI_UNDER_TEST=$root/usr/games/quarri \
-    "$e2e" --gtest_filter=WindowTest.AGameIntoTheTopTenLooksAndEndsAsInTheSimulator ||
-    fail "the installed game did not play as the simulator"
+
+QUARRI_UNDER_TEST=$root/usr/games/quarri "$e2e" \
+    --gtest_filter='WindowTest.AGameIntoTheTopTenLooksAndEndsAsInTheSimulator:DesktopTest.*' ||
+    fail "the installed game did not play as the simulator or is not its desktop entry's"
 echo "the package installs, starts and plays"
