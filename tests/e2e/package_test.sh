@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The Debian package that cpack makes: its files and dependencies, the desktop's metadata valid,
-# and the game installed from it (by dpkg, into a folder of the test's own) starting, playing a
-# game into the top ten in a real window and naming the window as its desktop entry does.
+# The Debian package that cpack makes: its files and dependencies, lintian's checks of it, the
+# desktop's metadata valid, and the game installed from it (by dpkg, into a folder of the test's
+# own) starting, playing a game into the top ten in a real window and naming the window as its
+# desktop entry does.
 #   package_test.sh BUILD_DIR E2E_TESTS
 set -euo pipefail
 build=$1
 e2e=$2
 
 missing=()
-for program in cpack dpkg dpkg-deb desktop-file-validate appstreamcli; do
+for program in cpack dpkg dpkg-deb dpkg-parsechangelog lintian desktop-file-validate appstreamcli; do
     command -v "$program" >/dev/null || missing+=("$program")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -29,6 +30,10 @@ fail() {
     fail "cpack made no package"
 }
 package=$(ls "$work"/out/*.deb)
+version=$(dpkg-deb -f "$package" Version)
+
+# Every error and warning of lintian fails; its notes are shown.
+lintian --fail-on error,warning --display-info "$package" || fail "lintian found errors or warnings"
 
 depends=$(dpkg-deb -f "$package" Depends)
 for library in libsdl2 libpng; do
@@ -39,7 +44,8 @@ done
 files=$(dpkg-deb -c "$package" | awk '{print $6}')
 id=org.quarrifex.Quarrifex
 expected=(./usr/games/quarri ./usr/games/quarri-sim
-          ./usr/share/man/man6/quarri.6 ./usr/share/man/man6/quarri-sim.6
+          ./usr/share/man/man6/quarri.6.gz ./usr/share/man/man6/quarri-sim.6.gz
+          ./usr/share/doc/quarrifex/copyright ./usr/share/doc/quarrifex/changelog.gz
           ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml
           ./usr/share/icons/hicolor/scalable/apps/$id.svg)
 for size in 16 32 48 64 128 256; do
@@ -69,7 +75,18 @@ desktop-file-validate "$root/usr/share/applications/$id.desktop" ||
 appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli refused the metainfo"
 
-[ "$("$root/usr/games/quarri" --version)" = "quarri $(dpkg-deb -f "$package" Version)" ] ||
+# The package, its changelog, the metainfo's newest release, the manual pages and the program are
+# one version.
+zcat "$root/usr/share/doc/quarrifex/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+    fail "the changelog's newest entry is not $version"
+release=$(grep -o -m1 '<release version="[^"]*"' "$root/usr/share/metainfo/$id.metainfo.xml")
+[ "$release" = "<release version=\"$version\"" ] || fail "the metainfo's newest release is not $version"
+for page in quarri quarri-sim; do
+    zcat "$root/usr/share/man/man6/$page.6.gz" | head -1 | grep -qF "\"Quarrifex $version\"" ||
+        fail "the manual page of $page is not of $version"
+done
+[ "$("$root/usr/games/quarri" --version)" = "quarri $version" ] ||
     fail "the installed quarri gives another version"
 
 QUARRI_UNDER_TEST=$root/usr/games/quarri "$e2e" \
