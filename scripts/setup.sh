@@ -7,7 +7,7 @@ packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-j
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xfonts-base xdotool x11-apps libx11-dev
           libxtst-dev
           pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber pipewire-bin dbus
-          appstream desktop-file-utils dpkg-dev file
+          appstream desktop-file-utils dpkg-dev file lintian librsvg2-bin
           clang-14 libclang-rt-14-dev clang-format
           emscripten chromium chromium-driver python3-selenium python3-websocket python3-pil)
 

@@ -496,15 +496,47 @@ TEST_F(WindowTest, QueuedFullScreenSwitchesDoNotHoldUpTheEnd) {
     EXPECT_EQ(game.Errors(), "");
 }
 
-// The window shows the desktop the game's block as its icon, the same pixels as the 64-pixel icon
-// the desktop's theme is given.
-TEST_F(WindowTest, TheWindowsIconIsTheBlock) {
+// What the desktop knows of the game: the window's class, by which a dock finds the desktop
+// entry, and the icons of the desktop's theme, which the window's own and the scalable one
+// must show as the same block.
+class DesktopTest : public WindowTest {
+  protected:
+    std::vector<std::string> MorePrograms() const override { return {"rsvg-convert"}; }
+};
+
+std::string DesktopEntryValue(const std::string& key) {
+    std::istringstream entry(
+        FileBytes(fs::path(QUARRI_SOURCE_DIR) / "data" / "org.quarrifex.Quarrifex.desktop"));
+    for (std::string line; std::getline(entry, line);) {
+        if (line.starts_with(key + "=")) {
+            return line.substr(key.size() + 1);
+        }
+    }
+    return "";
+}
+
+// The window names the entry's StartupWMClass as its class and shows the 64-pixel icon's block;
+// the scalable icon, drawn at each size of the theme, is the PNG of that size.
+TEST_F(DesktopTest, TheWindowIsTheEntrysAndEveryIconTheBlock) {
     fs::create_directories(gameDir());
     Game game(*x, gameDir(), {"/nointro", "--scale", "1"});
-    const Picture icon = game.Icon();
-    EXPECT_EQ(Difference(ReadPng(fs::path(QUARRI_ICON_DIR) / "quarri-64.png"), icon), "");
+    const fs::path icons(QUARRI_ICON_DIR);
+    EXPECT_EQ(Difference(ReadPng(icons / "quarri-64.png"), game.Icon()), "");
+    const std::string entryClass = DesktopEntryValue("StartupWMClass");
+    EXPECT_NE(entryClass, "");
+    EXPECT_EQ(game.WindowClass(), entryClass);
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    for (const int side : {16, 32, 48, 64, 128, 256}) {
+        const std::string size = std::to_string(side);
+        const fs::path drawn = dir.path() / ("scalable-" + size + ".png");
+        ASSERT_EQ(RunCommand({"rsvg-convert", "-w", size, "-h", size, "-o", drawn.string(),
+                              (icons / "quarri.svg").string()})
+                      .status,
+                  0);
+        EXPECT_EQ(Difference(ReadPng(icons / ("quarri-" + size + ".png")), ReadPng(drawn)), "")
+            << "the scalable icon at " << size << " px";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenters, WindowScaling,

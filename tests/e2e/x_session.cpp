@@ -18,6 +18,7 @@
 // Last: Xlib defines names such as None and Bool as macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -461,6 +462,24 @@ Picture Game::Icon() {
     }
     XFree(data);
     return icon;
+}
+
+std::string Game::WindowClass() {
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
+    if (display == nullptr) {
+        ADD_FAILURE() << "no display";
+        return {};
+    }
+    XErrorsCaught errors(display);
+    XClassHint hint{};
+    std::string name;
+    if (XGetClassHint(display, static_cast<::Window>(std::stoul(Window())), &hint) != 0) {
+        name = hint.res_class != nullptr ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return errors.Any() ? "" : name;
 }
 
 FocusTakingWindow::FocusTakingWindow(const XServer& x) {

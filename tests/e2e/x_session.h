@@ -93,6 +93,8 @@ class Game {
     void KillWindow();
     // The icon the window gives the desktop (_NET_WM_ICON), its first size; empty when none.
     Picture Icon();
+    // The class of the window's WM_CLASS, by which the desktop finds its entry; empty when none.
+    std::string WindowClass();
     void Signal(int signal);
     // The exit status once the program ended, or nothing when it still runs after the timeout.
     std::optional<int> Wait(std::chrono::milliseconds timeout = 10s);
