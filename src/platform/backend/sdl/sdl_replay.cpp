@@ -9,30 +9,11 @@
 namespace {
 
 bool showing = false;
-bool paused = false;
-// A pause waits for the replay's next moment, so that it stands still between two of the
-// recorded run's moments, never halfway through what the game drew at one.
-bool pauseAsked = false;
-std::chrono::nanoseconds lastMoment{-1};
 bool endedByViewer = false;
-ReplayPace pace;
-
-void Pause(bool pause) {
-    paused = pause;
-    pauseAsked = false;
-    PauseReplay(paused);
-    SetWindowTitle(WindowTitle());
-}
+ReplayViewer viewer;
 
 std::chrono::nanoseconds GameElapsed() {
     return GameElapsedAt(WindowClock::now());
-}
-
-void ChangeSpeed(int speed) {
-    if (speed >= 1 && speed <= FastestReplay) {
-        pace.ChangeSpeed(speed, GameElapsed());
-        SetWindowTitle(WindowTitle());
-    }
 }
 
 } // namespace
@@ -53,17 +34,16 @@ void HandleReplayKey(const SDL_KeyboardEvent& event) {
     }
     switch (event.keysym.sym) {
     case SDLK_SPACE:
-        if (paused) {
-            Pause(false);
-        } else {
-            pauseAsked = !pauseAsked;
+        if (viewer.PausePressed()) {
+            PauseReplay(false);
+            SetWindowTitle(WindowTitle());
         }
         break;
     case SDLK_RIGHT:
-        ChangeSpeed(pace.speed * 2);
-        break;
     case SDLK_LEFT:
-        ChangeSpeed(pace.speed / 2);
+        if (viewer.SpeedPressed(event.keysym.sym == SDLK_RIGHT, GameElapsed())) {
+            SetWindowTitle(WindowTitle());
+        }
         break;
     case SDLK_ESCAPE:
         ViewerEndsReplay();
@@ -77,29 +57,31 @@ std::string WindowTitle() {
     if (!showing) {
         return "Quarrifex";
     }
-    return "Quarrifex - replay " + std::to_string(pace.speed) + "x" + (paused ? ", paused" : "");
+    return "Quarrifex - replay " + std::to_string(viewer.Speed()) + "x" +
+           (viewer.Paused() ? ", paused" : "");
 }
 
 std::chrono::nanoseconds PacedWait(unsigned ms) {
-    return std::chrono::nanoseconds(std::chrono::milliseconds(ms)) / pace.speed;
+    return std::chrono::nanoseconds(std::chrono::milliseconds(ms)) / viewer.Speed();
 }
 
 std::chrono::nanoseconds ReplayElapsed() {
-    return pace.ReplayAt(GameElapsed());
+    return viewer.Pace().ReplayAt(GameElapsed());
 }
 
 void PauseIfAsked() {
-    if (pauseAsked) {
-        Pause(true);
+    if (viewer.PauseBegins()) {
+        PauseReplay(true);
+        SetWindowTitle(WindowTitle());
     }
 }
 
 bool LaterThanLastMoment(std::chrono::nanoseconds moment) {
-    return moment > lastMoment;
+    return viewer.LaterThanLastMoment(moment);
 }
 
 void MomentReached(std::chrono::nanoseconds moment) {
-    lastMoment = moment;
+    viewer.MomentReached(moment);
 }
 
 // What the game does on its way out is no longer the replay's: its calls go to the window.
@@ -115,5 +97,5 @@ bool ReplayEndedByViewer() {
 }
 
 std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment) {
-    return pace.Until(moment, GameElapsed());
+    return viewer.Pace().Until(moment, GameElapsed());
 }
