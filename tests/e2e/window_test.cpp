@@ -446,14 +446,14 @@ TEST_F(WindowTest, AFatalErrorClosesTheWindowBeforeItsMessage) {
 class WindowScaling : public WindowTest,
                       public testing::WithParamInterface<std::map<std::string, std::string>> {};
 
-// The window opens at the largest whole scale that fits the desktop; a resized window shows the
-// picture at the largest whole scale that fits, centred on black, and what changes afterwards
-// is drawn there too. The renderer, used on high-DPI displays, shows the same.
+// By whole steps the window opens at the largest whole scale that fits the desktop; a resized
+// window shows the picture at the largest whole scale that fits, centred on black, and what
+// changes afterwards is drawn there too. The renderer, used on high-DPI displays, shows the same.
 TEST_P(WindowScaling, KeepsWholePixelsCentredOnBlack) {
     StartX("1600x1200x24");
     auto expected = SimPictures("+30 Down", {"/nointro"}, {});
     auto menu = SimPictures("", {"/nointro"}, {});
-    Game game(*x, gameDir(), {"/nointro"}, GetParam());
+    Game game(*x, gameDir(), {"/nointro", "--scaling", "integer"}, GetParam());
     ExpectPicture(game, Placed(menu["final"], 2, 0, 0, 1280, 960), "opened at scale 2");
     RunCommand({"xdotool", "windowmove", game.Window(), "0", "0"}, x->Display());
     RunCommand({"xdotool", "windowsize", game.Window(), "1400", "1000"}, x->Display());
