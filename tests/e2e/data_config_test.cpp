@@ -190,18 +190,6 @@ TEST_F(DataConfigTest, AClosedStandardErrorEndsNothing) {
     EXPECT_TRUE(fs::exists(dir / "game" / "last.qrp"));
 }
 
-// What a window of that size shows of the picture: without a window manager a window in full
-// screen keeps its size, but the game lays its picture out for the whole screen.
-Picture TopLeft(const Picture& picture, int width, int height) {
-    Picture shown{width, height, {}};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            shown.pixels.push_back(picture.At(x, y));
-        }
-    }
-    return shown;
-}
-
 // A window resized by hand and closed opens at that size next time, and one switched to full
 // screen starts in full screen, with every other byte of the config file as it was. A run that
 // changes nothing writes nothing, also when the command line gave it another scale.
@@ -223,12 +211,9 @@ TEST_F(DataConfigTest, TheWindowStartsAsThePlayerLeftIt) {
     {
         Game game(*x, dir / "game", args);
         ExpectScaled([&] { return game.Shot(); }, menu, resized, "opened at that size");
-        const Picture windowed = game.Shot();
         game.Keys({"F11"});
-        // Without a window manager the window keeps its size; the game lays its picture out
-        // for the whole screen.
-        EXPECT_TRUE(WaitUntil([&] { return game.Shot() != windowed; }, 10s))
-            << "F11 did not switch to full screen";
+        ExpectScaled([&] { return x->Shot(); }, menu, {1600, 1200, {0, 0, 1600, 1200}, Look::Sharp},
+                     "the whole screen");
         CloseAndExpectAnOrderlyEnd(game);
     }
     const std::string fullscreen =
@@ -238,8 +223,8 @@ TEST_F(DataConfigTest, TheWindowStartsAsThePlayerLeftIt) {
         std::vector<std::string> oneRun = args;
         oneRun.insert(oneRun.end(), {"--scale", "1", "--scaling", "integer"});
         Game game(*x, dir / "game", oneRun);
-        ExpectPicture(game, TopLeft(Placed(menu, 2, 160, 120, 1600, 1200), 640, 480),
-                      "the menu laid out for the whole screen");
+        ExpectPicture(game, Placed(menu, 2, 160, 120, 1600, 1200),
+                      "the menu on the whole screen by whole steps");
         CloseAndExpectAnOrderlyEnd(game);
     }
     EXPECT_EQ(ReadBytes(file), fullscreen);

@@ -1,5 +1,5 @@
-// quarri's first window and full screen on desktops of several sizes: the window's size, and its
-// picture against the simulator's.
+// quarri's first window and full screen on desktops of several sizes, with no window manager: the
+// window's size, and its picture against the simulator's.
 #include "window_fixture.h"
 #include <gtest/gtest.h>
 #include <ostream>
@@ -123,6 +123,8 @@ struct FullScreenCase {
     Look look;
     Place picture;
     int slack = 0;
+    // Switched to with F11 from the window, and back, rather than started in.
+    bool switched = false;
 };
 
 void PrintTo(const FullScreenCase& c, std::ostream* out) {
@@ -134,31 +136,34 @@ class FullScreen : public WindowTest, public testing::WithParamInterface<FullScr
     std::string Screen() const override { return GetParam().screen; }
 };
 
-// Without a window manager a full-screen window keeps its size on the display, though the game
-// draws for the whole screen; the test gives it the screen as a window manager would.
-void GiveTheWholeScreen(Game& game, const XServer& x, int width, int height) {
-    RunCommand({"xdotool", "windowmove", game.Window(), "0", "0"}, x.Display());
-    RunCommand(
-        {"xdotool", "windowsize", game.Window(), std::to_string(width), std::to_string(height)},
-        x.Display());
-}
-
-// In full screen the picture fills the screen's height in the 4:3 shape, centred on black, with
-// every screen pixel where it belongs; a change is drawn there as well.
+// With no window manager to give the window the screen, the game takes it: the whole screen shows
+// the picture at the screen's height in the 4:3 shape, centred on black, with every screen pixel
+// where it belongs, and a change drawn there as well. Switched back, the window is as it opened.
 TEST_P(FullScreen, FillsTheScreensHeightWithEachPixelInPlace) {
     const FullScreenCase& c = GetParam();
     const Picture menu = SimPictures("", {"/nointro"}, {})["final"];
     const Picture down = SimPictures("+30 Down", {"/nointro"}, {})["final"];
-    std::vector<std::string> args = {"/nointro", "--fullscreen"};
+    std::vector<std::string> args = {"/nointro"};
+    if (!c.switched) {
+        args.push_back("--fullscreen");
+    }
     args.insert(args.end(), c.args.begin(), c.args.end());
     Game game(*x, gameDir(), args, c.env);
+    const ScaledView window{1024, 768, {0, 0, 1024, 768}, c.look};
+    if (c.switched) {
+        ExpectScaled([&] { return game.Shot(); }, menu, window, "the main menu in the window");
+        game.Keys({"F11"});
+    }
     const auto [width, height] = ScreenSize(c.screen);
-    GiveTheWholeScreen(game, *x, width, height);
     const ScaledView screen{width, height, c.picture, c.look, c.slack};
-    const auto shot = [&] { return game.Shot(); };
-    ExpectScaled(shot, menu, screen, "the main menu");
+    const auto wholeScreen = [&] { return x->Shot(); };
+    ExpectScaled(wholeScreen, menu, screen, "the main menu");
     game.Keys({"Down"});
-    ExpectScaled(shot, down, screen, "the next entry highlighted");
+    ExpectScaled(wholeScreen, down, screen, "the next entry highlighted");
+    if (c.switched) {
+        game.Keys({"F11"});
+        ExpectScaled([&] { return game.Shot(); }, down, window, "the window again");
+    }
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
     EXPECT_EQ(game.Errors(), "");
@@ -184,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--scaling", "sharp"},
                        Renderer,
                        Look::Sharp,
-                       FullHd}),
+                       FullHd},
+        FullScreenCase{"SwitchedOnALaptop", "1366x768x24", {}, {}, Look::Sharp, Laptop, 0, true}),
     CaseName<FullScreenCase>);
 
 } // namespace

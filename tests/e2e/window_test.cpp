@@ -134,13 +134,10 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
         EXPECT_EQ(Difference(expected["typed"], *written), "") << "the F12 screenshot";
         EXPECT_EQ(FileBytes(gameDir() / "quarri-0001.png"), "taken");
 
-        // Without a window manager the display shows no full screen, but the window must come
-        // back whole.
+        // Full screen and back, with no window manager to resize the window either way.
         game.Keys({"F11"});
-        // Without a window manager the window keeps its size; the game lays its picture out
-        // for the whole screen.
-        EXPECT_TRUE(WaitUntil([&] { return game.Shot() != expected["typed"]; }, 10s))
-            << "F11 did not switch to full screen";
+        ExpectScaled([&] { return x->Shot(); }, expected["typed"],
+                     {1024, 768, {0, 0, 1024, 768}, Look::Sharp}, "the name in full screen");
         game.Keys({"alt+Return"});
         ExpectPicture(game, expected["typed"], "the window after full screen and back");
 

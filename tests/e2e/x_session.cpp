@@ -245,7 +245,8 @@ XServer::XServer(const std::string& screen) {
         // drop a client that connects meanwhile, such as the message box after the game's window.
         std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
                                          "-screen",   "0",          screen,
-                                         "-nolisten", "tcp",        "-noreset"};
+                                         "-nolisten", "tcp",        "-noreset",
+                                         "-wr"};
         execvp("Xvfb", ArgvOf(argv).data());
         _exit(127);
     }
@@ -266,6 +267,10 @@ XServer::XServer(const std::string& screen) {
         throw std::runtime_error("Xvfb did not start");
     }
     display = ":" + number;
+}
+
+Picture XServer::Shot() const {
+    return ParseXwd(RunCommand({"xwd", "-root", "-silent"}, display).out);
 }
 
 XServer::~XServer() {

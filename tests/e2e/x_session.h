@@ -39,6 +39,9 @@ class XServer {
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::string& Display() const { return display; }
+    // What the whole screen shows: the root window with the windows on it. The root is white, so
+    // that a window that does not cover the screen shows.
+    Picture Shot() const;
     // Ends the server now, as a display that goes away does.
     void Stop();
 

@@ -42,8 +42,9 @@ std::vector<std::uint32_t> rendererPixels;
 SDL_Surface* shadow = nullptr;
 
 // The window's size out of full screen: the one it had before, or would have had, which it gets
-// back after.
+// back after. And its place, where the game gave it the screen itself.
 WindowSize windowed;
+SDL_Point windowedPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
 std::optional<WindowLeft> lastWindow;
 
 PresentPace presentPace;
@@ -158,6 +159,16 @@ WindowSize SizeToOpenAt() {
         return fitting;
     }
     return asked;
+}
+
+// Without a window manager nobody answers the window's wish for full screen: it would keep its
+// size while SDL draws for the whole screen. It is given the screen here, and its place after.
+void FillScreenWithoutWindowManager() {
+    SDL_Rect screen{};
+    if (!WindowManagerRuns(window) &&
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0) {
+        PlaceWindowOnDisplay(window, screen);
+    }
 }
 
 bool LaidOutFor(int width, int height) {
@@ -591,6 +602,9 @@ void OpenWindow() {
         Fail("open the window");
     }
     SetBlockIcon();
+    if (start.fullscreen) {
+        FillScreenWithoutWindowManager();
+    }
     lastWindow = WindowLeft{{windowed, start.fullscreen}, {windowed, start.fullscreen}};
     SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window, ScreenWidth * LargestScale, ScreenHeight * LargestScale);
@@ -670,17 +684,23 @@ void WindowResized() {
 
 // Back from full screen, the window gets its old size again by our own request too: SDL counts
 // on a window manager to give it back, and without one it would go on drawing for the screen's
-// size.
+// size. Where the game gave it the screen, it gives it back its place too.
 void ToggleFullscreen() {
     EventsMayHaveArrived();
     const bool full = InFullScreen();
     if (!full) {
         SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+        SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
     }
     if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         std::fprintf(stderr, "quarri: cannot switch full screen: %s\n", SDL_GetError());
-    } else if (full) {
+    } else if (!full) {
+        FillScreenWithoutWindowManager();
+    } else {
         SDL_SetWindowSize(window, windowed.width, windowed.height);
+        if (!WindowManagerRuns(window)) {
+            SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+        }
     }
     // Drawn whole at the new size, which SDL takes at once whatever the display does.
     wholeWindowDue = true;
