@@ -1,5 +1,5 @@
-// quarri's first window and full screen on desktops of several sizes, with no window manager: the
-// window's size, and its picture against the simulator's.
+// quarri's first window and full screen on desktops of several sizes, with no window manager and
+// under one: the window's size, and its picture against the simulator's.
 #include "window_fixture.h"
 #include <gtest/gtest.h>
 #include <ostream>
@@ -192,5 +192,52 @@ INSTANTIATE_TEST_SUITE_P(
                        FullHd},
         FullScreenCase{"SwitchedOnALaptop", "1366x768x24", {}, {}, Look::Sharp, Laptop, 0, true}),
     CaseName<FullScreenCase>);
+
+class UnderAWindowManager : public WindowTest {
+  protected:
+    std::vector<std::string> MorePrograms() const override { return {"openbox"}; }
+    std::string Screen() const override { return "1366x768x24"; }
+};
+
+std::string Described(const Placement& p) {
+    return std::to_string(p.width) + " x " + std::to_string(p.height) + " at (" +
+           std::to_string(p.x) + ", " + std::to_string(p.y) + "), its frame " +
+           std::to_string(p.left) + " " + std::to_string(p.right) + " " + std::to_string(p.top) +
+           " " + std::to_string(p.bottom);
+}
+
+// Under a window manager that frames it, the first window fits the desktop frame and all, centred,
+// the largest that does in the picture's shape, and the file is left alone, as the player changed
+// nothing. Full screen is the window manager's to give, and the window comes back from it at its
+// size.
+TEST_F(UnderAWindowManager, TheWindowFitsWithItsFrameAndFullScreenFillsTheScreen) {
+    const Picture menu = SimPictures("", {"/nointro"}, {})["final"];
+    const WindowManager manager(*x, dir.path());
+    Game game(*x, gameDir(), {"/nointro"});
+    Placement at;
+    const auto fits = [&] {
+        at = game.Where();
+        return at.top > 0 && at.x >= at.left && at.y >= at.top &&
+               at.x + at.width + at.right <= 1366 && at.y + at.height + at.bottom <= 768;
+    };
+    ASSERT_TRUE(WaitUntil(fits, 10s)) << "the window is " << Described(at);
+    EXPECT_EQ(at.width * 3, at.height * 4) << Described(at);
+    EXPECT_GT(at.top + at.height + 3 + at.bottom, 768) << "a larger one fits: " << Described(at);
+    EXPECT_NEAR(at.x - at.left, 1366 - (at.x + at.width + at.right), 1) << Described(at);
+    EXPECT_NEAR(at.y - at.top, 768 - (at.y + at.height + at.bottom), 1) << Described(at);
+    const ScaledView window{at.width, at.height, {0, 0, at.width, at.height}, Look::Sharp};
+    ExpectScaled([&] { return game.Shot(); }, menu, window, "the main menu in the framed window");
+    game.Keys({"F11"});
+    ExpectScaled([&] { return x->Shot(); }, menu, {1366, 768, Laptop, Look::Sharp},
+                 "the main menu in full screen");
+    game.Keys({"F11"});
+    ExpectScaled([&] { return game.Shot(); }, menu, window, "the window again");
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+    const std::string config = ReadBytes(gameDir().string() + ".config/quarrifex/quarri.cfg");
+    EXPECT_NE(config.find("\nscale = fit\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\nfullscreen = no\n"), std::string::npos) << config;
+}
 
 } // namespace

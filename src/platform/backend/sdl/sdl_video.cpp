@@ -46,6 +46,8 @@ SDL_Surface* shadow = nullptr;
 WindowSize windowed;
 SDL_Point windowedPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
 std::optional<WindowLeft> lastWindow;
+// Until the window is first on the screen out of full screen, where its frame shows.
+bool frameToFit = false;
 
 PresentPace presentPace;
 // Borders included: after the window opened, changed size or was switched to full screen.
@@ -159,6 +161,35 @@ WindowSize SizeToOpenAt() {
         return fitting;
     }
     return asked;
+}
+
+// A window manager's frame is known only once the window is on the screen out of full screen: a
+// window that was to be the largest that fits, and whose frame reaches past the desktop's usable
+// area, is made smaller then to fit in it frame and all.
+void FitFrameInDesktop() {
+    if (!frameToFit || InFullScreen()) {
+        return;
+    }
+    frameToFit = false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_Rect usable{};
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 ||
+        SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) {
+        return;
+    }
+    const WindowSize inside =
+        LargestWindowIn(usable.w - left - right, usable.h - top - bottom, ScalingNow());
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (inside.width < width) {
+        SDL_SetWindowSize(window, inside.width, inside.height);
+        // Centred frame and all, where SDL would centre the window alone.
+        SDL_SetWindowPosition(window,
+                              usable.x + left + (usable.w - left - right - inside.width) / 2,
+                              usable.y + top + (usable.h - top - bottom - inside.height) / 2);
+        windowed = inside;
+        lastWindow->opened.size = inside;
+    }
 }
 
 // Without a window manager nobody answers the window's wish for full screen: it would keep its
@@ -605,6 +636,7 @@ void OpenWindow() {
     if (start.fullscreen) {
         FillScreenWithoutWindowManager();
     }
+    frameToFit = AsksLargestThatFits();
     lastWindow = WindowLeft{{windowed, start.fullscreen}, {windowed, start.fullscreen}};
     SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window, ScreenWidth * LargestScale, ScreenHeight * LargestScale);
@@ -662,6 +694,7 @@ WindowClock::time_point NextPresentDue() {
 
 void RepaintWindow() {
     EventsMayHaveArrived();
+    FitFrameInDesktop();
     if (ShrinkWindowPastLargestScale()) {
         return;
     }
