@@ -300,8 +300,12 @@ int main(int argc, char** argv) {
     }
     const ConfigSettings config = ReadConfig(line);
     const std::filesystem::path configFile = AbsoluteConfigFile(line);
+    // A scale of the command line wins over the config's scale or size.
     WindowStart start = line.start;
-    start.scale = start.scale != 0 ? start.scale : config.scale;
+    if (start.scale == 0) {
+        start.scale = config.scale;
+        start.size = config.size;
+    }
     start.fullscreen = start.fullscreen || config.fullscreen;
     SetWindowStart(start);
     SetScaling(line.scaling ? line.scaling : config.scaling);

@@ -34,12 +34,14 @@ TEST_P(WindowLeftAs, ChangesOnlyWhatThePlayerChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowLeftAs,
-    testing::Values(LeftCase{"AsItOpened", {{2, false}, {2, false}}, {}},
-                    LeftCase{"Resized", {{2, false}, {3, false}}, {{"scale", "3"}}},
-                    LeftCase{"ToFullScreen", {{1, false}, {1, true}}, {{"fullscreen", "yes"}}},
-                    LeftCase{"OutOfFullScreenAndSmaller",
-                             {{4, true}, {1, false}},
-                             {{"scale", "1"}, {"fullscreen", "no"}}}),
+    testing::Values(
+        LeftCase{"AsItOpened", {{{1280, 960}, false}, {{1280, 960}, false}}, {}},
+        LeftCase{"Resized", {{{1024, 768}, false}, {{1100, 825}, false}}, {{"scale", "1100x825"}}},
+        LeftCase{
+            "ToFullScreen", {{{640, 480}, false}, {{640, 480}, true}}, {{"fullscreen", "yes"}}},
+        LeftCase{"OutOfFullScreenAndSmaller",
+                 {{{2560, 1920}, true}, {{640, 480}, false}},
+                 {{"scale", "640x480"}, {"fullscreen", "no"}}}),
     CaseName<LeftCase>);
 
 const std::vector<ConfigChange> ScaleTwoFullScreen = {{"scale", "2"}, {"fullscreen", "yes"}};

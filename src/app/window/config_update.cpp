@@ -43,8 +43,10 @@ std::map<std::string, ValueAt, std::less<>> SettingValuesIn(std::string_view tex
 
 std::vector<ConfigChange> WindowChanges(const WindowLeft& window) {
     std::vector<ConfigChange> changes;
-    if (window.left.scale != window.opened.scale) {
-        changes.push_back({"scale", std::to_string(window.left.scale)});
+    const WindowSize& size = window.left.size;
+    if (size != window.opened.size) {
+        changes.push_back(
+            {"scale", std::to_string(size.width) + "x" + std::to_string(size.height)});
     }
     if (window.left.fullscreen != window.opened.fullscreen) {
         changes.push_back({"fullscreen", window.left.fullscreen ? "yes" : "no"});

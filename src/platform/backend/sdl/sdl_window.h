@@ -10,9 +10,16 @@ void CatchEndSignals();
 
 constexpr int LargestScale = 16;
 
-// How the window first appears, from the command line.
+// A window's size on the desktop, in its points (the display's pixels but on a high-DPI one).
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// How the window first appears, from the command line and the config file.
 struct WindowStart {
-    int scale = 0; // times 640 x 480; 0 for the largest that fits the desktop
+    int scale = 0;   // times 640 x 480; 0 for `size`
+    WindowSize size; // 0 x 0 for the largest that fits the desktop, by whole scales for integer
     bool fullscreen = false;
 };
 void SetWindowStart(const WindowStart& start);
@@ -21,14 +28,20 @@ void SetWindowStart(const WindowStart& start);
 // screen allows, some pixels a row or column wider than others; or as large, each pixel's edge
 // softened by at most one window pixel so that all look alike.
 enum class Scaling { Integer, Fit, Sharp };
-// Nothing: sharp in full screen, integer in a window.
+// Nothing: sharp.
 void SetScaling(std::optional<Scaling> scaling);
 
-// How the window opened (at a real scale, never 0) and how the player left it when it was taken
-// away: the scale of its picture and full screen. Nothing before a window has been opened.
+// How a window was: its size out of full screen (the one it had before, or would have after) and
+// whether it was in full screen.
+struct WindowShape {
+    WindowSize size;
+    bool fullscreen = false;
+};
+// How the window opened and how the player left it when it was taken away. Nothing before a window
+// has been opened.
 struct WindowLeft {
-    WindowStart opened;
-    WindowStart left;
+    WindowShape opened;
+    WindowShape left;
 };
 std::optional<WindowLeft> LastWindow();
 
