@@ -114,6 +114,20 @@ static void RememberWindow(const std::filesystem::path& configFile) {
     }
 }
 
+// The keys and pad the player changed on the controls screen go into the config file at once, so
+// that a run that ends in any way keeps them; the config's keys and pad as last written.
+static std::filesystem::path controlsConfigFile;
+static InputSettings controlsWritten;
+
+static void KeepControls(const InputSettings& input) {
+    const std::string why = UpdateConfig(controlsConfigFile, InputChanges(controlsWritten, input));
+    if (!why.empty()) {
+        std::fprintf(stderr, "quarri: %s\n", why.c_str());
+        return;
+    }
+    controlsWritten = input;
+}
+
 // Where the run's replay goes besides the top-ten entries' own: --record's file (absolute, as the
 // game plays in the data folder), or last.qrp there. And when the run began, which names them.
 static std::string recordFile;
@@ -311,6 +325,11 @@ int main(int argc, char** argv) {
     SetScaling(line.scaling ? line.scaling : config.scaling);
     SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
     SetInputSettings(config.input);
+    if (!configFile.empty()) {
+        controlsConfigFile = configFile;
+        controlsWritten = config.input;
+        SetControlsChanged(KeepControls);
+    }
     SetPauseOnFocusLoss(config.pauseOnFocusLoss);
     const int status =
         line.playFile.empty() ? PlayGame(line, configFile) : PlayReplay(line, configFile);
