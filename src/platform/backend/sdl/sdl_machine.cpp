@@ -91,6 +91,9 @@ bool WaitForEvents(WindowClock::time_point until) {
 }
 
 void BackendPollKeys() {
+    if (SkippingReplay()) {
+        return;
+    }
     ServiceMachine();
 }
 
@@ -114,7 +117,9 @@ void BackendOpenScreen() {
 
 void BackendTone(unsigned hz) {
     EndIfSignalled();
-    PlayTone(hz);
+    if (ToneHeard(hz)) {
+        PlayTone(hz);
+    }
 }
 
 void BackendCloseScreen() {
