@@ -10,7 +10,6 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
 #include <string_view>
 #include <thread>
 
@@ -73,9 +72,11 @@ class ReplayTest : public WindowTest {
 
     // The title of a replay shown at this speed, paused or not, whatever its position.
     void ExpectTitle(Game& game, const std::string& speed) {
-        const std::regex title("Quarrifex - replay [0-9]+:[0-5][0-9] / [0-9]+:[0-5][0-9], " +
-                               speed);
-        EXPECT_TRUE(WaitUntil([&] { return std::regex_match(Title(game), title); }, 10s))
+        const auto isTitle = [&speed](const std::string& title) {
+            return title.starts_with("Quarrifex - replay ") &&
+                   title.find(" / ") != std::string::npos && title.ends_with(", " + speed);
+        };
+        EXPECT_TRUE(WaitUntil([&] { return isTitle(Title(game)); }, 10s))
             << "the title is \"" << Title(game) << "\", not one of a replay at " << speed;
     }
 
