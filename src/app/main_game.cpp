@@ -4,6 +4,7 @@
 #include "app/window/config_file.h"
 #include "app/window/folders.h"
 #include "app/window/replay_files.h"
+#include "app/window/replay_start.h"
 #include "app/window/window_options.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
@@ -198,6 +199,11 @@ static void RemovePlayFolder(int) {
     playFolder.reset();
 }
 
+// Where the player jumped back to: the game's run cannot go back, so the replay is shown again by
+// a fresh program, from the folder quarri was started in.
+static std::optional<ReplayStart> jumpedBack;
+static std::filesystem::path startFolder;
+
 // The run ends the replay's way, the recorded one's, unless the player ended it first; a replay
 // that the game stops following stops the run with one line, the window closed first.
 static int RunReplay(const std::string& file, const ReplayHeader& header) {
@@ -208,6 +214,11 @@ static int RunReplay(const std::string& file, const ReplayHeader& header) {
             FinishPlayback();
         }
         return status;
+    } catch (const ReplayJumpBack& jump) {
+        jumpedBack = jump.start;
+        StopReplay();
+        CloseGraph();
+        return 0;
     } catch (const ReplayEndsEarly& early) {
         problem = ProblemText(early);
     } catch (const ReplayDiverges& diverges) {
@@ -226,15 +237,36 @@ static void EndAsRecorded(int status, const std::string&) {
     throw ProgramEnd{status};
 }
 
+// The moment a jump back shows the replay from, handed on by the program before; the programs the
+// game starts know nothing of it.
+static ReplayStart HandedOnStart() {
+    const char* text = std::getenv(ReplayStartVariable);
+    const std::optional<ReplayStart> start = ReplayStartIn(text != nullptr ? text : "");
+    unsetenv(ReplayStartVariable);
+    return start.value_or(ReplayStart{});
+}
+
+// The same command line again, with the moment to show from.
+static int ShowAgainFrom(const ReplayStart& start, char** argv) {
+    if (setenv(ReplayStartVariable, ReplayStartText(start).c_str(), 1) == 0 &&
+        chdir(startFolder.c_str()) == 0) {
+        execv("/proc/self/exe", argv);
+    }
+    ReportFailure(std::string("quarri: cannot jump back in the replay: ") + std::strerror(errno));
+    return AccessDenied;
+}
+
 // A replay plays in a fresh folder of its own, so that the player's top ten and tours are never
 // touched; F12 still writes into the data folder.
 static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path& configFile) {
     const std::string& file = line.playFile;
     SetEndOfRun(RemovePlayFolder);
     ReplayHeader header;
+    ReplayTimes times;
     try {
         LoadedReplay replay = ReadReplayFile(file);
         header = HeaderOf(replay);
+        times = TimesOf(replay);
         playFolder.emplace(replay);
         StartPlayback(std::move(replay));
     } catch (const ReplayError& error) {
@@ -251,6 +283,8 @@ static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path
     } catch (const FolderError&) {
         SetScreenshotFolder(std::filesystem::current_path());
     }
+    std::error_code failed;
+    startFolder = std::filesystem::current_path(failed);
     if (chdir(playFolder->Path().c_str()) != 0) {
         RemovePlayFolder(0);
         ReportFailure(std::string("quarri: cannot play in a folder of its own: ") +
@@ -258,7 +292,7 @@ static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path
         return AccessDenied;
     }
     WriteFirstConfigOf(configFile);
-    ShowReplayInWindow();
+    ShowReplayInWindow(times, HandedOnStart());
     SetPlaybackEndHandler(EndAsRecorded);
     const int status = RunReplay(file, header);
     StopReplay();
@@ -334,5 +368,8 @@ int main(int argc, char** argv) {
     const int status =
         line.playFile.empty() ? PlayGame(line, configFile) : PlayReplay(line, configFile);
     RememberWindow(configFile);
+    if (jumpedBack) {
+        return ShowAgainFrom(*jumpedBack, argv);
+    }
     return status;
 }

@@ -97,6 +97,20 @@ const ReplayHeader& HeaderOf(const LoadedReplay& replay) {
     return replay.header;
 }
 
+ReplayTimes TimesOf(const LoadedReplay& replay) {
+    ReplayTimes times;
+    RecordReader reader(replay.records);
+    InputRecord record = reader.Next();
+    for (; record.kind != RecordKind::End; record = reader.Next()) {
+        if (!record.codes.empty() &&
+            (times.keyMs.empty() || times.keyMs.back() != record.momentMs)) {
+            times.keyMs.push_back(record.momentMs);
+        }
+    }
+    times.lengthMs = record.momentMs;
+    return times;
+}
+
 void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& folder) {
     for (const ReplayFile& file : replay.files) {
         const std::string path = (folder / file.name).string();

@@ -91,6 +91,8 @@ class Game {
     pid_t Pid() const { return pid; }
     // The window, once it is there (fails the test after a timeout).
     const std::string& Window();
+    // The game started itself again in its process, in a new window: the next call finds that.
+    void ForgetWindow() { window.clear(); }
     // Focuses the window and types the xdotool key names one after another, `delayMs` apart.
     void Keys(const std::vector<std::string>& keys, int delayMs = 40);
     void Type(const std::string& text);

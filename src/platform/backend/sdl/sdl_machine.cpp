@@ -94,6 +94,9 @@ bool WaitForEvents(WindowClock::time_point until) {
 }
 
 void BackendPollKeys() {
+    if (SkippingReplay()) {
+        return;
+    }
     ServiceMachine();
 }
 
@@ -118,7 +121,9 @@ void BackendOpenScreen() {
 
 void BackendTone(unsigned hz) {
     EndIfSignalled();
-    PlayTone(hz);
+    if (ToneHeard(hz)) {
+        PlayTone(hz);
+    }
 }
 
 void BackendCloseScreen() {

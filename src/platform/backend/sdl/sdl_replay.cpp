@@ -1,6 +1,8 @@
 // A replay shown in the window: its pace, pause and speed, and the window's title.
 #include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_focus.h"
+#include "platform/backend/sdl/private/sdl_replay_seek.h"
+#include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
@@ -16,30 +18,85 @@ bool pauseAsked = false;
 std::chrono::nanoseconds lastMoment{-1};
 bool endedByViewer = false;
 ReplayPace pace;
+ReplayTimes times;
+std::string title;
+
+// A jump forward plays the run on unseen and unheard, every call answered at once, until the
+// replay's moments pass the target; the tone the game last asked for sounds from there on.
+struct Skip {
+    bool on = false;
+    std::uint64_t toMs = 0;
+    bool pausedAfter = false;
+};
+Skip skip;
+unsigned toneAsked = 0;
+
+void ShowTitle() {
+    std::string now = WindowTitle();
+    if (now != title) {
+        title = std::move(now);
+        SetWindowTitle(title);
+    }
+}
 
 void Pause(bool pause) {
     paused = pause;
     pauseAsked = false;
     PauseReplay(paused);
-    SetWindowTitle(WindowTitle());
+    ShowTitle();
 }
 
 std::chrono::nanoseconds GameElapsed() {
     return GameElapsedAt(WindowClock::now());
 }
 
+std::uint64_t PositionMs() {
+    if (skip.on) {
+        return skip.toMs;
+    }
+    return static_cast<std::uint64_t>(std::max<long long>(
+        std::chrono::floor<std::chrono::milliseconds>(ReplayElapsed()).count(), 0));
+}
+
+void SkipTo(std::uint64_t ms, bool pausedAfter) {
+    skip = {true, ms, pausedAfter};
+    PlayTone(0);
+}
+
+// Forward the run plays on to the moment; back it is played again from its start.
+void Jump(ReplayJump jump) {
+    const std::optional<std::uint64_t> target = JumpTarget(jump, PositionMs(), times);
+    if (!target) {
+        return;
+    }
+    const bool wasPaused = paused || pauseAsked;
+    if (*target < PositionMs()) {
+        throw ReplayJumpBack{{*target, pace.speed, wasPaused}};
+    }
+    if (paused) {
+        Pause(false);
+    }
+    pauseAsked = false;
+    SkipTo(*target, wasPaused);
+}
+
 void ChangeSpeed(int speed) {
     if (speed >= 1 && speed <= FastestReplay) {
         pace.ChangeSpeed(speed, GameElapsed());
-        SetWindowTitle(WindowTitle());
+        ShowTitle();
     }
 }
 
 } // namespace
 
-void ShowReplayInWindow() {
+void ShowReplayInWindow(const ReplayTimes& replayTimes, const ReplayStart& start) {
     showing = true;
-    SetWindowTitle(WindowTitle());
+    times = replayTimes;
+    pace.speed = start.speed;
+    if (start.atMs > 0 || start.paused) {
+        SkipTo(start.atMs, start.paused);
+    }
+    ShowTitle();
 }
 
 bool ShowingReplay() {
@@ -65,6 +122,18 @@ void HandleReplayKey(const SDL_KeyboardEvent& event) {
     case SDLK_LEFT:
         ChangeSpeed(pace.speed / 2);
         break;
+    case SDLK_PAGEUP:
+        Jump(ReplayJump::Back);
+        break;
+    case SDLK_PAGEDOWN:
+        Jump(ReplayJump::Forward);
+        break;
+    case SDLK_HOME:
+        Jump(ReplayJump::Start);
+        break;
+    case SDLK_TAB:
+        Jump(ReplayJump::NextKey);
+        break;
     case SDLK_ESCAPE:
         ViewerEndsReplay();
         throw ProgramEnd{0};
@@ -77,7 +146,8 @@ std::string WindowTitle() {
     if (!showing) {
         return "Quarrifex";
     }
-    return "Quarrifex - replay " + std::to_string(pace.speed) + "x" + (paused ? ", paused" : "");
+    return "Quarrifex - replay " + PositionText(PositionMs(), times.lengthMs) + ", " +
+           std::to_string(pace.speed) + "x" + (paused ? ", paused" : "");
 }
 
 std::chrono::nanoseconds PacedWait(unsigned ms) {
@@ -114,6 +184,43 @@ bool ReplayEndedByViewer() {
     return endedByViewer;
 }
 
+// The sleep until the moment wakes at each whole second of the replay on the way, for the title.
 std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment) {
-    return pace.Until(moment, GameElapsed());
+    if (SkippedPast(moment)) {
+        return std::chrono::nanoseconds::zero();
+    }
+    const std::chrono::nanoseconds game = GameElapsed();
+    const std::chrono::nanoseconds left = pace.Until(moment, game);
+    ShowTitle();
+    if (left == std::chrono::nanoseconds::zero()) {
+        return left;
+    }
+    const auto at = pace.ReplayAt(game);
+    const auto toSecond =
+        std::chrono::floor<std::chrono::seconds>(at) + std::chrono::seconds(1) - at;
+    return std::min(left, (toSecond + std::chrono::nanoseconds(pace.speed - 1)) / pace.speed);
+}
+
+bool SkippingReplay() {
+    return skip.on;
+}
+
+// The picture at a moment is all the game drew up to the first of its moments after it.
+bool SkippedPast(std::chrono::nanoseconds moment) {
+    if (!skip.on) {
+        return false;
+    }
+    if (moment <= std::chrono::milliseconds(skip.toMs)) {
+        return true;
+    }
+    skip.on = false;
+    pace.JumpTo(std::chrono::milliseconds(skip.toMs), GameElapsed());
+    PlayTone(toneAsked);
+    Pause(skip.pausedAfter);
+    return false;
+}
+
+bool ToneHeard(unsigned hz) {
+    toneAsked = hz;
+    return !skip.on;
 }

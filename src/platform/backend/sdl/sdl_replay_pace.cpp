@@ -33,3 +33,8 @@ void ReplayPace::ChangeSpeed(int faster, std::chrono::nanoseconds game) {
     gameAtAnchor = game;
     speed = faster;
 }
+
+void ReplayPace::JumpTo(std::chrono::nanoseconds replay, std::chrono::nanoseconds game) {
+    replayAtAnchor = replay;
+    gameAtAnchor = game;
+}

@@ -1,8 +1,7 @@
 // The pace of a replay shown in the window: its own clock against the game's.
 #pragma once
+#include "platform/backend/sdl/sdl_window.h"
 #include <chrono>
-
-constexpr int FastestReplay = 16;
 
 // The replay's own clock against the game's: it runs `speed` times as fast, and where the program
 // fell behind the recorded moments it goes on from where it is rather than rushing to catch up.
@@ -15,4 +14,6 @@ struct ReplayPace {
     // The time left on the game's clock until the replay reaches `moment`; none when it has.
     std::chrono::nanoseconds Until(std::chrono::nanoseconds moment, std::chrono::nanoseconds game);
     void ChangeSpeed(int faster, std::chrono::nanoseconds game);
+    // From `game` on the replay goes on from `replay`.
+    void JumpTo(std::chrono::nanoseconds replay, std::chrono::nanoseconds game);
 };
