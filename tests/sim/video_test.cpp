@@ -1,15 +1,20 @@
 // quarri-sim --play --video: the video of a replay, decoded back, has the streams it should, the
 // replay's length, the run's last picture and the simulator's tones; a video that cannot be made
 // is said in one line and leaves nothing.
+#include "platform/replay.h"
 #include "screen_pictures.h"
 #include "test_support.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <pty.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -241,6 +246,7 @@ class VideoOfAReplay : public ::testing::Test {
             RunSim(folder->path(), "+150 Down Enter Enter +200 Left +50 PgDn +100 q", {"/nointro"},
                    {"--record", "run.qrp"});
         ASSERT_EQ(recorded.status, 0) << recorded.err;
+        lengthMs = recorded.dump["elapsed_ms"].get<std::uint64_t>();
     }
     static void TearDownTestSuite() {
         delete folder;
@@ -255,10 +261,12 @@ class VideoOfAReplay : public ::testing::Test {
     }
 
     static TempDir* folder;
+    static std::uint64_t lengthMs;
     TempDir dir;
 };
 
 TempDir* VideoOfAReplay::folder = nullptr;
+std::uint64_t VideoOfAReplay::lengthMs = 0;
 
 struct VideoCase {
     const char* name;
@@ -288,11 +296,11 @@ TEST_P(EachContainer, HoldsTheRunsPicturesAtTheDisplaysPaceAndItsTones) {
         << video.frameRate.num << "/" << video.frameRate.den;
     EXPECT_EQ(video.sampleRate, c.sampleRate);
 
-    const double lengthMs = played.dump["elapsed_ms"].get<double>();
-    EXPECT_EQ(video.frames, static_cast<int>(lengthMs * 60 / 1000) + 1)
+    const double runMs = played.dump["elapsed_ms"].get<double>();
+    EXPECT_EQ(video.frames, static_cast<int>(runMs * 60 / 1000) + 1)
         << "a frame for each sixtieth of a second the run went on";
-    EXPECT_NEAR(video.durationMs, lengthMs, 1000.0 / 60);
-    EXPECT_NEAR(1000.0 * static_cast<double>(video.sound.size()) / c.sampleRate, lengthMs, 25);
+    EXPECT_NEAR(video.durationMs, runMs, 1000.0 / 60);
+    EXPECT_NEAR(1000.0 * static_cast<double>(video.sound.size()) / c.sampleRate, runMs, 25);
 
     const std::vector<std::uint8_t> shot = ReadShotRgb(dir / "end.png");
     ASSERT_EQ(video.lastRgb.size(), shot.size() * static_cast<std::size_t>(c.scale * c.scale));
@@ -408,6 +416,93 @@ TEST_F(VideoOfAReplay, OfADamagedReplayIsNoneAndTheReplaySaysWhy) {
     EXPECT_EQ(played.status, 2);
     EXPECT_EQ(played.err, "quarri-sim: " + (folder->path() / "cut.qrp").string() + ": cut short\n");
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{});
+}
+
+// What a program shows on a terminal of its own, and how it ended.
+struct TerminalRun {
+    int status = -1;
+    std::string shown;
+};
+
+// Runs the command in `dir` with its standard error (and in and out) on a terminal; once it shows
+// a progress line, `signal` (when not 0) is sent to it.
+TerminalRun RunOnTerminal(const fs::path& dir, std::vector<std::string> argv, int signal = 0) {
+    TerminalRun run;
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        const std::vector<char*> args = ArgvOf(argv);
+        if (chdir(dir.c_str()) == 0) {
+            execv(args[0], args.data());
+        }
+        _exit(127);
+    }
+    if (child < 0) {
+        ADD_FAILURE() << "no terminal";
+        return run;
+    }
+    bool signalled = signal == 0;
+    char buffer[4096];
+    for (ssize_t got;
+         (got = read(terminal, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);) {
+        run.shown.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (!signalled && run.shown.find("video: ") != std::string::npos) {
+            kill(child, signal);
+            signalled = true;
+        }
+    }
+    close(terminal);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    run.status = StatusOf(wstatus);
+    return run;
+}
+
+// The lines a terminal was shown, each from the start of the line, and what was shown after them
+// all.
+std::pair<std::vector<std::string>, std::string> LinesShown(const std::string& shown) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end;
+         shown[at] == '\r' && (end = shown.find('\r', at + 1)) != std::string::npos && end > at + 1;
+         at = end + 1) {
+        lines.push_back(shown.substr(at + 1, end - at - 1));
+    }
+    return {lines, shown.substr(at)};
+}
+
+// "video: 0:01.00 of 0:07.55", the cursor back at its start, once a second of the video; erased
+// at the end.
+TEST_F(VideoOfAReplay, ShowsHowFarItHasComeOnATerminalAndErasesTheLine) {
+    const TerminalRun run =
+        RunOnTerminal(dir.path(), {QUARRI_SIM_PATH, "--play", Replay().string(), "--video",
+                                   "run.webm", "--video-scale", "1"});
+    EXPECT_EQ(run.status, 0) << run.shown;
+    const auto [lines, after] = LinesShown(run.shown);
+    ASSERT_EQ(lines.size(), lengthMs / 1000 + 1) << run.shown;
+    for (std::size_t second = 0; second < lines.size(); ++second) {
+        const std::string start = "video: 0:0" + std::to_string(second) + ".";
+        EXPECT_TRUE(lines[second].starts_with(start) &&
+                    lines[second].ends_with(" of " + MomentText(lengthMs)))
+            << lines[second];
+    }
+    EXPECT_EQ(after, "\r\x1b[K");
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"run.webm"});
+}
+
+// A video of five minutes in the menu, ended by Ctrl+C as it is made.
+TEST_F(VideoOfAReplay, EndedPartWayBySignalLeavesNothing) {
+    const SimRun recorded =
+        RunSim(dir.path(), "+30000 Enter", {"/nointro"}, {"--record", "long.qrp"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    fs::create_directory(dir / "out");
+    const TerminalRun run = RunOnTerminal(dir / "out",
+                                          {QUARRI_SIM_PATH, "--play", (dir / "long.qrp").string(),
+                                           "--video", "long.webm", "--video-scale", "1"},
+                                          SIGINT);
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.shown;
+    EXPECT_TRUE(run.shown.ends_with("\r\x1b[K")) << "the progress line is erased: " << run.shown;
+    EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{});
 }
 
 } // namespace

@@ -9,11 +9,13 @@
 #include "platform/graphics.h"
 #include "platform/replay.h"
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 extern "C" {
@@ -136,6 +138,7 @@ struct Stream {
 
 struct SimVideo::Encoding {
     Encoding(const std::string& target, int scale, std::uint64_t length, bool progressShown);
+    ~Encoding();
     void Start(const Container& container, int scale);
     Stream AddStream(const AVCodec* codec, const std::function<void(AVCodecContext*)>& set,
                      const std::vector<Option>& options);
@@ -201,16 +204,58 @@ std::int64_t SimVideo::Encoding::SeekInFile(void* opaque, std::int64_t offset, i
     return ftello(file);
 }
 
+// Back to the start of the line, and the line cleared.
+constexpr char EraseLine[] = "\r\033[K";
+
+// Ended by a signal part-way, as by Ctrl+C at the terminal, the video leaves nothing either: the
+// handler has only the calls a signal allows, on the name kept for it.
+static char HiddenName[4096];
+static bool ErasesLine = false;
+constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+static struct sigaction Before[std::size(EndSignals)];
+
+static void RemoveAndEnd(int signal) {
+    unlink(HiddenName);
+    if (ErasesLine) {
+        (void)!write(STDERR_FILENO, EraseLine, sizeof EraseLine - 1);
+    }
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+static void RemoveWhenEnded(const std::string& hidden, bool erasesLine) {
+    std::snprintf(HiddenName, sizeof HiddenName, "%s", hidden.c_str());
+    ErasesLine = erasesLine;
+    struct sigaction removing {};
+    removing.sa_handler = RemoveAndEnd;
+    sigemptyset(&removing.sa_mask);
+    for (std::size_t i = 0; i < std::size(EndSignals); ++i) {
+        sigaction(EndSignals[i], &removing, &Before[i]);
+    }
+}
+
+static void EndAsBefore() {
+    for (std::size_t i = 0; i < std::size(EndSignals); ++i) {
+        sigaction(EndSignals[i], &Before[i], nullptr);
+    }
+}
+
 SimVideo::Encoding::Encoding(const std::string& target, int scale, std::uint64_t length,
                              bool progressShown_)
     : path(target), lengthMs(length), progress(progressShown_), file(target) {
     if (file.File() == nullptr) {
         throw RunTimeError(RunTimeCodeOf(errno, WriteError), "write the video", path, errno);
     }
-    if (!picture || !sound || !packet) {
-        throw RunTimeError(OutOfMemory, "make the video", path);
+    RemoveWhenEnded(file.HiddenPath(), progress);
+    try {
+        if (!picture || !sound || !packet) {
+            throw RunTimeError(OutOfMemory, "make the video", path);
+        }
+        Start(ContainerOf(path), scale);
+    } catch (...) {
+        EndAsBefore();
+        throw;
     }
-    Start(ContainerOf(path), scale);
 }
 
 void SimVideo::Encoding::Fail(int result) const {
@@ -345,6 +390,7 @@ void SimVideo::Encoding::SendFrames(std::int64_t frames) {
     while (framesSent < frames) {
         picture->pts = framesSent++;
         Send(video, picture.get());
+        Progress(static_cast<std::uint64_t>(framesSent) * 1000 / VideoFramesPerSecond);
     }
 }
 
@@ -383,7 +429,6 @@ void SimVideo::Encoding::Picture(std::uint64_t atMs) {
         SendFrames(FramesEndingBy(atMs));
         SoundUntil(atMs, false);
         TakePicture();
-        Progress(atMs);
     } catch (const RunTimeError& error) {
         failure = error;
     }
@@ -391,7 +436,6 @@ void SimVideo::Encoding::Picture(std::uint64_t atMs) {
 
 // The frame under way at the end shows the picture the run ended with, the last frame of all.
 void SimVideo::Encoding::Finish(std::uint64_t endMs) {
-    EraseProgress();
     if (failure) {
         throw *failure;
     }
@@ -405,26 +449,34 @@ void SimVideo::Encoding::Finish(std::uint64_t endMs) {
     if (!file.Finish()) {
         throw RunTimeError(RunTimeCodeOf(errno, WriteError), "write the video", path, errno);
     }
+    EraseProgress();
 }
 
-// One line on the terminal, written over at each second of the run.
+// One line on the terminal, written over at each second of the video, the cursor left at its
+// start: a line said meanwhile (the replay ends early, the game fails) is longer, and so covers it
+// whole.
 void SimVideo::Encoding::Progress(std::uint64_t ms) {
     if (!progress || (progressShown && ms / 1000 == shownSecond)) {
         return;
     }
     shownSecond = ms / 1000;
     progressShown = true;
-    std::fprintf(stderr, "\rquarri-sim: making the video, %s of %s", MomentText(ms).c_str(),
+    std::fprintf(stderr, "\rvideo: %s of %s\r", MomentText(ms).c_str(),
                  MomentText(lengthMs).c_str());
     std::fflush(stderr);
 }
 
 void SimVideo::Encoding::EraseProgress() {
     if (progressShown) {
-        std::fputs("\r\033[K", stderr);
+        std::fputs(EraseLine, stderr);
         std::fflush(stderr);
         progressShown = false;
     }
+}
+
+// A line said since covers the progress and ends, so this erases an empty line then.
+SimVideo::Encoding::~Encoding() {
+    EraseProgress();
 }
 
 SimVideo::SimVideo(const std::string& path, int scale, std::uint64_t lengthMs, bool progress) {
@@ -440,7 +492,7 @@ SimVideo::SimVideo(const std::string& path, int scale, std::uint64_t lengthMs, b
 
 SimVideo::~SimVideo() {
     SimWatchFrames({});
-    encoding_->EraseProgress();
+    EndAsBefore();
 }
 
 void SimVideo::Finish(std::uint64_t endMs) {
