@@ -2,6 +2,7 @@
 // replay's length, the run's last picture and the simulator's tones; a video that cannot be made
 // is said in one line and leaves nothing.
 #include "platform/replay.h"
+#include "platform/speaker.h"
 #include "screen_pictures.h"
 #include "test_support.h"
 #include <algorithm>
@@ -165,7 +166,7 @@ struct Tone {
 // its height between its edges, which a lossy coding rounds and rings around, so a moment sounds
 // where anything within half a millisecond reaches half the speaker's height.
 std::vector<Tone> TonesOf(const std::vector<float>& samples, int rate) {
-    const float half = 8000.0f / 32768 / 2;
+    const float half = static_cast<float>(SpeakerLoudness) / 32768 / 2;
     const int reach = rate / 2000;
     std::vector<Tone> tones;
     int lastLoud = -2 * reach - 1;
