@@ -50,6 +50,8 @@ class WholeFileWriter {
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
     // Where the bytes go; nullptr when the hidden file could not be made.
     std::FILE* File() const { return file_; }
+    // The hidden file's name, until it takes its own.
+    const std::string& HiddenPath() const { return hidden_; }
     // Every byte out and the file under its name; false, with errno set, when a step failed, and
     // then nothing is left of it.
     bool Finish();

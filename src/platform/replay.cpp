@@ -214,6 +214,15 @@ std::string ProblemText(const ReplayDiverges& diverges, const ReplayHeader& head
     return text;
 }
 
+std::uint64_t ReplayLengthMs(const LoadedReplay& replay) {
+    RecordReader reader(replay.records);
+    std::uint64_t lengthMs = 0;
+    while (!reader.AtEnd()) {
+        lengthMs = reader.Next().momentMs;
+    }
+    return lengthMs;
+}
+
 std::string MomentText(std::uint64_t ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%llu:%02u.%02u", static_cast<unsigned long long>(ms / 60000),

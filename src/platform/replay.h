@@ -54,6 +54,9 @@ void SetPlaybackEndHandler(void (*end)(int status, const std::string& reason));
 void FinishPlayback();
 // Neither recording nor playing back any more.
 void StopReplay();
+// How long the recorded run went on: the moment of its last entry. Throws ReplayError on inputs
+// that are no entries.
+std::uint64_t ReplayLengthMs(const LoadedReplay& replay);
 // A moment of a replay as a player reads it: minutes, seconds and hundredths, "m:ss.cc".
 std::string MomentText(std::uint64_t ms);
 // Why a replay stopped being followed, in the words every program says it with.

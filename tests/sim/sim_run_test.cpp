@@ -171,7 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--play", "a.qrp", "--keys", "k.txt"}, "--play takes no --keys"},
                       UsageCase{{"--play", "a.qrp", "--record", "b.qrp"}, "--play takes no --keys"},
                       UsageCase{{"--record", ""}, "--record needs a name"},
-                      UsageCase{{"--play", "a.qrp", "--time", "10:00:00.00"}, "--play takes no"}));
+                      UsageCase{{"--play", "a.qrp", "--time", "10:00:00.00"}, "--play takes no"},
+                      UsageCase{{"--play", "a.qrp", "--video", "run.avi"},
+                                "--video takes a name ending in .webm or .mp4, not 'run.avi'"},
+                      UsageCase{{"--play", "a.qrp", "--video", ".webm"}, "--video takes a name"},
+                      UsageCase{{"--video", "run.webm"}, "--video makes a video of a replay"},
+                      UsageCase{{"--play", "a.qrp", "--video", "a.mp4", "--video-scale", "5"},
+                                "--video-scale takes a whole number from 1 to 4, not '5'"},
+                      UsageCase{{"--play", "a.qrp", "--video", "a.mp4", "--video-scale", "2x"},
+                                "--video-scale takes"},
+                      UsageCase{{"--play", "a.qrp", "--video-scale", "2"},
+                                "--video-scale is the scale of a --video"}));
 
 // The program's version, then the game's own as the title's last line shows it; no game starts.
 TEST(SimRun, VersionNamesTheProgramsAndTheGamesOwn) {
