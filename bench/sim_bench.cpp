@@ -1,5 +1,7 @@
 // Simulator speed: virtual seconds run per real second, of a polling wait, a whole game and ten
-// minutes of play recorded and played back, and the size of that replay.
+// minutes of play recorded and played back, the size of that replay, and the time a minute of it
+// takes to become a video.
+#include "app/sim/sim_video.h"
 #include "core/game_clock.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
@@ -7,9 +9,11 @@
 #include "platform/replay_format.h"
 #include "shell/entry.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
 #include <string>
 
 static void SimulatorWaiting60VirtualSeconds(benchmark::State& state) {
@@ -113,12 +117,13 @@ static std::vector<ScriptEvent> TenMinutesOfPlay() {
     return ParseKeyScript(keys);
 }
 
-// The run to its ten minutes, recorded when `recording`; the replay, or nothing.
-static std::string PlayTenMinutes(const std::vector<ScriptEvent>& script, bool recording) {
+// The run to its ten minutes, or to `ms`, recorded when `recording`; the replay, or nothing.
+static std::string PlayTenMinutes(const std::vector<ScriptEvent>& script, bool recording,
+                                  std::uint64_t ms = TenMinutesMs) {
     if (recording) {
         StartRecording({QUARRI_VERSION, OnlyI, 0, 12u * 3600 * 1000});
     }
-    SimStart(12u * 3600 * 1000, TenMinutesMs, script);
+    SimStart(12u * 3600 * 1000, ms, script);
     try {
         RunAndReport(OnlyI);
     } catch (const SimStop&) {
@@ -170,3 +175,63 @@ static void TenMinutesOfPlayPlayedBack(benchmark::State& state) {
         benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(TenMinutesOfPlayPlayedBack)->Unit(benchmark::kMillisecond);
+
+// Holds this thread, and the threads it starts, to the first two cores it may use, for as long as
+// it lives.
+class TwoCores {
+  public:
+    TwoCores() {
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &two);
+            }
+        }
+        sched_setaffinity(0, sizeof two, &two);
+    }
+    ~TwoCores() { sched_setaffinity(0, sizeof before_, &before_); }
+    TwoCores(const TwoCores&) = delete;
+    TwoCores& operator=(const TwoCores&) = delete;
+
+  private:
+    cpu_set_t before_{};
+};
+
+constexpr std::uint64_t MinuteMs = 60'000;
+
+// quarri-sim --play --video of the first minute of the ten, at the default scale, on two cores:
+// the real seconds it takes a minute of play.
+static void MinuteOfPlayMadeAVideo(benchmark::State& state, const char* name) {
+    const BenchFolder folder;
+    const std::string bytes = PlayTenMinutes(TenMinutesOfPlay(), true, MinuteMs);
+    const TwoCores cores;
+    SetPlaybackEndHandler([](int status, const std::string& reason) {
+        throw SimStop{reason, status};
+    });
+    double seconds = 0;
+    double minutes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SimStart(12u * 3600 * 1000, 2 * MinuteMs, {});
+        StartPlayback(DecodeReplay(bytes));
+        SimVideo video(name, 2, MinuteMs, false);
+        try {
+            RunAndReport(OnlyI);
+        } catch (const SimStop&) {
+        }
+        StopReplay();
+        video.Finish(SimElapsedMs());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        minutes += static_cast<double>(SimElapsedMs()) / MinuteMs;
+    }
+    SetPlaybackEndHandler(nullptr);
+    state.counters["s_per_min_of_play"] = seconds / minutes;
+}
+BENCHMARK_CAPTURE(MinuteOfPlayMadeAVideo, webm, "minute.webm")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(MinuteOfPlayMadeAVideo, mp4, "minute.mp4")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev nlohmann-json3-dev hershey-fonts-data
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xfonts-base xdotool x11-apps libx11-dev
-          libxtst-dev
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xfonts-base xdotool x11-apps libx11-dev openbox
+          libxtst-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber pipewire-bin dbus
           appstream desktop-file-utils dpkg-dev file lintian librsvg2-bin
           clang-14 libclang-rt-14-dev clang-format

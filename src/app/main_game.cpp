@@ -5,8 +5,10 @@
 #include "app/window/config_file.h"
 #include "app/window/folders.h"
 #include "app/window/replay_files.h"
+#include "app/window/replay_start.h"
 #include "app/window/window_options.h"
 #include "platform/errors.h"
+#include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/replay.h"
 #include "platform/replay_format.h"
@@ -111,6 +113,20 @@ static void RememberWindow(const std::filesystem::path& configFile) {
     }
 }
 
+// The keys and pad the player changed on the controls screen go into the config file at once, so
+// that a run that ends in any way keeps them; the config's keys and pad as last written.
+static std::filesystem::path controlsConfigFile;
+static InputSettings controlsWritten;
+
+static void KeepControls(const InputSettings& input) {
+    const std::string why = UpdateConfig(controlsConfigFile, InputChanges(controlsWritten, input));
+    if (!why.empty()) {
+        std::fprintf(stderr, "quarri: %s\n", why.c_str());
+        return;
+    }
+    controlsWritten = input;
+}
+
 // A file that could not be written would be found out only when the game is over; nor would a
 // device or a pipe keep the replay.
 static std::string RecordFileProblem(const std::filesystem::path& file) {
@@ -135,14 +151,46 @@ static void RemovePlayFolder(int) {
     playFolder.reset();
 }
 
-// A replay that the game stops following stops the run with one line, the window closed first.
+// Where the player jumped back to: the game's run cannot go back, so the replay is shown again by
+// a fresh program, from the folder quarri was started in.
+static std::optional<ReplayStart> jumpedBack;
+static std::filesystem::path startFolder;
+
+// A replay that the game stops following stops the run with one line, the window closed first; a
+// jump back ends this run of it, to be shown again.
 static int RunReplay(const std::string& file, const ReplayHeader& header) {
-    std::string problem;
-    const int status = PlayToTheEnd(header, ReplayEndedByViewer, problem);
-    if (!problem.empty()) {
-        ReportFailure("quarri: " + file + ": " + problem);
+    try {
+        std::string problem;
+        const int status = PlayToTheEnd(header, ReplayEndedByViewer, problem);
+        if (!problem.empty()) {
+            ReportFailure("quarri: " + file + ": " + problem);
+        }
+        return status;
+    } catch (const ReplayJumpBack& jump) {
+        jumpedBack = jump.start;
+        StopReplay();
+        CloseGraph();
+        return 0;
     }
-    return status;
+}
+
+// The moment a jump back shows the replay from, handed on by the program before; the programs the
+// game starts know nothing of it.
+static ReplayStart HandedOnStart() {
+    const char* text = std::getenv(ReplayStartVariable);
+    const std::optional<ReplayStart> start = ReplayStartIn(text != nullptr ? text : "");
+    unsetenv(ReplayStartVariable);
+    return start.value_or(ReplayStart{});
+}
+
+// The same command line again, with the moment to show from.
+static int ShowAgainFrom(const ReplayStart& start, char** argv) {
+    if (setenv(ReplayStartVariable, ReplayStartText(start).c_str(), 1) == 0 &&
+        chdir(startFolder.c_str()) == 0) {
+        execv("/proc/self/exe", argv);
+    }
+    ReportFailure(std::string("quarri: cannot jump back in the replay: ") + std::strerror(errno));
+    return AccessDenied;
 }
 
 // A replay plays in a fresh folder of its own, so that the player's top ten and tours are never
@@ -151,9 +199,11 @@ static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path
     const std::string& file = line.playFile;
     SetEndOfRun(RemovePlayFolder);
     ReplayHeader header;
+    ReplayTimes times;
     try {
         LoadedReplay replay = ReadReplayFile(file);
         header = HeaderOf(replay);
+        times = TimesOf(replay);
         playFolder.emplace(replay);
         StartPlayback(std::move(replay));
     } catch (const ReplayError& error) {
@@ -170,6 +220,8 @@ static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path
     } catch (const FolderError&) {
         SetScreenshotFolder(std::filesystem::current_path());
     }
+    std::error_code failed;
+    startFolder = std::filesystem::current_path(failed);
     if (chdir(playFolder->Path().c_str()) != 0) {
         RemovePlayFolder(0);
         ReportFailure(std::string("quarri: cannot play in a folder of its own: ") +
@@ -177,7 +229,7 @@ static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path
         return AccessDenied;
     }
     WriteFirstConfigOf(configFile);
-    ShowReplayInWindow();
+    ShowReplayInWindow(times, HandedOnStart());
     const int status = RunReplay(file, header);
     StopReplay();
     RemovePlayFolder(status);
@@ -231,16 +283,28 @@ int main(int argc, char** argv) {
     }
     const ConfigSettings config = ReadConfig(line);
     const std::filesystem::path configFile = AbsoluteConfigFile(line);
+    // A scale of the command line wins over the config's scale or size.
     WindowStart start = line.start;
-    start.scale = start.scale != 0 ? start.scale : config.scale;
+    if (start.scale == 0) {
+        start.scale = config.scale;
+        start.size = config.size;
+    }
     start.fullscreen = start.fullscreen || config.fullscreen;
     SetWindowStart(start);
     SetScaling(line.scaling ? line.scaling : config.scaling);
     SetSoundVolume(line.volumePercent.value_or(config.volumePercent));
     SetInputSettings(config.input);
+    if (!configFile.empty()) {
+        controlsConfigFile = configFile;
+        controlsWritten = config.input;
+        SetControlsChanged(KeepControls);
+    }
     SetPauseOnFocusLoss(config.pauseOnFocusLoss);
     const int status =
         line.playFile.empty() ? PlayGame(line, configFile) : PlayReplay(line, configFile);
     RememberWindow(configFile);
+    if (jumpedBack) {
+        return ShowAgainFrom(*jumpedBack, argv);
+    }
     return status;
 }

@@ -2,6 +2,7 @@
 #include "app/run_keeping.h"
 #include "app/sim/sim_dump.h"
 #include "app/sim/sim_options.h"
+#include "app/sim/sim_video.h"
 #include "platform/backend/sim/key_script.h"
 #include "platform/backend/sim/sim_machine.h"
 #include "platform/backend/sim/sim_wav.h"
@@ -18,8 +19,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <unistd.h>
 
 constexpr int UsageStatus = 2;
+// A video this machine cannot encode, for want of an encoder.
+constexpr int NoEncoderStatus = 1;
 // The longest run a playback goes on for unless --max-time says otherwise: ten days.
 constexpr std::uint64_t MaxPlayMs = 864000ull * 1000;
 
@@ -104,9 +109,12 @@ static int OwnFileFailed(const RunTimeError& e) {
 }
 
 // Writes the outputs the options ask for; a failure to write one is the run's status.
-static int Finish(const SimOptions& options, const RunEnd& run) {
+static int Finish(const SimOptions& options, const RunEnd& run, SimVideo* video = nullptr) {
     try {
         WriteOutputs(options, run.end, run.status);
+        if (video != nullptr) {
+            video->Finish(SimElapsedMs());
+        }
     } catch (const RunTimeError& e) {
         return OwnFileFailed(e);
     }
@@ -166,17 +174,23 @@ static std::string Absolute(const std::string& path) {
 // The game played again from the replay, in a folder that holds only the files it read.
 static int Play(SimOptions options) {
     LoadedReplay replay;
+    std::uint64_t lengthMs = 0;
     try {
         replay = ReadReplayFile(options.play);
+        lengthMs = ReplayLengthMs(replay);
     } catch (const ReplayError& e) {
         return Complain(options.play + ": " + e.what());
     }
     for (std::string* output :
-         {&options.screenshot, &options.dump, &options.wav, &options.frames}) {
+         {&options.screenshot, &options.dump, &options.wav, &options.frames, &options.video}) {
         *output = Absolute(*output);
     }
     SimWriteFrames(options.frames);
     try {
+        std::optional<SimVideo> video;
+        if (!options.video.empty()) {
+            video.emplace(options.video, options.videoScale, lengthMs, isatty(STDERR_FILENO) == 1);
+        }
         const ReplayFolder folder(replay);
         std::filesystem::current_path(folder.Path());
         // A replay is as long as its run was; --max-time only cuts it shorter.
@@ -204,10 +218,13 @@ static int Play(SimOptions options) {
         if (!problem.empty()) {
             Complain(options.play + ": " + problem);
         }
-        return Finish(options, run);
+        return Finish(options, run, video ? &*video : nullptr);
     } catch (const RunTimeError& e) {
         StopReplay();
         return OwnFileFailed(e);
+    } catch (const VideoError& e) {
+        Complain("cannot make the video " + options.video + ": " + e.what());
+        return NoEncoderStatus;
     }
 }
 

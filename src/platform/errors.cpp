@@ -1,11 +1,30 @@
 // How a run of the program stops: an orderly end or a run-time error, both carried to main.
 #include "platform/errors.h"
 #include "platform/backend/backend.h"
+#include <cerrno>
 #include <cstdio>
 
 RunTimeError::RunTimeError(int code_, std::string operation_, std::string file_, int cause_)
     : std::runtime_error(operation_ + " " + file_), code(code_), operation(std::move(operation_)),
       file(std::move(file_)), cause(cause_) {}
+
+int RunTimeCodeOf(int error, int otherwise) {
+    switch (error) {
+    case ENOENT:
+        return FileNotFound;
+    case ENOTDIR:
+        return PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ENXIO: // a socket
+    case ELOOP:
+        return AccessDenied;
+    default:
+        return otherwise;
+    }
+}
 
 static const char* CodeMeaning(int code) {
     switch (code) {

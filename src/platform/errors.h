@@ -29,6 +29,10 @@ class RunTimeError : public std::runtime_error {
     int cause; // the system's errno behind it, 0 when there is none
 };
 
+// The code of a file operation that failed with the system's `error`; `otherwise` where none
+// says more than that it failed.
+int RunTimeCodeOf(int error, int otherwise);
+
 // The one line main prints for a run-time error of the game, e.g.
 // "quarri: run-time error 100 (read past end of file) reading TopTen.dat".
 std::string DescribeRunTimeError(const RunTimeError& error);

@@ -59,6 +59,12 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
 }
 
 WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path) {
+    // The rename at the end would put a file in the place of a pipe, a socket or a device.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+        return;
+    }
     const std::size_t slash = path.rfind('/');
     const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
     hidden_ = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";

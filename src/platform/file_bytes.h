@@ -41,15 +41,19 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
 
 // A file written under a hidden name beside it, which takes its own name only once every byte is
 // written: a write that fails part-way (a full disk) leaves nothing of it, and a file that had
-// the name before as it was. Not synced: it is an output, which a crash may lose, never half.
+// the name before as it was. A name that is not a regular file (a folder, a pipe, a device) is
+// never written. Not synced: it is an output, which a crash may lose, never half.
 class WholeFileWriter {
   public:
     explicit WholeFileWriter(const std::string& path);
     ~WholeFileWriter();
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
-    // Where the bytes go; nullptr when the hidden file could not be made.
+    // Where the bytes go; nullptr, with errno set, when the hidden file could not be made or the
+    // name is not a file's.
     std::FILE* File() const { return file_; }
+    // The hidden file's name, until it takes its own.
+    const std::string& HiddenPath() const { return hidden_; }
     // Every byte out and the file under its name; false, with errno set, when a step failed, and
     // then nothing is left of it.
     bool Finish();

@@ -43,28 +43,10 @@ bool FindFile(const std::string& name) {
     return found;
 }
 
-static int CodeOfErrno(int error, int otherwise) {
-    switch (error) {
-    case ENOENT:
-        return FileNotFound;
-    case ENOTDIR:
-        return PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ENXIO: // a socket
-    case ELOOP:
-        return AccessDenied;
-    default:
-        return otherwise;
-    }
-}
-
 namespace {
 
 [[noreturn]] void FailSave(int error, const std::string& file) {
-    throw RunTimeError(CodeOfErrno(error, WriteError), "write", file, error);
+    throw RunTimeError(RunTimeCodeOf(error, WriteError), "write", file, error);
 }
 
 // Where the next data (or hole) at or after `at` begins, or -1 where the system cannot say: the
@@ -337,7 +319,7 @@ bool RecordFile::TryOpen(const std::string& name, std::size_t recordSize) {
 
 void RecordFile::Open(const std::string& name, std::size_t recordSize) {
     if (!TryOpen(name, recordSize)) {
-        Fail(CodeOfErrno(errno, FileNotFound), "open");
+        Fail(RunTimeCodeOf(errno, FileNotFound), "open");
     }
 }
 

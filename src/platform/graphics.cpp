@@ -65,11 +65,6 @@ constexpr int VgaHighMode = 2;
 constexpr std::size_t ImageHeaderBytes = 4;
 constexpr std::uint64_t LargestImageSide = 0xFFFF;
 
-constexpr RGB6 StandardPalette[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                      {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-
 // Rows of the close-dot pattern; bit 7 is the column x mod 8 = 0.
 constexpr std::uint8_t CloseDotRows[8] = {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00};
 

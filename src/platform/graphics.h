@@ -21,6 +21,11 @@ constexpr std::uint8_t WidenSixBits(std::uint8_t value) {
 // One colour number 0..15 per pixel, row by row.
 extern std::uint8_t Screen[ScreenHeight][ScreenWidth];
 extern RGB6 Palette[16];
+// The palette the screen opens with.
+inline constexpr RGB6 StandardPalette[16] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 // Set by every operation that may change the screen or the palette; the backend clears it when
 // it presents the picture.
 extern bool ScreenChanged;

@@ -97,6 +97,20 @@ const ReplayHeader& HeaderOf(const LoadedReplay& replay) {
     return replay.header;
 }
 
+ReplayTimes TimesOf(const LoadedReplay& replay) {
+    ReplayTimes times;
+    RecordReader reader(replay.records);
+    InputRecord record = reader.Next();
+    for (; record.kind != RecordKind::End; record = reader.Next()) {
+        if (!record.codes.empty() &&
+            (times.keyMs.empty() || times.keyMs.back() != record.momentMs)) {
+            times.keyMs.push_back(record.momentMs);
+        }
+    }
+    times.lengthMs = record.momentMs;
+    return times;
+}
+
 void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& folder) {
     for (const ReplayFile& file : replay.files) {
         const std::string path = (folder / file.name).string();
@@ -198,6 +212,15 @@ std::string ProblemText(const ReplayDiverges& diverges, const ReplayHeader& head
         text += " (it was recorded by version " + header.programVersion + ")";
     }
     return text;
+}
+
+std::uint64_t ReplayLengthMs(const LoadedReplay& replay) {
+    RecordReader reader(replay.records);
+    std::uint64_t lengthMs = 0;
+    while (!reader.AtEnd()) {
+        lengthMs = reader.Next().momentMs;
+    }
+    return lengthMs;
 }
 
 std::string MomentText(std::uint64_t ms) {

@@ -18,6 +18,13 @@ bool Recording();
 LoadedReplay RecordedRun(int status, const std::string& endReason);
 
 const ReplayHeader& HeaderOf(const LoadedReplay& replay);
+// When the recorded run ended, and the moments the machine gave it keys, in their order: where a
+// viewer of the replay can jump to.
+struct ReplayTimes {
+    std::uint64_t lengthMs = 0;
+    std::vector<std::uint64_t> keyMs;
+};
+ReplayTimes TimesOf(const LoadedReplay& replay);
 // Writes into `folder` the files the recorded run read, as they were when it read them.
 void PlaceReplayFiles(const LoadedReplay& replay, const std::filesystem::path& folder);
 // A fresh folder of its own in the system's temporary folder, holding the files the recorded run
@@ -47,6 +54,9 @@ void SetPlaybackEndHandler(void (*end)(int status, const std::string& reason));
 void FinishPlayback();
 // Neither recording nor playing back any more.
 void StopReplay();
+// How long the recorded run went on: the moment of its last entry. Throws ReplayError on inputs
+// that are no entries.
+std::uint64_t ReplayLengthMs(const LoadedReplay& replay);
 // A moment of a replay as a player reads it: minutes, seconds and hundredths, "m:ss.cc".
 std::string MomentText(std::uint64_t ms);
 // Why a replay stopped being followed, in the words every program says it with.

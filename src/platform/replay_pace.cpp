@@ -34,6 +34,11 @@ void ReplayPace::ChangeSpeed(int faster, std::chrono::nanoseconds game) {
     speed = faster;
 }
 
+void ReplayPace::JumpTo(std::chrono::nanoseconds replay, std::chrono::nanoseconds game) {
+    replayAtAnchor = replay;
+    gameAtAnchor = game;
+}
+
 bool ReplayViewer::PausePressed() {
     if (paused_) {
         paused_ = false;

@@ -16,6 +16,8 @@ struct ReplayPace {
     // The time left on the game's clock until the replay reaches `moment`; none when it has.
     std::chrono::nanoseconds Until(std::chrono::nanoseconds moment, std::chrono::nanoseconds game);
     void ChangeSpeed(int faster, std::chrono::nanoseconds game);
+    // From `game` on the replay goes on from `replay`.
+    void JumpTo(std::chrono::nanoseconds replay, std::chrono::nanoseconds game);
 };
 
 // The viewer's keys: Space pauses and goes on, Right doubles the speed up to FastestReplay and
@@ -31,6 +33,13 @@ class ReplayViewer {
     // A pause asked for begins here: true once.
     bool PauseBegins();
     bool Paused() const { return paused_; }
+    // Paused or a pause asked for: what a jump in the replay carries over to where it lands.
+    bool PauseWanted() const { return paused_ || pauseAsked_; }
+    // The machine ends a pause or begins one itself, as a jump does: nothing is asked for after.
+    void Pause(bool pause) {
+        paused_ = pause;
+        pauseAsked_ = false;
+    }
     int Speed() const { return pace_.speed; }
     ReplayPace& Pace() { return pace_; }
     bool LaterThanLastMoment(std::chrono::nanoseconds moment) const { return moment > lastMoment_; }

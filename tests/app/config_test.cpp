@@ -36,6 +36,9 @@ const char* const Names =
     "slow_machine, panel_colour, pause_on_focus_loss and those of the keys and the "
     "gamepad)";
 
+const char* const ScaleWrong =
+    "scale must be fit, a whole number from 1 to 16 or a size from 640x480 to 10240x7680, not ";
+
 struct TextCase {
     const char* name;
     std::string text;
@@ -62,9 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "sound = no\nslow_machine = yes\npanel_colour = 0 30 30\n"
                  "pause_on_focus_loss = no\n",
                  With([](ConfigSettings& s) {
-                     s = {3,     true,  Scaling::Sharp, 0,
-                          false, false, true,           std::array<int, 3>{0, 30, 30},
-                          {},    false};
+                     s = {3,
+                          {},
+                          true,
+                          Scaling::Sharp,
+                          0,
+                          false,
+                          false,
+                          true,
+                          std::array<int, 3>{0, 30, 30},
+                          {},
+                          false};
                  }),
                  {}},
         TextCase{"TheDefaultsWrittenOut",
@@ -96,8 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "scale = 4\nscale = fit\nvolume = 5\nvolume = 6\nscaling = fit\nscaling = auto\n",
                  With([](ConfigSettings& s) { s.volumePercent = 6; }),
                  {}},
+        TextCase{"AScaleOrASizeWhicheverIsLater",
+                 "scale = 640x480\nscale = 2\nscale = 1100x825\nfullscreen = yes\n",
+                 With([](ConfigSettings& s) {
+                     s.size = {1100, 825};
+                     s.fullscreen = true;
+                 }),
+                 {}},
         TextCase{"TheLargestValues",
-                 "scale = 16\nvolume = 100\npanel_colour = 63 63 63\n",
+                 "scale = 10240x7680\nscale = 16\nvolume = 100\npanel_colour = 63 63 63\n",
                  With([](ConfigSettings& s) {
                      s.scale = 16;
                      s.panelColour = {63, 63, 63};
@@ -107,14 +125,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "scale = 0\nscale = 17\nvolume = 101\nvolume = -1\nvolume = +5\n"
                  "volume = 99999999999\npanel_colour = 0 64 0\n",
                  {},
-                 {{1, "scale must be fit or a whole number from 1 to 16, not \"0\""},
-                  {2, "scale must be fit or a whole number from 1 to 16, not \"17\""},
+                 {{1, std::string(ScaleWrong) + "\"0\""},
+                  {2, std::string(ScaleWrong) + "\"17\""},
                   {3, "volume must be a whole number from 0 to 100, not \"101\""},
                   {4, "volume must be a whole number from 0 to 100, not \"-1\""},
                   {5, "volume must be a whole number from 0 to 100, not \"+5\""},
                   {6, "volume must be a whole number from 0 to 100, not \"99999999999\""},
                   {7, "panel_colour must be default or three whole numbers from 0 to 63 (red "
                       "green blue), not \"0 64 0\""}}},
+        TextCase{"SizesOutOfRangeOrNotWrittenAsOne",
+                 "scale = 639x480\nscale = 640x479\nscale = 10241x7680\nscale = 1024x\n"
+                 "scale = x768\nscale = 1024 x 768\nscale = 1024X768\nscale = 1024x768x2\n",
+                 {},
+                 {{1, std::string(ScaleWrong) + "\"639x480\""},
+                  {2, std::string(ScaleWrong) + "\"640x479\""},
+                  {3, std::string(ScaleWrong) + "\"10241x7680\""},
+                  {4, std::string(ScaleWrong) + "\"1024x\""},
+                  {5, std::string(ScaleWrong) + "\"x768\""},
+                  {6, std::string(ScaleWrong) + "\"1024 x 768\""},
+                  {7, std::string(ScaleWrong) + "\"1024X768\""},
+                  {8, std::string(ScaleWrong) + "\"1024x768x2\""}}},
         TextCase{"PanelColoursOfTooFewOrManyNumbers",
                  "panel_colour = 1 2\npanel_colour = 1 2 3 4\npanel_colour = 1,2,3\n",
                  {},
@@ -306,9 +336,7 @@ TEST(LoadConfig, AFirstStartReadsTheDefaultsAndItsWriteLeavesThemWholeForTheNext
     const LoadedConfig later = LoadConfig(file);
     EXPECT_EQ(later.settings.volumePercent, 40);
     EXPECT_EQ(later.messages,
-              std::vector<std::string>{file.string() +
-                                       ":3: scale must be fit or a whole number from 1 to 16, "
-                                       "not \"huge\""});
+              std::vector<std::string>{file.string() + ":3: " + ScaleWrong + "\"huge\""});
     EXPECT_EQ(ReadBytes(file), edited);
 }
 
@@ -366,10 +394,8 @@ TEST(LoadConfig, ManyBadLinesAreFolded) {
     const LoadedConfig folded = LoadConfig(file);
     EXPECT_EQ(folded.settings.volumePercent, 40);
     EXPECT_FALSE(folded.settings.intro);
-    const std::string scaleWrong =
-        ": scale must be fit or a whole number from 1 to 16, not \"huge\"";
     EXPECT_EQ(folded.messages,
-              std::vector<std::string>{file.string() + ":2" + scaleWrong +
+              std::vector<std::string>{file.string() + ":2: " + ScaleWrong + "\"huge\"" +
                                        " (the same on 70000 more lines, up to line 70003)"});
 
     std::string different;

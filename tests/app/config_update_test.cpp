@@ -34,12 +34,14 @@ TEST_P(WindowLeftAs, ChangesOnlyWhatThePlayerChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowLeftAs,
-    testing::Values(LeftCase{"AsItOpened", {{2, false}, {2, false}}, {}},
-                    LeftCase{"Resized", {{2, false}, {3, false}}, {{"scale", "3"}}},
-                    LeftCase{"ToFullScreen", {{1, false}, {1, true}}, {{"fullscreen", "yes"}}},
-                    LeftCase{"OutOfFullScreenAndSmaller",
-                             {{4, true}, {1, false}},
-                             {{"scale", "1"}, {"fullscreen", "no"}}}),
+    testing::Values(
+        LeftCase{"AsItOpened", {{{1280, 960}, false}, {{1280, 960}, false}}, {}},
+        LeftCase{"Resized", {{{1024, 768}, false}, {{1100, 825}, false}}, {{"scale", "1100x825"}}},
+        LeftCase{
+            "ToFullScreen", {{{640, 480}, false}, {{640, 480}, true}}, {{"fullscreen", "yes"}}},
+        LeftCase{"OutOfFullScreenAndSmaller",
+                 {{{2560, 1920}, true}, {{640, 480}, false}},
+                 {{"scale", "640x480"}, {"fullscreen", "no"}}}),
     CaseName<LeftCase>);
 
 const std::vector<ConfigChange> ScaleTwoFullScreen = {{"scale", "2"}, {"fullscreen", "yes"}};
@@ -97,8 +99,55 @@ INSTANTIATE_TEST_SUITE_P(
                  "scale = 1\nscale = 2\nscale = x\n"},
         TextCase{
             "ACommentedSettingLeft", "# scale = 3\n", {{"scale", "2"}}, "# scale = 3\nscale = 2\n"},
-        TextCase{"NothingToChange", "scale = 3\nrubbish\n", {}, "scale = 3\nrubbish\n"}),
+        TextCase{"NothingToChange", "scale = 3\nrubbish\n", {}, "scale = 3\nrubbish\n"},
+        TextCase{"AnEmptyValueSetApartFromItsEquals",
+                 "# turns\nkey_rotate =\nkey_drop =\n",
+                 {{"key_rotate", "W"}},
+                 "# turns\nkey_rotate = W\nkey_drop =\n"},
+        TextCase{"AValueEmptied", "key_rotate = W\n", {{"key_rotate", ""}}, "key_rotate = \n"}),
     CaseName<TextCase>);
+
+// What the controls screen changed is written as the key_ and pad_ lines of what differs, and
+// nothing else.
+struct InputChangeCase {
+    const char* name;
+    InputSettings after;
+    std::vector<ConfigChange> changes;
+};
+
+InputSettings WithKeys(std::vector<KeyBinding> keys) {
+    InputSettings settings;
+    settings.keys = std::move(keys);
+    return settings;
+}
+
+InputSettings WithPad(PadControl control, std::optional<GameKeyId> round) {
+    InputSettings settings = WithKeys({{SDLK_w, KeyRotate}});
+    settings.pad.round[control] = round;
+    return settings;
+}
+
+class InputChanged : public testing::TestWithParam<InputChangeCase> {};
+
+TEST_P(InputChanged, WritesTheLinesOfWhatDiffers) {
+    EXPECT_EQ(InputChanges(WithKeys({{SDLK_w, KeyRotate}}), GetParam().after), GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, InputChanged,
+    testing::Values(InputChangeCase{"Unchanged", WithKeys({{SDLK_w, KeyRotate}}), {}},
+                    InputChangeCase{"AKeyAdded",
+                                    WithKeys({{SDLK_w, KeyRotate}, {SDLK_KP_5, KeyRotate}}),
+                                    {{"key_rotate", "W, Keypad 5"}}},
+                    InputChangeCase{"AKeyOfAnotherGameKey",
+                                    WithKeys({{SDLK_w, KeyRotate}, {SDLK_e, KeyDrop}}),
+                                    {{"key_drop", "E"}}},
+                    InputChangeCase{"TheLastKeyRemoved", WithKeys({}), {{"key_rotate", ""}}},
+                    InputChangeCase{"APadControl", WithPad(PadX, KeyDrop), {{"pad_x", "drop"}}},
+                    InputChangeCase{"APadControlGivingNothing",
+                                    WithPad(PadA, std::nullopt),
+                                    {{"pad_a", "none"}}}),
+    CaseName<InputChangeCase>);
 
 // The file is replaced whole, its permissions kept and nothing left beside it; one that was
 // removed meanwhile is written afresh with the defaults.

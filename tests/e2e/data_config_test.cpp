@@ -14,8 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A screen larger than the window at its largest default scale, so the scale the game chooses
-// is one a test can name.
+// A screen that holds the window at scale 2 and the sizes the tests resize it to.
 class DataConfigTest : public WindowTest {
   protected:
     std::string Screen() const override { return "1600x1200x24"; }
@@ -210,19 +209,7 @@ TEST_F(DataConfigTest, AClosedStandardErrorEndsNothing) {
     EXPECT_TRUE(fs::exists(dir / "game" / "last.qrp"));
 }
 
-// What a window of that size shows of the picture: without a window manager a window in full
-// screen keeps its size, but the game lays its picture out for the whole screen.
-Picture TopLeft(const Picture& picture, int width, int height) {
-    Picture shown{width, height, {}};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            shown.pixels.push_back(picture.At(x, y));
-        }
-    }
-    return shown;
-}
-
-// A window made larger by hand and closed opens at that scale next time, and one switched to full
+// A window resized by hand and closed opens at that size next time, and one switched to full
 // screen starts in full screen, with every other byte of the config file as it was. A run that
 // changes nothing writes nothing, also when the command line gave it another scale.
 TEST_F(DataConfigTest, TheWindowStartsAsThePlayerLeftIt) {
@@ -230,35 +217,33 @@ TEST_F(DataConfigTest, TheWindowStartsAsThePlayerLeftIt) {
     WriteBytes(file, "# mine\r\nscale = 1\r\nvolume = 50\r\n");
     const std::vector<std::string> args = {"/nointro", "--config", file.string()};
     const Picture menu = SimMenu();
+    const ScaledView resized{1100, 825, {0, 0, 1100, 825}, Look::Sharp};
     {
         Game game(*x, dir / "game", args);
         ExpectPicture(game, menu, "the menu at scale 1");
-        RunCommand({"xdotool", "windowmove", game.Window(), "0", "0"}, x->Display());
-        RunCommand({"xdotool", "windowsize", game.Window(), "1300", "1000"}, x->Display());
-        ExpectPicture(game, Placed(menu, 2, 10, 20, 1300, 1000), "the window made larger");
+        RunCommand({"xdotool", "windowsize", game.Window(), "1100", "825"}, x->Display());
+        ExpectScaled([&] { return game.Shot(); }, menu, resized, "the window made larger");
         CloseAndExpectAnOrderlyEnd(game);
         EXPECT_EQ(game.Errors(), "");
     }
-    EXPECT_EQ(ReadBytes(file), "# mine\r\nscale = 2\r\nvolume = 50\r\n");
+    EXPECT_EQ(ReadBytes(file), "# mine\r\nscale = 1100x825\r\nvolume = 50\r\n");
     {
         Game game(*x, dir / "game", args);
-        ExpectPicture(game, Placed(menu, 2, 0, 0, 1280, 960), "opened at scale 2");
+        ExpectScaled([&] { return game.Shot(); }, menu, resized, "opened at that size");
         game.Keys({"F11"});
-        // Without a window manager the window keeps its size; the game lays its picture out
-        // for the whole screen.
-        EXPECT_TRUE(WaitUntil([&] { return game.Shot() != Placed(menu, 2, 0, 0, 1280, 960); }, 10s))
-            << "F11 did not switch to full screen";
+        ExpectScaled([&] { return x->Shot(); }, menu, {1600, 1200, {0, 0, 1600, 1200}, Look::Sharp},
+                     "the whole screen");
         CloseAndExpectAnOrderlyEnd(game);
     }
-    const std::string fullscreen = "# mine\r\nscale = 2\r\nvolume = 50\r\nfullscreen = yes\r\n";
+    const std::string fullscreen =
+        "# mine\r\nscale = 1100x825\r\nvolume = 50\r\nfullscreen = yes\r\n";
     EXPECT_EQ(ReadBytes(file), fullscreen);
     {
         std::vector<std::string> oneRun = args;
-        // Whole steps, as full screen would be sharp by default.
         oneRun.insert(oneRun.end(), {"--scale", "1", "--scaling", "integer"});
         Game game(*x, dir / "game", oneRun);
-        ExpectPicture(game, TopLeft(Placed(menu, 2, 160, 120, 1600, 1200), 640, 480),
-                      "the menu laid out for the whole screen");
+        ExpectPicture(game, Placed(menu, 2, 160, 120, 1600, 1200),
+                      "the menu on the whole screen by whole steps");
         CloseAndExpectAnOrderlyEnd(game);
     }
     EXPECT_EQ(ReadBytes(file), fullscreen);

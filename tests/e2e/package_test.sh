@@ -36,7 +36,7 @@ version=$(dpkg-deb -f "$package" Version)
 lintian --fail-on error,warning --display-info "$package" || fail "lintian found errors or warnings"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libsdl2 libpng; do
+for library in libsdl2 libpng libavcodec; do
     [[ $depends == *"$library"* ]] || fail "Depends names no $library: $depends"
 done
 [ "$(dpkg-deb -f "$package" Section)" = games ] || fail "not in the games section"

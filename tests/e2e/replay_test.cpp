@@ -70,9 +70,14 @@ class ReplayTest : public WindowTest {
         return name;
     }
 
-    void ExpectTitle(Game& game, const std::string& title) {
-        EXPECT_TRUE(WaitUntil([&] { return Title(game) == title; }, 10s))
-            << "the title is \"" << Title(game) << "\", not \"" << title << "\"";
+    // The title of a replay shown at this speed, paused or not, whatever its position.
+    void ExpectTitle(Game& game, const std::string& speed) {
+        const auto isTitle = [&speed](const std::string& title) {
+            return title.starts_with("Quarrifex - replay ") &&
+                   title.find(" / ") != std::string::npos && title.ends_with(", " + speed);
+        };
+        EXPECT_TRUE(WaitUntil([&] { return isTitle(Title(game)); }, 10s))
+            << "the title is \"" << Title(game) << "\", not one of a replay at " << speed;
     }
 
     // The window's picture once it has settled: a paused replay presents what it had drawn
@@ -95,7 +100,7 @@ class ReplayTest : public WindowTest {
     // last one found, and lets it go on.
     void PauseAndCompare(Game& game, const Frames& frames, std::size_t& at, int speed) {
         game.Keys({"space"});
-        const std::string playing = "Quarrifex - replay " + std::to_string(speed) + "x";
+        const std::string playing = std::to_string(speed) + "x";
         ExpectTitle(game, playing + ", paused");
         const std::size_t hash = PictureHash(SettledShot(game));
         const auto found =
@@ -209,16 +214,16 @@ TEST_F(ReplayTest, AGameRecordedInTheWindowPlaysTheSameOnTheSimulatorAndInTheWin
                        {"SDL_DISKAUDIOFILE", (dir.path() / "played.raw").string()},
                        {"TMPDIR", tmp().string()}};
     Game game(*x, viewer, {"--scale", "1", "--play", recorded.string()}, env);
-    ExpectTitle(game, "Quarrifex - replay 1x");
+    ExpectTitle(game, "1x");
     std::size_t at = 0;
     Pause(1s);
     PauseAndCompare(game, frames, at, 1);
     game.Keys({"Right"});
-    ExpectTitle(game, "Quarrifex - replay 2x");
+    ExpectTitle(game, "2x");
     Pause(500ms);
     PauseAndCompare(game, frames, at, 2);
     game.Keys({"Left"});
-    ExpectTitle(game, "Quarrifex - replay 1x");
+    ExpectTitle(game, "1x");
     Pause(1s);
     PauseAndCompare(game, frames, at, 1);
     ExpectPicture(game, last, "the replay's last picture");
@@ -251,7 +256,7 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
               {{"TMPDIR", tmp().string()}});
     game.Window();
     game.Keys({"space"});
-    ExpectTitle(game, "Quarrifex - replay 1x, paused");
+    ExpectTitle(game, "1x, paused");
     const Picture paused = SettledShot(game);
     // Paused, nothing is due: the game sleeps until an event comes, however long it is left.
     EXPECT_TRUE(WaitUntilAsleepWithoutEnd(game.Pid())) << "a paused replay keeps waking the game";
@@ -264,13 +269,13 @@ TEST_F(ReplayTest, ARunRecordedOnTheSimulatorPlaysInTheWindow) {
         << "F12 wrote nothing";
     EXPECT_EQ(Difference(paused, *shot), "") << "F12's picture is not the paused replay's";
     game.Keys({"Right", "Right", "Right", "Right", "Right"});
-    ExpectTitle(game, "Quarrifex - replay 16x, paused");
+    ExpectTitle(game, "16x, paused");
     game.Keys({"Left"});
-    ExpectTitle(game, "Quarrifex - replay 8x, paused");
+    ExpectTitle(game, "8x, paused");
     game.Keys({"Left", "Left", "Left", "Left"});
-    ExpectTitle(game, "Quarrifex - replay 1x, paused");
+    ExpectTitle(game, "1x, paused");
     game.Keys({"space"});
-    ExpectTitle(game, "Quarrifex - replay 1x");
+    ExpectTitle(game, "1x");
     ExpectPicture(game, last, "the simulator's last picture");
     EXPECT_EQ(game.Wait(15s), std::optional<int>(recorded.status)) << game.Errors();
     EXPECT_EQ(FilesIn(viewer), std::vector<std::string>{"quarri-0001.png"})
@@ -482,6 +487,91 @@ TEST_F(ReplayTest, EscEndsAReplay) {
     EXPECT_EQ(game.Wait(5s), std::optional<int>(0)) << game.Errors();
     EXPECT_EQ(game.Errors(), "");
     EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{});
+}
+
+// The simulator's picture at a moment of a run: its last frame drawn by then.
+Picture FrameAt(const fs::path& folder, std::uint64_t ms) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    fs::path at;
+    for (const fs::path& file : files) {
+        if (std::stoull(file.filename().string().substr(7, 7)) <= ms) {
+            at = file;
+        }
+    }
+    return ReadPng(at);
+}
+
+std::string WholeSeconds(std::uint64_t ms) {
+    const std::string seconds = std::to_string(ms / 1000 % 60);
+    return std::to_string(ms / 60000) + ":" + (seconds.size() < 2 ? "0" : "") + seconds;
+}
+
+// A run on the simulator that waits 15 s in the main menu and plays a round for 12 s, viewed
+// paused in the window: Home, Tab, PgDn and PgUp each land on the simulator's picture at the
+// moment they jump to (the start, the next key the player pressed, 10 s on and back), and the
+// title says that moment; a jump back starts the viewer again, still paused at its speed. Let go,
+// the replay plays to its own end.
+TEST_F(ReplayTest, JumpsLandOnThePictureOfTheirMoment) {
+    const std::vector<std::string> args = {"/nointro", "/only", "1", "/nosound"};
+    WriteBytes(simDir() / "TopTen.dat", TopTenOfZeros());
+    const SimRun recorded = RunSim(simDir(),
+                                   "+500 Down +1500 Enter +60 Enter +60 PgDn +60 PgDn +1200 q "
+                                   "+400 text:Sim Enter +300 Esc",
+                                   args, {"--record", "sim.qrp", "--screenshot", "final.png"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const fs::path replay = simDir() / "sim.qrp";
+    const SimRun played = RunCommand(simDir(), {QUARRI_SIM_PATH, "--play", replay.string(),
+                                                "--frames", (dir.path() / "frames").string()});
+    ASSERT_EQ(played.status, 0) << played.err;
+    const ReplayTimes times = TimesOf(ReadReplayFile(replay.string()));
+    ASSERT_GE(times.keyMs.size(), 3u);
+
+    const fs::path viewer = dir.path() / "viewer";
+    fs::create_directories(viewer);
+    Game game(*x, viewer, {"--scale", "1", "--play", replay.string()},
+              {{"TMPDIR", tmp().string()}});
+    game.Window();
+    game.Keys({"space"});
+    EXPECT_TRUE(WaitUntil([&] { return Title(game).ends_with(", 1x, paused"); }, 10s))
+        << Title(game);
+    const auto expectAt = [&](std::uint64_t ms, const std::string& speed, bool newWindow) {
+        const std::string title = "Quarrifex - replay " + WholeSeconds(ms) + " / " +
+                                  WholeSeconds(times.lengthMs) + ", " + speed + ", paused";
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                if (newWindow) {
+                    game.ForgetWindow();
+                }
+                return Title(game) == title;
+            },
+            15s))
+            << "the title is \"" << Title(game) << "\", not \"" << title << "\"";
+        ExpectPicture(game, FrameAt(dir.path() / "frames", ms), "the picture at " + title);
+    };
+    game.Keys({"Home"});
+    expectAt(0, "1x", true);
+    game.Keys({"Tab"});
+    const std::uint64_t firstKey = times.keyMs[0];
+    expectAt(firstKey, "1x", false);
+    game.Keys({"Next"});
+    expectAt(firstKey + 10'000, "1x", false);
+    game.Keys({"Tab"});
+    const std::uint64_t enter =
+        *std::upper_bound(times.keyMs.begin(), times.keyMs.end(), firstKey + 10'000);
+    expectAt(enter, "1x", false);
+    game.Keys({"Right", "Next"});
+    expectAt(enter + 10'000, "2x", false);
+    game.Keys({"Prior"});
+    expectAt(enter, "2x", true);
+    game.Keys({"space"});
+    ExpectPicture(game, ReadPng(simDir() / "final.png"), "the simulator's last picture");
+    EXPECT_EQ(game.Wait(30s), std::optional<int>(recorded.status)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+    EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{}) << "a replay's folder was left";
 }
 
 enum class BadFile { Bytes, Folder, Missing };

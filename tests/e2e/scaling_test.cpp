@@ -1,8 +1,6 @@
-// quarri's picture in full screen, fitted and sharp, against the simulator's; and a scale too
-// large for the desktop.
+// quarri's first window and full screen on desktops of several sizes, with no window manager and
+// under one: the window's size, and its picture against the simulator's.
 #include "window_fixture.h"
-#include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -10,137 +8,112 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Place {
-    int x, y, w, h;
+// The size of an X server's screen such as "1366x768x24".
+std::pair<int, int> ScreenSize(const std::string& screen) {
+    return {std::stoi(screen), std::stoi(screen.substr(screen.find('x') + 1))};
+}
+
+const Place Laptop{171, 0, 1024, 768};
+const Place FullHd{240, 0, 1440, 1080};
+const Environment Renderer{{"QUARRI_RENDERER", "software"}};
+
+struct FirstWindowCase {
+    const char* name;
+    const char* screen;
+    std::vector<std::string> args;
+    const char* config; // the config file's text, or nullptr for the one the game writes
+    ScaledView window;
+    const char* said; // on standard error
 };
 
-std::string At(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+void PrintTo(const FirstWindowCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-int Channel(std::uint32_t colour, int shift) {
-    return static_cast<int>((colour >> shift) & 0xFF);
-}
+class FirstWindow : public WindowTest, public testing::WithParamInterface<FirstWindowCase> {
+  protected:
+    std::string Screen() const override { return GetParam().screen; }
+};
 
-// The screen's columns (or rows) that screen pixel i covers when `size` of them show `source`.
-int StartOf(int i, int size, int source) {
-    return i * size / source;
-}
-
-// Black outside the picture, and the picture's outermost pixels that are not black where the
-// screen's are, within a pixel.
-std::string BorderFault(const Picture& shown, const Picture& screen, const Place& p) {
-    for (int y = 0; y < shown.height; ++y) {
-        for (int x = 0; x < shown.width; ++x) {
-            const bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
-            if (!inside && shown.At(x, y) != 0) {
-                return "not black outside the picture at " + At(x, y);
-            }
-        }
+// The first window is the largest that fits the desktop in the picture's shape (by whole scales
+// for integer), its picture sharp unless the player chose otherwise, or the size the config file
+// remembers. A scale or size too large for the desktop opens at the largest that fits and says so
+// in one line; the file keeps the player's, as the window was left as it opened.
+TEST_P(FirstWindow, IsTheLargestThatFitsUnlessTheSizeIsGiven) {
+    const FirstWindowCase& c = GetParam();
+    const Picture menu = SimPictures("", {"/nointro"}, {})["final"];
+    const fs::path config = gameDir().string() + ".config/quarrifex/quarri.cfg";
+    if (c.config != nullptr) {
+        fs::create_directories(config.parent_path());
+        WriteBytes(config, c.config);
     }
-    const auto lit = [](const Picture& picture, bool columns, bool last) {
-        const int count = columns ? picture.width : picture.height;
-        const int across = columns ? picture.height : picture.width;
-        for (int n = 0; n < count; ++n) {
-            const int i = last ? count - 1 - n : n;
-            for (int j = 0; j < across; ++j) {
-                if ((columns ? picture.At(i, j) : picture.At(j, i)) != 0) {
-                    return i;
-                }
-            }
-        }
-        return -1;
-    };
-    for (const bool columns : {true, false}) {
-        for (const bool last : {false, true}) {
-            const int source = lit(screen, columns, last);
-            const int size = columns ? p.w : p.h;
-            const int screenSize = columns ? 640 : 480;
-            const int expected =
-                (columns ? p.x : p.y) + (last ? StartOf(source + 1, size, screenSize) - 1
-                                              : StartOf(source, size, screenSize));
-            const int found = lit(shown, columns, last);
-            if (std::abs(found - expected) > 1) {
-                return std::string(last ? "last" : "first") + " lit " +
-                       (columns ? "column " : "row ") + std::to_string(found) + ", not " +
-                       std::to_string(expected);
-            }
-        }
+    std::vector<std::string> args = {"/nointro"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Game game(*x, gameDir(), args);
+    ExpectScaled([&] { return game.Shot(); }, menu, c.window, "the main menu in the first window");
+    game.CloseWindow();
+    EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), c.said);
+    if (c.config != nullptr) {
+        EXPECT_EQ(ReadBytes(config), c.config);
     }
-    return "";
 }
 
-// Each screen pixel shown in its own colour at the centre of the window pixels it covers, or
-// within `slack` pixels of it.
-std::string FitFault(const Picture& shown, const Picture& screen, const Place& p, int slack) {
-    for (int y = 0; y < 480; ++y) {
-        const int row = p.y + (StartOf(y, p.h, 480) + StartOf(y + 1, p.h, 480) - 1) / 2;
-        for (int x = 0; x < 640; ++x) {
-            const int column = p.x + (StartOf(x, p.w, 640) + StartOf(x + 1, p.w, 640) - 1) / 2;
-            bool found = false;
-            for (int dy = -slack; dy <= slack && !found; ++dy) {
-                for (int dx = -slack; dx <= slack && !found; ++dx) {
-                    found = shown.At(std::clamp(column + dx, p.x, p.x + p.w - 1),
-                                     std::clamp(row + dy, p.y, p.y + p.h - 1)) == screen.At(x, y);
-                }
-            }
-            if (!found) {
-                return "screen pixel " + At(x, y) + " not its colour at " + At(column, row);
-            }
-        }
-    }
-    return "";
-}
-
-// Every window pixel a mix of the screen pixels around where it lies, within one of them; and
-// each screen pixel that covers two window pixels or more each way close to its own colour at
-// its centre.
-std::string SharpFault(const Picture& shown, const Picture& screen, const Place& p) {
-    for (int row = p.y; row < p.y + p.h; ++row) {
-        const int y = (row - p.y) * 480 / p.h;
-        for (int column = p.x; column < p.x + p.w; ++column) {
-            const int x = (column - p.x) * 640 / p.w;
-            const std::uint32_t colour = shown.At(column, row);
-            for (const int shift : {0, 8, 16}) {
-                int low = 255;
-                int high = 0;
-                for (int sy = std::max(0, y - 1); sy <= std::min(479, y + 1); ++sy) {
-                    for (int sx = std::max(0, x - 1); sx <= std::min(639, x + 1); ++sx) {
-                        low = std::min(low, Channel(screen.At(sx, sy), shift));
-                        high = std::max(high, Channel(screen.At(sx, sy), shift));
-                    }
-                }
-                if (Channel(colour, shift) < low - 2 || Channel(colour, shift) > high + 2) {
-                    return "window pixel " + At(column, row) + " is no mix of the screen around " +
-                           At(x, y);
-                }
-            }
-        }
-    }
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const double left = x * p.w / 640.0;
-            const double right = (x + 1) * p.w / 640.0;
-            const double top = y * p.h / 480.0;
-            const double bottom = (y + 1) * p.h / 480.0;
-            if (right - left < 2 || bottom - top < 2) {
-                continue;
-            }
-            const int column = p.x + static_cast<int>((left + right) / 2);
-            const int row = p.y + static_cast<int>((top + bottom) / 2);
-            for (const int shift : {0, 8, 16}) {
-                if (std::abs(Channel(shown.At(column, row), shift) -
-                             Channel(screen.At(x, y), shift)) > 16) {
-                    return "screen pixel " + At(x, y) + " not close to its colour at " +
-                           At(column, row);
-                }
-            }
-        }
-    }
-    return "";
-}
-
-enum class Look { Fit, Sharp };
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, FirstWindow,
+    testing::Values(
+        FirstWindowCase{"SharpOnALaptop",
+                        "1366x768x24",
+                        {},
+                        nullptr,
+                        {1024, 768, {0, 0, 1024, 768}, Look::Sharp},
+                        ""},
+        FirstWindowCase{"FitOnALaptop",
+                        "1366x768x24",
+                        {"--scaling", "fit"},
+                        nullptr,
+                        {1024, 768, {0, 0, 1024, 768}, Look::Fit},
+                        ""},
+        FirstWindowCase{"IntegerOnFullHd",
+                        "1920x1080x24",
+                        {"--scaling", "integer"},
+                        nullptr,
+                        {1280, 960, {0, 0, 1280, 960}, Look::Fit},
+                        ""},
+        FirstWindowCase{"TheSizeOfTheConfigFile",
+                        "1366x768x24",
+                        {},
+                        "scale = 800x600\n",
+                        {800, 600, {0, 0, 800, 600}, Look::Sharp},
+                        ""},
+        FirstWindowCase{"AScaleOfTheCommandLineOverTheSize",
+                        "1366x768x24",
+                        {"--scale", "1"},
+                        "scale = 800x600\n",
+                        {640, 480, {0, 0, 640, 480}, Look::Sharp},
+                        ""},
+        FirstWindowCase{"AScaleTooLargeOnTheCommandLine",
+                        "1024x768x24",
+                        {"--scale", "3"},
+                        nullptr,
+                        {1024, 768, {0, 0, 1024, 768}, Look::Sharp},
+                        "quarri: a scale of 3 does not fit the desktop (1024 x 768 usable); "
+                        "opening at 1024 x 768\n"},
+        FirstWindowCase{"AScaleTooLargeInTheConfigFile",
+                        "1024x768x24",
+                        {},
+                        "scale = 3\n",
+                        {1024, 768, {0, 0, 1024, 768}, Look::Sharp},
+                        "quarri: a scale of 3 does not fit the desktop (1024 x 768 usable); "
+                        "opening at 1024 x 768\n"},
+        FirstWindowCase{"ASizeTooLargeAtWholeScales",
+                        "1366x768x24",
+                        {},
+                        "scale = 1600x1200\nscaling = integer\n",
+                        {640, 480, {0, 0, 640, 480}, Look::Fit},
+                        "quarri: a window of 1600 x 1200 does not fit the desktop (1366 x 768 "
+                        "usable); opening at 640 x 480\n"}),
+    CaseName<FirstWindowCase>);
 
 struct FullScreenCase {
     const char* name;
@@ -149,8 +122,9 @@ struct FullScreenCase {
     Environment env;
     Look look;
     Place picture;
-    // A renderer's nearest sampling may round a pixel's place otherwise than our own.
     int slack = 0;
+    // Switched to with F11 from the window, and back, rather than started in.
+    bool switched = false;
 };
 
 void PrintTo(const FullScreenCase& c, std::ostream* out) {
@@ -162,58 +136,38 @@ class FullScreen : public WindowTest, public testing::WithParamInterface<FullScr
     std::string Screen() const override { return GetParam().screen; }
 };
 
-// Without a window manager a full-screen window keeps its size on the display, though the game
-// draws for the whole screen; the test gives it the screen as a window manager would.
-void GiveTheWholeScreen(Game& game, const XServer& x, const Place& screen) {
-    RunCommand({"xdotool", "windowmove", game.Window(), "0", "0"}, x.Display());
-    RunCommand({"xdotool", "windowsize", game.Window(), std::to_string(screen.w),
-                std::to_string(screen.h)},
-               x.Display());
-}
-
-// In full screen the picture fills the screen's height in the 4:3 shape, centred on black, with
-// every screen pixel where it belongs; a change is drawn there as well.
+// With no window manager to give the window the screen, the game takes it: the whole screen shows
+// the picture at the screen's height in the 4:3 shape, centred on black, with every screen pixel
+// where it belongs, and a change drawn there as well. Switched back, the window is as it opened.
 TEST_P(FullScreen, FillsTheScreensHeightWithEachPixelInPlace) {
     const FullScreenCase& c = GetParam();
     const Picture menu = SimPictures("", {"/nointro"}, {})["final"];
     const Picture down = SimPictures("+30 Down", {"/nointro"}, {})["final"];
-    std::vector<std::string> args = {"/nointro", "--fullscreen"};
+    std::vector<std::string> args = {"/nointro"};
+    if (!c.switched) {
+        args.push_back("--fullscreen");
+    }
     args.insert(args.end(), c.args.begin(), c.args.end());
     Game game(*x, gameDir(), args, c.env);
-    const std::string size = c.screen;
-    const Place screen{0, 0, std::stoi(size), std::stoi(size.substr(size.find('x') + 1))};
-    GiveTheWholeScreen(game, *x, screen);
-    const auto fault = [&](const Picture& expected) {
-        const Picture shown = game.Shot();
-        if (shown.width != screen.w || shown.height != screen.h) {
-            return "the window is " + std::to_string(shown.width) + " x " +
-                   std::to_string(shown.height);
-        }
-        std::string why = BorderFault(shown, expected, c.picture);
-        if (why.empty()) {
-            why = c.look == Look::Fit ? FitFault(shown, expected, c.picture, c.slack)
-                                      : SharpFault(shown, expected, c.picture);
-        }
-        return why;
-    };
-    const auto expectShown = [&](const Picture& expected, const std::string& what) {
-        std::string why;
-        for (int i = 0; i < 150 && !(why = fault(expected)).empty(); ++i) {
-            Pause(100ms);
-        }
-        EXPECT_EQ(why, "") << what;
-    };
-    expectShown(menu, "the main menu");
+    const ScaledView window{1024, 768, {0, 0, 1024, 768}, c.look};
+    if (c.switched) {
+        ExpectScaled([&] { return game.Shot(); }, menu, window, "the main menu in the window");
+        game.Keys({"F11"});
+    }
+    const auto [width, height] = ScreenSize(c.screen);
+    const ScaledView screen{width, height, c.picture, c.look, c.slack};
+    const auto wholeScreen = [&] { return x->Shot(); };
+    ExpectScaled(wholeScreen, menu, screen, "the main menu");
     game.Keys({"Down"});
-    expectShown(down, "the next entry highlighted");
+    ExpectScaled(wholeScreen, down, screen, "the next entry highlighted");
+    if (c.switched) {
+        game.Keys({"F11"});
+        ExpectScaled([&] { return game.Shot(); }, down, window, "the window again");
+    }
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
     EXPECT_EQ(game.Errors(), "");
 }
-
-const Place Laptop{171, 0, 1024, 768};
-const Place FullHd{240, 0, 1440, 1080};
-const Environment Renderer{{"QUARRI_RENDERER", "software"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FullScreen,
@@ -235,50 +189,55 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--scaling", "sharp"},
                        Renderer,
                        Look::Sharp,
-                       FullHd}),
+                       FullHd},
+        FullScreenCase{"SwitchedOnALaptop", "1366x768x24", {}, {}, Look::Sharp, Laptop, 0, true}),
     CaseName<FullScreenCase>);
 
-struct TooLargeCase {
-    const char* name;
-    std::vector<std::string> args;
-    const char* config; // the config file's text, or nullptr for none written by the test
+class UnderAWindowManager : public WindowTest {
+  protected:
+    std::vector<std::string> MorePrograms() const override { return {"openbox"}; }
+    std::string Screen() const override { return "1366x768x24"; }
 };
 
-void PrintTo(const TooLargeCase& c, std::ostream* out) {
-    *out << c.name;
+std::string Described(const Placement& p) {
+    return std::to_string(p.width) + " x " + std::to_string(p.height) + " at (" +
+           std::to_string(p.x) + ", " + std::to_string(p.y) + "), its frame " +
+           std::to_string(p.left) + " " + std::to_string(p.right) + " " + std::to_string(p.top) +
+           " " + std::to_string(p.bottom);
 }
 
-class TooLargeScale : public WindowTest, public testing::WithParamInterface<TooLargeCase> {};
-
-// A scale larger than the desktop opens at the largest that fits, and says so in one line; the
-// file keeps the player's scale, as the window was left as it opened.
-TEST_P(TooLargeScale, OpensAtTheLargestThatFits) {
-    const TooLargeCase& c = GetParam();
+// Under a window manager that frames it, the first window fits the desktop frame and all, centred,
+// the largest that does in the picture's shape, and the file is left alone, as the player changed
+// nothing. Full screen is the window manager's to give, and the window comes back from it at its
+// size.
+TEST_F(UnderAWindowManager, TheWindowFitsWithItsFrameAndFullScreenFillsTheScreen) {
     const Picture menu = SimPictures("", {"/nointro"}, {})["final"];
-    const fs::path config = gameDir().string() + ".config/quarrifex/quarri.cfg";
-    if (c.config != nullptr) {
-        fs::create_directories(config.parent_path());
-        WriteBytes(config, c.config);
-    }
-    std::vector<std::string> args = {"/nointro"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    Game game(*x, gameDir(), args);
-    ExpectPicture(game, Placed(menu, 1, 0, 0, 640, 480), "the main menu at scale 1");
-    const std::string geometry =
-        RunCommand({"xdotool", "getwindowgeometry", game.Window()}, x->Display()).out;
-    EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+    const WindowManager manager(*x, dir.path());
+    Game game(*x, gameDir(), {"/nointro"});
+    Placement at;
+    const auto fits = [&] {
+        at = game.Where();
+        return at.top > 0 && at.x >= at.left && at.y >= at.top &&
+               at.x + at.width + at.right <= 1366 && at.y + at.height + at.bottom <= 768;
+    };
+    ASSERT_TRUE(WaitUntil(fits, 10s)) << "the window is " << Described(at);
+    EXPECT_EQ(at.width * 3, at.height * 4) << Described(at);
+    EXPECT_GT(at.top + at.height + 3 + at.bottom, 768) << "a larger one fits: " << Described(at);
+    EXPECT_NEAR(at.x - at.left, 1366 - (at.x + at.width + at.right), 1) << Described(at);
+    EXPECT_NEAR(at.y - at.top, 768 - (at.y + at.height + at.bottom), 1) << Described(at);
+    const ScaledView window{at.width, at.height, {0, 0, at.width, at.height}, Look::Sharp};
+    ExpectScaled([&] { return game.Shot(); }, menu, window, "the main menu in the framed window");
+    game.Keys({"F11"});
+    ExpectScaled([&] { return x->Shot(); }, menu, {1366, 768, Laptop, Look::Sharp},
+                 "the main menu in full screen");
+    game.Keys({"F11"});
+    ExpectScaled([&] { return game.Shot(); }, menu, window, "the window again");
     game.CloseWindow();
     EXPECT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
-    EXPECT_EQ(game.Errors(), "quarri: a scale of 3 does not fit the desktop (1024 x 768 usable); "
-                             "opening at scale 1\n");
-    if (c.config != nullptr) {
-        EXPECT_EQ(ReadBytes(config), c.config);
-    }
+    EXPECT_EQ(game.Errors(), "");
+    const std::string config = ReadBytes(gameDir().string() + ".config/quarrifex/quarri.cfg");
+    EXPECT_NE(config.find("\nscale = fit\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\nfullscreen = no\n"), std::string::npos) << config;
 }
-
-INSTANTIATE_TEST_SUITE_P(From, TooLargeScale,
-                         testing::Values(TooLargeCase{"TheCommandLine", {"--scale", "3"}, nullptr},
-                                         TooLargeCase{"TheConfigFile", {}, "scale = 3\n"}),
-                         CaseName<TooLargeCase>);
 
 } // namespace

@@ -74,6 +74,26 @@ void WindowTest::ExpectPicture(Game& game, const Picture& expected, const std::s
     EXPECT_TRUE(game.WaitForPicture(expected, why)) << what << ": " << why;
 }
 
+void WindowTest::ExpectScaled(const std::function<Picture()>& shoot, const Picture& screen,
+                              const ScaledView& view, const std::string& what) {
+    Picture shown;
+    std::string why;
+    const bool came = WaitUntil(
+        [&] {
+            shown = shoot();
+            why = ScaledFault(shown, screen, view);
+            return why.empty();
+        },
+        15s, 100ms);
+    if (!came) {
+        const fs::path kept =
+            dir.path() / ("scaled-" + std::to_string(++scaledKept) + "-shown.png");
+        WritePng(kept, shown);
+        ADD_FAILURE() << what << ": " << why << " (the picture kept as "
+                      << (KeptTestFolder(dir.path()) / kept.filename()).string() << ")";
+    }
+}
+
 std::string EntryGameScript(const EntryGame& game, const std::string& shots) {
     const auto shot = [&](const char* step) {
         return shots.empty() ? std::string(" ") : " shot:" + shots + step + ".png ";

@@ -1,5 +1,6 @@
 // The fixture of the window's tests: a private X server, a folder, the simulator's pictures.
 #pragma once
+#include "scaled_picture.h"
 #include "test_support.h"
 #include "x_session.h"
 #include <cstdint>
@@ -42,6 +43,10 @@ class WindowTest : public testing::Test {
     std::filesystem::path gameDir() const { return dir.path() / "window"; }
     Environment DiskSound() const;
     void ExpectPicture(Game& game, const Picture& expected, const std::string& what);
+    // Waits until `shoot` (a window's shot, or the whole screen's) shows `screen` as the view says;
+    // fails the test otherwise, the last picture shown kept in the test's folder.
+    void ExpectScaled(const std::function<Picture()>& shoot, const Picture& screen,
+                      const ScaledView& view, const std::string& what);
     // From the main menu, Many Levels and Load Tour, then the tour file's name typed and
     // confirmed, each key once the window shows the simulator's picture of the step before, and
     // back once it shows the file loaded. The file must be in the simulator's folder too.
@@ -56,6 +61,9 @@ class WindowTest : public testing::Test {
 
     TempDir dir;
     std::optional<XServer> x;
+
+  private:
+    int scaledKept = 0;
 };
 
 // Names each case of a table after its name field.

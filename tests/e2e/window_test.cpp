@@ -134,13 +134,10 @@ TEST_F(WindowTest, AGameIntoTheTopTenLooksAndEndsAsInTheSimulator) {
         EXPECT_EQ(Difference(expected["typed"], *written), "") << "the F12 screenshot";
         EXPECT_EQ(FileBytes(gameDir() / "quarri-0001.png"), "taken");
 
-        // Without a window manager the display shows no full screen, but the window must come
-        // back whole.
+        // Full screen and back, with no window manager to resize the window either way.
         game.Keys({"F11"});
-        // Without a window manager the window keeps its size; the game lays its picture out
-        // for the whole screen.
-        EXPECT_TRUE(WaitUntil([&] { return game.Shot() != expected["typed"]; }, 10s))
-            << "F11 did not switch to full screen";
+        ExpectScaled([&] { return x->Shot(); }, expected["typed"],
+                     {1024, 768, {0, 0, 1024, 768}, Look::Sharp}, "the name in full screen");
         game.Keys({"alt+Return"});
         ExpectPicture(game, expected["typed"], "the window after full screen and back");
 
@@ -446,14 +443,14 @@ TEST_F(WindowTest, AFatalErrorClosesTheWindowBeforeItsMessage) {
 class WindowScaling : public WindowTest,
                       public testing::WithParamInterface<std::map<std::string, std::string>> {};
 
-// The window opens at the largest whole scale that fits the desktop; a resized window shows the
-// picture at the largest whole scale that fits, centred on black, and what changes afterwards
-// is drawn there too. The renderer, used on high-DPI displays, shows the same.
+// By whole steps the window opens at the largest whole scale that fits the desktop; a resized
+// window shows the picture at the largest whole scale that fits, centred on black, and what
+// changes afterwards is drawn there too. The renderer, used on high-DPI displays, shows the same.
 TEST_P(WindowScaling, KeepsWholePixelsCentredOnBlack) {
     StartX("1600x1200x24");
     auto expected = SimPictures("+30 Down", {"/nointro"}, {});
     auto menu = SimPictures("", {"/nointro"}, {});
-    Game game(*x, gameDir(), {"/nointro"}, GetParam());
+    Game game(*x, gameDir(), {"/nointro", "--scaling", "integer"}, GetParam());
     ExpectPicture(game, Placed(menu["final"], 2, 0, 0, 1280, 960), "opened at scale 2");
     RunCommand({"xdotool", "windowmove", game.Window(), "0", "0"}, x->Display());
     RunCommand({"xdotool", "windowsize", game.Window(), "1400", "1000"}, x->Display());

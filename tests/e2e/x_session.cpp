@@ -246,7 +246,8 @@ XServer::XServer(const std::string& screen) {
         // drop a client that connects meanwhile, such as the message box after the game's window.
         std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
                                          "-screen",   "0",          screen,
-                                         "-nolisten", "tcp",        "-noreset"};
+                                         "-nolisten", "tcp",        "-noreset",
+                                         "-wr"};
         execvp("Xvfb", ArgvOf(argv).data());
         _exit(127);
     }
@@ -267,6 +268,10 @@ XServer::XServer(const std::string& screen) {
         throw std::runtime_error("Xvfb did not start");
     }
     display = ":" + number;
+}
+
+Picture XServer::Shot() const {
+    return ParseXwd(RunCommand({"xwd", "-root", "-silent"}, display).out);
 }
 
 XServer::~XServer() {
@@ -332,6 +337,75 @@ const std::string& Game::Window() {
         }
     }
     return window;
+}
+
+namespace {
+
+// The longs of a window's property of this type; none when it has none.
+std::vector<long> LongsOf(Display* display, ::Window window, const char* property, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> longs;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False,
+                           type, &actual, &format, &count, &after, &data) == Success &&
+        data != nullptr && actual == type && format == 32) {
+        // Each 32-bit item of a property is a long here.
+        const auto* values = reinterpret_cast<const long*>(data);
+        longs.assign(values, values + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return longs;
+}
+
+} // namespace
+
+WindowManager::WindowManager(const XServer& x, const std::filesystem::path& dir)
+    : process({"openbox", "--sm-disable"}, {{"DISPLAY", x.Display()},
+                                            {"XDG_CONFIG_HOME", (dir / "wm-config").string()},
+                                            {"XDG_CACHE_HOME", (dir / "wm-cache").string()}}) {
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
+    // It names its own window on the root once it has taken the screen.
+    const auto manages = [&] {
+        return !LongsOf(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)
+                    .empty();
+    };
+    if (display == nullptr || !WaitUntil(manages, 10s, 10ms)) {
+        throw std::runtime_error("openbox did not take the screen within 10 s");
+    }
+}
+
+Placement Game::Where() {
+    const XConnection connection(x.Display());
+    Display* display = connection.get();
+    Placement placement;
+    if (display == nullptr) {
+        ADD_FAILURE() << "cannot reach the X server " << x.Display();
+        return placement;
+    }
+    const auto id = static_cast<::Window>(std::stoul(Window()));
+    XErrorsCaught errors(display);
+    XWindowAttributes attributes{};
+    ::Window child = 0;
+    if (XGetWindowAttributes(display, id, &attributes) != 0 &&
+        XTranslateCoordinates(display, id, DefaultRootWindow(display), 0, 0, &placement.x,
+                              &placement.y, &child) != 0) {
+        placement.width = attributes.width;
+        placement.height = attributes.height;
+    }
+    const std::vector<long> frame = LongsOf(display, id, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (frame.size() == 4) {
+        placement.left = static_cast<int>(frame[0]);
+        placement.right = static_cast<int>(frame[1]);
+        placement.top = static_cast<int>(frame[2]);
+        placement.bottom = static_cast<int>(frame[3]);
+    }
+    return placement;
 }
 
 void FocusWindow(const XServer& x, const std::string& window) {

@@ -39,6 +39,9 @@ class XServer {
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::string& Display() const { return display; }
+    // What the whole screen shows: the root window with the windows on it. The root is white, so
+    // that a window that does not cover the screen shows.
+    Picture Shot() const;
     // Ends the server now, as a display that goes away does.
     void Stop();
 
@@ -52,6 +55,22 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 
 // Where a failed test's folder is kept, with the pictures that did not match.
 std::filesystem::path KeptTestFolder(const std::filesystem::path& folder);
+
+// A window manager on the X server, openbox (one that follows the desktops' common rules), once it
+// manages the screen; its files in the folder given, and ended with the object.
+class WindowManager {
+  public:
+    WindowManager(const XServer& x, const std::filesystem::path& dir);
+
+  private:
+    ChildProcess process;
+};
+
+// Where a window lies on the screen, and the frame a window manager draws around it.
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, right = 0, top = 0, bottom = 0; // none without a frame
+};
 
 // Gives the window the keyboard focus; fails the test when it does not take it.
 void FocusWindow(const XServer& x, const std::string& window);
@@ -72,6 +91,8 @@ class Game {
     pid_t Pid() const { return pid; }
     // The window, once it is there (fails the test after a timeout).
     const std::string& Window();
+    // The game started itself again in its process, in a new window: the next call finds that.
+    void ForgetWindow() { window.clear(); }
     // Focuses the window and types the xdotool key names one after another, `delayMs` apart.
     void Keys(const std::vector<std::string>& keys, int delayMs = 40);
     void Type(const std::string& text);
@@ -80,6 +101,7 @@ class Game {
     void KeyUp(const std::string& key);
     // Gives the window the keyboard, which a gamepad's events also need.
     void Focus();
+    Placement Where();
     Picture Shot();
     // Waits until the window shows the picture; false (and the difference in `why`) otherwise,
     // the two pictures then written into the folder the game's folder is in, the test's own.

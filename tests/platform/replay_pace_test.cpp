@@ -79,6 +79,18 @@ TEST(ReplayPaceChange, FarBehindGoesOnFromWhereItIs) {
     EXPECT_EQ(pace.Until(1s + 10ms, 1s + 5ms), 5ms) << "a short lag was not taken back";
 }
 
+// A jump lands on its target at the game's clock then and goes on at the speed it had.
+TEST(ReplayPaceChange, JumpGoesOnFromItsTargetAtTheSameSpeed) {
+    ReplayPace pace;
+    pace.ChangeSpeed(2, 4s);
+    pace.JumpTo(30s, 5s);
+    EXPECT_EQ(pace.ReplayAt(5s), 30s);
+    EXPECT_EQ(pace.ReplayAt(6s), 32s);
+    EXPECT_EQ(pace.Until(40s, 6s), 4s);
+    pace.JumpTo(1s, 7s);
+    EXPECT_EQ(pace.Until(2s, 7s), 500ms) << "back as well as forward";
+}
+
 // Space asks for a pause, which begins only where the machine begins it, once; asked again before
 // that, it is taken back; during the pause it ends it at once.
 TEST(ReplayViewerKeys, SpaceAsksForAPauseThatBeginsWhereTheMachineSays) {
@@ -112,6 +124,23 @@ TEST(ReplayViewerKeys, RightAndLeftStepTheSpeedWithinOneToSixteen) {
     EXPECT_TRUE(viewer.SpeedPressed(false, 2s));
     EXPECT_EQ(viewer.Speed(), 8);
     EXPECT_EQ(viewer.Pace().ReplayAt(3s), 25s);
+}
+
+// A jump carries a pause over, whether begun or only asked for; the machine then ends it or
+// begins it itself, and nothing asked is left to begin later.
+TEST(ReplayViewerKeys, AJumpCarriesAPauseBegunOrAsked) {
+    ReplayViewer viewer;
+    EXPECT_FALSE(viewer.PauseWanted());
+    viewer.PausePressed();
+    EXPECT_TRUE(viewer.PauseWanted()) << "asked";
+    viewer.Pause(false);
+    EXPECT_FALSE(viewer.PauseBegins()) << "the asking went with the jump";
+
+    viewer.Pause(true);
+    EXPECT_TRUE(viewer.Paused());
+    EXPECT_TRUE(viewer.PauseWanted()) << "begun";
+    EXPECT_TRUE(viewer.PausePressed()) << "Space ends a pause the machine began";
+    EXPECT_FALSE(viewer.PauseWanted());
 }
 
 } // namespace

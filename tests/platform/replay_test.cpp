@@ -119,6 +119,21 @@ TEST(ReplayFormat, EveryKindOfEntryComesBackAsWritten) {
     EXPECT_TRUE(reader.AtEnd());
 }
 
+// Codes that came in two entries of one moment are one key's; a time read or a wait that gave
+// none is no key.
+TEST(ReplayTimes, AreTheRunsEndAndTheMomentsKeysCame) {
+    LoadedReplay replay;
+    InputRecord end = EndEntry(0);
+    end.momentMs = 1200;
+    replay.records =
+        Records({TimeRead(1, 43'200'000), Entry(RecordKind::Poll, 200, {72}),
+                 Entry(RecordKind::Pushed, 200, {80}), Entry(RecordKind::Wait, 300),
+                 Entry(RecordKind::WaitForKey, 500, {0, 72}), TimeRead(900, 43'200'900), end});
+    const ReplayTimes times = TimesOf(replay);
+    EXPECT_EQ(times.lengthMs, 1200u);
+    EXPECT_EQ(times.keyMs, (std::vector<std::uint64_t>{200, 500}));
+}
+
 TEST(ReplayFormat, EveryCutOfAReplayIsCutShort) {
     const std::string bytes = EncodeReplay(SmallReplay());
     EXPECT_EQ(DecodeReason(""), "empty");

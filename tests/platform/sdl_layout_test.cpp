@@ -9,6 +9,10 @@ void PrintTo(const PictureRect& rect, std::ostream* out) {
     *out << "{" << rect.x << ", " << rect.y << ", " << rect.w << ", " << rect.h << "}";
 }
 
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << size.width << " x " << size.height;
+}
+
 namespace {
 
 struct PlaceCase {
@@ -40,6 +44,36 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"SharpSmallerThanTheScreen", 320, 240, Scaling::Sharp, {0, 0, 320, 240}},
         PlaceCase{"OnePixel", 1, 1, Scaling::Fit, {0, 0, 1, 1}}),
     [](const testing::TestParamInfo<PlaceCase>& tested) { return tested.param.name; });
+
+struct FittingCase {
+    const char* name;
+    int width, height;
+    Scaling scaling;
+    WindowSize window;
+};
+
+class LargestWindow : public testing::TestWithParam<FittingCase> {};
+
+TEST_P(LargestWindow, FitsTheAreaInThePicturesShape) {
+    const FittingCase& c = GetParam();
+    EXPECT_EQ(LargestWindowIn(c.width, c.height, c.scaling), c.window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, LargestWindow,
+    testing::Values(
+        FittingCase{"AWideLaptop", 1366, 768, Scaling::Sharp, {1024, 768}},
+        FittingCase{"AWideLaptopUnderAFrame", 1364, 743, Scaling::Sharp, {988, 741}},
+        FittingCase{"FullHdWithAPanel", 1920, 1040, Scaling::Fit, {1384, 1038}},
+        FittingCase{"ATallScreen", 1280, 1024, Scaling::Sharp, {1280, 960}},
+        FittingCase{"IntegerOnAWideLaptop", 1366, 768, Scaling::Integer, {640, 480}},
+        FittingCase{"IntegerOnFullHd", 1920, 1080, Scaling::Integer, {1280, 960}},
+        FittingCase{"SmallerThanTheScreen", 800, 400, Scaling::Sharp, {640, 480}},
+        FittingCase{"IntegerSmallerThanTheScreen", 600, 400, Scaling::Integer, {640, 480}},
+        FittingCase{"LargerThanTheLargestScale", 20000, 20000, Scaling::Sharp, {10240, 7680}},
+        FittingCase{
+            "IntegerLargerThanTheLargestScale", 20000, 20000, Scaling::Integer, {10240, 7680}}),
+    [](const testing::TestParamInfo<FittingCase>& tested) { return tested.param.name; });
 
 // The screen pixels window pixel i shows: one, or two where it is mixed.
 struct Shown {

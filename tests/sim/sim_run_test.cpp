@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -171,7 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--play", "a.qrp", "--keys", "k.txt"}, "--play takes no --keys"},
                       UsageCase{{"--play", "a.qrp", "--record", "b.qrp"}, "--play takes no --keys"},
                       UsageCase{{"--record", ""}, "--record needs a name"},
-                      UsageCase{{"--play", "a.qrp", "--time", "10:00:00.00"}, "--play takes no"}));
+                      UsageCase{{"--play", "a.qrp", "--time", "10:00:00.00"}, "--play takes no"},
+                      UsageCase{{"--play", "a.qrp", "--video", "run.avi"},
+                                "--video takes a name ending in .webm or .mp4, not 'run.avi'"},
+                      UsageCase{{"--play", "a.qrp", "--video", ".webm"}, "--video takes a name"},
+                      UsageCase{{"--video", "run.webm"}, "--video makes a video of a replay"},
+                      UsageCase{{"--play", "a.qrp", "--video", "a.mp4", "--video-scale", "5"},
+                                "--video-scale takes a whole number from 1 to 4, not '5'"},
+                      UsageCase{{"--play", "a.qrp", "--video", "a.mp4", "--video-scale", "2x"},
+                                "--video-scale takes"},
+                      UsageCase{{"--play", "a.qrp", "--video-scale", "2"},
+                                "--video-scale is the scale of a --video"}));
 
 // The program's version, then the game's own as the title's last line shows it; no game starts.
 TEST(SimRun, VersionNamesTheProgramsAndTheGamesOwn) {
@@ -261,10 +272,29 @@ TEST_P(FullDisk, AnOutputThatCannotBeWrittenWholeLeavesNothing) {
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"TopTen.dat"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk,
-                         testing::Values(OutputCase{"Screenshot", "--screenshot", "shot.png"},
-                                         OutputCase{"Dump", "--dump", "state.json"},
-                                         OutputCase{"Sound", "--wav", "sound.wav"}),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+const auto Outputs = testing::Values(OutputCase{"Screenshot", "--screenshot", "shot.png"},
+                                     OutputCase{"Dump", "--dump", "state.json"},
+                                     OutputCase{"Sound", "--wav", "sound.wav"});
+const auto OutputName = [](const auto& tested) { return std::string(tested.param.name); };
+INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk, Outputs, OutputName);
+
+class NotAFile : public testing::TestWithParam<OutputCase> {};
+
+// An output named after a pipe (or a device, a socket) is refused with one line and the pipe
+// stays: writing beside it and renaming would have put a file in its place, and run as root the
+// same over /dev/full would have replaced the device.
+TEST_P(NotAFile, AnOutputOverAPipeIsRefusedAndThePipeStays) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / GetParam().file).c_str(), 0600), 0);
+    const SimRun run = RunCommand(
+        dir.path(), {QUARRI_SIM_PATH, "--max-time", "1", GetParam().option, GetParam().file, "--"});
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_EQ(run.err.rfind("quarri-sim: run-time error 5", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / GetParam().file));
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"TopTen.dat", GetParam().file}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, NotAFile, Outputs, OutputName);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/sim/sim_options.h"
 #include <cctype>
 #include <charconv>
+#include <strings.h>
 
 const char* const SimUsage =
     "usage: quarri-sim [--keys FILE] [--time HH:MM:SS.CC] [--max-time SECONDS]\n"
@@ -9,6 +10,7 @@ const char* const SimUsage =
     "                  [--record FILE.qrp] [--frames DIR] -- [game arguments]\n"
     "       quarri-sim --play FILE.qrp [--max-time SECONDS] [--screenshot FILE.png]\n"
     "                  [--dump FILE.json] [--wav FILE.wav] [--frames DIR]\n"
+    "                  [--video FILE.webm|FILE.mp4] [--video-scale N]\n"
     "       quarri-sim --help | --version\n";
 
 static bool TwoDigits(const std::string& text, std::size_t at, unsigned limit, unsigned& value) {
@@ -41,8 +43,42 @@ static std::optional<std::uint64_t> ParseSeconds(const std::string& text) {
     return static_cast<std::uint64_t>(seconds * 1000 + 0.5);
 }
 
+static bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() &&
+           strcasecmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
+}
+
+static int ParseVideoScale(const std::string& text) {
+    int scale = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+    if (error != std::errc() || end != text.data() + text.size() || scale < 1 ||
+        scale > MaxVideoScale) {
+        throw UsageError("--video-scale takes a whole number from 1 to " +
+                         std::to_string(MaxVideoScale) + ", not '" + text + "'");
+    }
+    return scale;
+}
+
+// A video is made of a replay, in a container its name says.
+static void CheckVideo(const SimOptions& options, bool scaleGiven) {
+    if (options.video.empty()) {
+        if (scaleGiven) {
+            throw UsageError("--video-scale is the scale of a --video");
+        }
+        return;
+    }
+    if (options.play.empty()) {
+        throw UsageError("--video makes a video of a replay: it needs --play");
+    }
+    if (!EndsWith(options.video, ".webm") && !EndsWith(options.video, ".mp4")) {
+        throw UsageError("--video takes a name ending in .webm or .mp4, not '" + options.video +
+                         "'");
+    }
+}
+
 SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
     SimOptions options;
+    bool scaleGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--") {
@@ -60,14 +96,16 @@ SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
         }
         if (option != "--keys" && option != "--time" && option != "--max-time" &&
             option != "--screenshot" && option != "--dump" && option != "--wav" &&
-            option != "--record" && option != "--play" && option != "--frames") {
+            option != "--record" && option != "--play" && option != "--frames" &&
+            option != "--video" && option != "--video-scale") {
             throw UsageError("unknown option '" + option + "'");
         }
         if (i + 1 >= arguments.size()) {
             throw UsageError(option + " needs a value");
         }
         const std::string& value = arguments[++i];
-        if (value.empty() && (option == "--record" || option == "--play" || option == "--frames")) {
+        if (value.empty() && (option == "--record" || option == "--play" || option == "--frames" ||
+                              option == "--video")) {
             throw UsageError(option + " needs a name, not an empty one");
         }
         if (option == "--time") {
@@ -83,6 +121,9 @@ SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
             }
             options.maxTimeMs = *ms;
             options.maxTimeGiven = true;
+        } else if (option == "--video-scale") {
+            options.videoScale = ParseVideoScale(value);
+            scaleGiven = true;
         } else {
             std::string& target = option == "--keys"         ? options.keysFile
                                   : option == "--screenshot" ? options.screenshot
@@ -90,6 +131,7 @@ SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
                                   : option == "--wav"        ? options.wav
                                   : option == "--record"     ? options.record
                                   : option == "--play"       ? options.play
+                                  : option == "--video"      ? options.video
                                                              : options.frames;
             target = value;
         }
@@ -103,5 +145,6 @@ SimOptions ParseSimArguments(const std::vector<std::string>& arguments) {
         throw UsageError("--play takes no --keys, --time, --record or game arguments: the replay "
                          "holds them");
     }
+    CheckVideo(options, scaleGiven);
     return options;
 }

@@ -18,6 +18,8 @@ struct SimOptions {
     std::string record; // the replay written of the run
     std::string play;   // the replay the run plays, instead of a key script and arguments
     std::string frames; // the folder of a picture at every change
+    std::string video;  // the replay made a video, WebM or MP4 by its name
+    int videoScale = 2; // screen pixels of the video a pixel of the game's, across and down
     bool help = false;
     bool version = false;
     std::vector<std::string> gameArguments;
@@ -27,6 +29,8 @@ class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+constexpr int MaxVideoScale = 4;
 
 extern const char* const SimUsage;
 

@@ -4,6 +4,7 @@
 #include "app/window/config_words.h"
 #include "app/window/whole_number.h"
 #include "app/window/window_options.h"
+#include "platform/graphics.h"
 #include <algorithm>
 
 namespace {
@@ -18,13 +19,31 @@ bool ReadYesOrNo(std::string_view value, bool& setting) {
     return true;
 }
 
+// A width and a height apart by an x, from the screen's size to its largest scale.
+std::optional<WindowSize> WindowSizeIn(std::string_view value) {
+    const std::size_t by = value.find('x');
+    if (by == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<int> width =
+        WholeNumberIn(value.substr(0, by), ScreenWidth, ScreenWidth * LargestScale);
+    const std::optional<int> height =
+        WholeNumberIn(value.substr(by + 1), ScreenHeight, ScreenHeight * LargestScale);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return WindowSize{*width, *height};
+}
+
 bool ReadScale(std::string_view value, ConfigSettings& settings) {
     const std::optional<int> scale = WholeNumberIn(value, 1, LargestScale);
-    if (value == "fit" || scale) {
-        settings.scale = scale.value_or(0);
-        return true;
+    const std::optional<WindowSize> size = WindowSizeIn(value);
+    if (value != "fit" && !scale && !size) {
+        return false;
     }
-    return false;
+    settings.scale = scale.value_or(0);
+    settings.size = size.value_or(WindowSize{});
+    return true;
 }
 
 bool ReadScaling(std::string_view value, ConfigSettings& settings) {
@@ -82,17 +101,18 @@ struct Setting {
 
 const Setting Known[] = {
     {"scale",
-     "The window's picture enlarged this many times, 1 to 16, or fit: the largest whole\n"
-     "scale that fits the desktop (like --scale). Default: fit.",
-     "fit", "fit or a whole number from 1 to 16", ReadScale},
+     "The window's size: fit, the largest that fits the desktop in the picture's shape (by\n"
+     "whole scales for integer scaling); a whole number from 1 to 16, that many times\n"
+     "640 x 480 (like --scale); or a width and height such as 1024x768, which is what a\n"
+     "window you resized is remembered as. Default: fit.",
+     "fit", "fit, a whole number from 1 to 16 or a size from 640x480 to 10240x7680", ReadScale},
     {"fullscreen", "yes starts in full screen (like --fullscreen). Default: no.", "no", "yes or no",
      nullptr, &ConfigSettings::fullscreen},
     {"scaling",
      "How the picture is enlarged (like --scaling): integer, by whole steps with square\n"
      "pixels; fit, as large as the window or screen allows, some pixels a row or column\n"
      "wider than others; sharp, as large, all pixels alike, their edges softened over at\n"
-     "most one pixel of the display; or auto: sharp in full screen, integer in a window.\n"
-     "Default: auto.",
+     "most one pixel of the display; or auto, the game's choice: sharp. Default: auto.",
      "auto", "auto, integer, fit or sharp", ReadScaling},
     {"volume", "The sound in percent, 0 to 100 (like --volume). Default: 100.", "100",
      "a whole number from 0 to 100", ReadVolume},

@@ -11,9 +11,10 @@
 
 // A default-constructed ConfigSettings is quarri without a config file.
 struct ConfigSettings {
-    int scale = 0; // 0 for the largest that fits the desktop
+    int scale = 0;   // 0 for `size`
+    WindowSize size; // 0 x 0 for the largest that fits the desktop
     bool fullscreen = false;
-    std::optional<Scaling> scaling; // nothing: sharp in full screen, integer in a window
+    std::optional<Scaling> scaling; // nothing: sharp
     int volumePercent = LargestVolume;
     bool intro = true;
     bool sound = true;

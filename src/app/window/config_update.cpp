@@ -3,6 +3,8 @@
 #include "app/window/config_update.h"
 #include "app/window/config.h"
 #include "app/window/config_words.h"
+#include "app/window/key_settings.h"
+#include <SDL_keyboard.h>
 #include <algorithm>
 #include <map>
 
@@ -39,12 +41,42 @@ std::map<std::string, ValueAt, std::less<>> SettingValuesIn(std::string_view tex
     return values;
 }
 
+std::vector<SDL_Keycode> KeysBoundTo(const std::vector<KeyBinding>& bindings, GameKeyId gameKey) {
+    std::vector<SDL_Keycode> keys;
+    for (const KeyBinding& binding : bindings) {
+        if (binding.gameKey == gameKey) {
+            keys.push_back(binding.key);
+        }
+    }
+    return keys;
+}
+
+std::string KeyNames(const std::vector<SDL_Keycode>& keys) {
+    std::string names;
+    for (const SDL_Keycode key : keys) {
+        names += (names.empty() ? "" : ", ") + std::string(SDL_GetKeyName(key));
+    }
+    return names;
+}
+
+void AddPadChanges(const PadControls& before, const PadControls& after, std::string_view prefix,
+                   std::vector<ConfigChange>& changes) {
+    for (std::size_t control = 0; control < PadControlCount; ++control) {
+        if (before[control] != after[control]) {
+            changes.push_back({std::string(prefix) + PadControlNames[control],
+                               after[control] ? GameKeyNames[*after[control]].name : "none"});
+        }
+    }
+}
+
 } // namespace
 
 std::vector<ConfigChange> WindowChanges(const WindowLeft& window) {
     std::vector<ConfigChange> changes;
-    if (window.left.scale != window.opened.scale) {
-        changes.push_back({"scale", std::to_string(window.left.scale)});
+    const WindowSize& size = window.left.size;
+    if (size != window.opened.size) {
+        changes.push_back(
+            {"scale", std::to_string(size.width) + "x" + std::to_string(size.height)});
     }
     if (window.left.fullscreen != window.opened.fullscreen) {
         changes.push_back({"fullscreen", window.left.fullscreen ? "yes" : "no"});
@@ -68,6 +100,10 @@ std::string ConfigTextWith(std::string_view text, const std::vector<ConfigChange
     std::size_t copied = 0;
     for (const auto& [start, replaced] : inPlace) {
         result.append(text.substr(copied, start - copied));
+        // An empty value, as the written file leaves the keys, is set apart from its '='.
+        if (replaced.first.length == 0 && !replaced.second->empty() && result.ends_with('=')) {
+            result += ' ';
+        }
         result += *replaced.second;
         copied = start + replaced.first.length;
     }
@@ -77,4 +113,18 @@ std::string ConfigTextWith(std::string_view text, const std::vector<ConfigChange
         result += result.ends_with('\r') ? "\n" : LineEndOf(text);
     }
     return result + appended;
+}
+
+std::vector<ConfigChange> InputChanges(const InputSettings& before, const InputSettings& after) {
+    std::vector<ConfigChange> changes;
+    for (std::size_t id = 0; id < GameKeyCount; ++id) {
+        const auto gameKey = static_cast<GameKeyId>(id);
+        const std::vector<SDL_Keycode> keys = KeysBoundTo(after.keys, gameKey);
+        if (keys != KeysBoundTo(before.keys, gameKey)) {
+            changes.push_back({std::string("key_") + GameKeyNames[id].name, KeyNames(keys)});
+        }
+    }
+    AddPadChanges(before.pad.round, after.pad.round, "pad_", changes);
+    AddPadChanges(before.pad.menus, after.pad.menus, "pad_menu_", changes);
+    return changes;
 }

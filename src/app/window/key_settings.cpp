@@ -52,20 +52,22 @@ std::string SettingName(GameKeyId id) {
 
 // Why the key may not be bound to the game key; empty when it may.
 std::string WhyNotBound(SDL_Keycode key, GameKeyId gameKey, const std::vector<KeyBinding>& bound) {
+    const std::optional<BindingClash> clash = ClashOf(key, gameKey, bound);
+    if (!clash) {
+        return "";
+    }
     const std::string name = SDL_GetKeyName(key);
-    if (IsWindowKey(key)) {
+    switch (clash->kind) {
+    case BindingClash::WindowKey:
         return name + " belongs to the window";
+    case BindingClash::OwnKey:
+        return name + " is already " + SettingName(clash->owner) + "'s own key";
+    case BindingClash::Bound:
+        break;
     }
-    const std::optional<GameKeyId> owner = HavingByDefault(key);
-    if (owner && *owner != gameKey) {
-        return name + " is already " + SettingName(*owner) + "'s own key";
-    }
-    const std::optional<GameKeyId> bindingOwner = BoundGameKey(bound, key);
-    if (bindingOwner) {
-        return name + " is already bound to " + SettingName(*bindingOwner);
-    }
-    return "";
+    return name + " is already bound to " + SettingName(clash->owner);
 }
+
 void ReadLine(const KeyLine& line, BindingsRead& read) {
     for (const std::string& name : KeyNamesOf(line.value)) {
         const SDL_Keycode key = name.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(name.c_str());

@@ -15,10 +15,11 @@ std::optional<Scaling> ScalingNamed(std::string_view name) {
     return std::nullopt;
 }
 
-const char* const WindowOptionsHelp[13] = {
-    "  --scale n    :opens the window at n times 640*480 (1..16; else the largest that fits)",
-    "  --scaling m  :integer (whole steps), fit (fills the screen) or sharp (fills it, edges",
-    "                softened by a pixel); default sharp in full screen, integer in a window",
+const char* const WindowOptionsHelp[14] = {
+    "  --scale n    :opens the window at n times 640*480 (1..16; else as it was left, or the",
+    "                largest that fits)",
+    "  --scaling m  :integer (whole steps), fit (fills the window) or sharp (fills it, edges",
+    "                softened by a pixel, the default)",
     "  --volume n   :sound at n percent (0..100, default 100); F9 mutes and unmutes",
     "  --fullscreen :starts in full screen; Alt+Enter or F11 switches, F12 writes a screenshot",
     "  --data-dir d :plays in folder d (default $XDG_DATA_HOME/quarrifex, else",

@@ -36,4 +36,4 @@ struct WindowOptionError : std::runtime_error {
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
 
 // Lines of the help text about the window's options, after the game's own.
-extern const char* const WindowOptionsHelp[13];
+extern const char* const WindowOptionsHelp[14];

@@ -28,7 +28,7 @@ const std::array<GameKeyCode, GameKeyCount> GameKeyCodes{{
 
 namespace {
 
-constexpr SDL_Keycode WindowKeys[] = {SDLK_F9, SDLK_F11, SDLK_F12};
+constexpr SDL_Keycode WindowKeys[] = {SDLK_F1, SDLK_F9, SDLK_F11, SDLK_F12};
 
 } // namespace
 
@@ -55,6 +55,21 @@ std::optional<GameKeyId> BoundGameKey(const std::vector<KeyBinding>& bindings, S
         if (binding.key == key) {
             return binding.gameKey;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<BindingClash> ClashOf(SDL_Keycode key, GameKeyId gameKey,
+                                    const std::vector<KeyBinding>& bound) {
+    if (IsWindowKey(key)) {
+        return BindingClash{BindingClash::WindowKey, gameKey};
+    }
+    const std::optional<GameKeyId> owner = HavingByDefault(key);
+    if (owner && *owner != gameKey) {
+        return BindingClash{BindingClash::OwnKey, *owner};
+    }
+    if (const std::optional<GameKeyId> bindingOwner = BoundGameKey(bound, key)) {
+        return BindingClash{BindingClash::Bound, *bindingOwner};
     }
     return std::nullopt;
 }

@@ -47,7 +47,7 @@ extern const std::array<GameKeyCode, GameKeyCount> GameKeyCodes;
 bool IsDefaultOf(GameKeyId gameKey, SDL_Keycode key);
 // The game key that gives the key's code without any setting, if one does.
 std::optional<GameKeyId> HavingByDefault(SDL_Keycode key);
-// F9, F11 and F12 belong to the window, which takes them before the game could see them.
+// F1, F9, F11 and F12 belong to the window, which takes them before the game could see them.
 bool IsWindowKey(SDL_Keycode key);
 
 // A key of the player's choice that also gives a game key's code, pressed without Ctrl or Alt
@@ -60,6 +60,16 @@ struct KeyBinding {
 
 // The game key a key down gives, if it is bound.
 std::optional<GameKeyId> BoundGameKey(const std::vector<KeyBinding>& bindings, SDL_Keycode key);
+
+// Why a key may not be bound to a game key: it is the window's, another game key's own, or bound
+// already (to any game key).
+struct BindingClash {
+    enum Kind { WindowKey, OwnKey, Bound } kind;
+    GameKeyId owner; // for OwnKey and Bound
+    bool operator==(const BindingClash&) const = default;
+};
+std::optional<BindingClash> ClashOf(SDL_Keycode key, GameKeyId gameKey,
+                                    const std::vector<KeyBinding>& bound);
 
 // The four directions are the D-pad's and the left stick's alike.
 enum PadControl : std::size_t {
@@ -110,3 +120,8 @@ struct InputSettings {
 
 // The window's keys and pad from now on.
 void SetInputSettings(const InputSettings& settings);
+
+// Called with the keys and pad as they are each time the player changes them on the window's
+// controls screen (F1), to be kept.
+using ControlsChanged = void (*)(const InputSettings& settings);
+void SetControlsChanged(ControlsChanged changed);

@@ -47,3 +47,8 @@ void PauseReplay(bool paused) {
     where.replayPaused = paused;
     StandStillIfAway();
 }
+
+void ControlsScreenShown(bool shown) {
+    where.controlsShown = shown;
+    StandStillIfAway();
+}

@@ -1,6 +1,7 @@
 // Taking in the window's events: the game's keys, the window's own, and sleeps that the display
 // cuts short.
 #include "platform/backend/sdl/private/sdl_input.h"
+#include "platform/backend/sdl/private/sdl_controls_screen.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_focus.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
@@ -73,10 +74,16 @@ bool HandleWindowEvent(const SDL_WindowEvent& event) {
     return false;
 }
 
-// Alt+Enter, F9, F11 and F12 belong to the window; the game never sees them. Holding one down acts
-// once.
+// Alt+Enter, F1, F9, F11 and F12 belong to the window; the game never sees them. Holding one down
+// acts once. A replay shown has no controls to change.
 bool HandlePlatformKey(const SDL_KeyboardEvent& event) {
     const SDL_Keycode sym = event.keysym.sym;
+    if (sym == SDLK_F1 && !ControlsScreenAsked()) {
+        if (event.repeat == 0 && !ShowingReplay()) {
+            AskForControlsScreen();
+        }
+        return true;
+    }
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     const bool fullscreen =
         sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
@@ -130,16 +137,23 @@ bool HandleEvent(const SDL_Event& event) {
             HandleReplayKey(event.key);
             return false;
         }
+        if (ControlsScreenAsked()) {
+            if (ControlsScreenKey(event.key)) {
+                translator.Bind(KeptInputSettings().keys);
+            }
+            return false;
+        }
         return Push(translator.KeyDown(event.key.keysym, CurrentKeyUse()));
     case SDL_TEXTINPUT:
         // A replay's keys are the recorded ones only.
-        return !ShowingReplay() && Push(translator.Text(event.text.text));
+        return !ShowingReplay() && !ControlsScreenAsked() && Push(translator.Text(event.text.text));
     default:
         return HandlePadEvent(event);
     }
 }
 
 void SetInputSettings(const InputSettings& settings) {
+    KeepInputSettings(settings);
     translator.Bind(settings.keys);
     SetPadSettings(settings.pad, settings.padRepeat);
 }

@@ -16,6 +16,17 @@ PictureRect PictureIn(int width, int height, Scaling scaling) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+WindowSize LargestWindowIn(int width, int height, Scaling scaling) {
+    if (scaling == Scaling::Integer) {
+        const int scale =
+            std::clamp(std::min(width / ScreenWidth, height / ScreenHeight), 1, LargestScale);
+        return {ScreenWidth * scale, ScreenHeight * scale};
+    }
+    const int shapes = std::clamp(std::min(width / 4, height / 3), ScreenWidth / 4,
+                                  ScreenWidth / 4 * LargestScale);
+    return {shapes * 4, shapes * 3};
+}
+
 int SharpStep(int pictureWidth) {
     return std::clamp((pictureWidth + ScreenWidth - 1) / ScreenWidth, 1, LargestScale);
 }

@@ -2,6 +2,7 @@
 // every call, and the one rule for when a sleep must wake.
 #include "platform/backend/sdl/private/sdl_machine.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/private/sdl_controls_screen.h"
 #include "platform/backend/sdl/private/sdl_display.h"
 #include "platform/backend/sdl/private/sdl_focus.h"
 #include "platform/backend/sdl/private/sdl_input.h"
@@ -30,9 +31,11 @@ bool ServiceAllButEvents(WindowClock::time_point now) {
 }
 
 // While the game stands still, sleeps in the wait for the window's events, which still repaint
-// the window and end the game on a close or an end signal (docs/backends.md).
+// the window and end the game on a close or an end signal (docs/backends.md). The game draws
+// nothing until it goes on, so the controls screen can be drawn over it.
 void StandStillWhileAway() {
     while (GameClocksStopped()) {
+        ShowControlsScreenIfAsked();
         WaitForEvents(WindowClock::time_point::max());
     }
 }
@@ -91,6 +94,9 @@ bool WaitForEvents(WindowClock::time_point until) {
 }
 
 void BackendPollKeys() {
+    if (SkippingReplay()) {
+        return;
+    }
     ServiceMachine();
 }
 
@@ -100,6 +106,7 @@ void BackendWaitForKey() {
     }
     bool pushed = ServiceMachine();
     while (!pushed) {
+        ShowControlsScreenIfAsked();
         pushed = WaitForEvents(WindowClock::time_point::max());
     }
 }
@@ -114,7 +121,9 @@ void BackendOpenScreen() {
 
 void BackendTone(unsigned hz) {
     EndIfSignalled();
-    PlayTone(hz);
+    if (ToneHeard(hz)) {
+        PlayTone(hz);
+    }
 }
 
 void BackendCloseScreen() {

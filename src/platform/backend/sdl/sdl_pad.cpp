@@ -1,6 +1,7 @@
 // The gamepads: SDL's game controllers, opened as they are plugged in, their controls given to the
 // game as key codes.
 #include "platform/backend/sdl/private/sdl_pad.h"
+#include "platform/backend/sdl/private/sdl_controls_screen.h"
 #include "platform/backend/sdl/private/sdl_keymap.h"
 #include "platform/keyboard.h"
 #include <SDL.h>
@@ -40,7 +41,14 @@ WindowClock::time_point lookUntil;
 // Which of the D-pad (or a button) and the stick hold each control.
 std::array<std::uint8_t, PadControlCount> heldBy{};
 
+// Under the controls screen a control is the screen's, and the game gets nothing.
 bool Give(PadControl control) {
+    if (ControlsScreenAsked()) {
+        if (ControlsScreenPad(control)) {
+            map = KeptInputSettings().pad;
+        }
+        return false;
+    }
     const std::optional<GameKeyId> gameKey =
         PadGameKey(map, CurrentKeyUse() == KeyUse::Round, control);
     if (!gameKey) {

@@ -1,6 +1,8 @@
 // A replay shown in the window: its pace, pause and speed, and the window's title.
 #include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_focus.h"
+#include "platform/backend/sdl/private/sdl_replay_seek.h"
+#include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
@@ -11,16 +13,74 @@ namespace {
 bool showing = false;
 bool endedByViewer = false;
 ReplayViewer viewer;
+ReplayTimes times;
+std::string title;
+
+// A jump forward plays the run on unseen and unheard, every call answered at once, until the
+// replay's moments pass the target; the tone the game last asked for sounds from there on.
+struct Skip {
+    bool on = false;
+    std::uint64_t toMs = 0;
+    bool pausedAfter = false;
+};
+Skip skip;
+unsigned toneAsked = 0;
+
+void ShowTitle() {
+    std::string now = WindowTitle();
+    if (now != title) {
+        title = std::move(now);
+        SetWindowTitle(title);
+    }
+}
+
+void Pause(bool pause) {
+    viewer.Pause(pause);
+    PauseReplay(pause);
+    ShowTitle();
+}
 
 std::chrono::nanoseconds GameElapsed() {
     return GameElapsedAt(WindowClock::now());
 }
 
+std::uint64_t PositionMs() {
+    if (skip.on) {
+        return skip.toMs;
+    }
+    return static_cast<std::uint64_t>(std::max<long long>(
+        std::chrono::floor<std::chrono::milliseconds>(ReplayElapsed()).count(), 0));
+}
+
+void SkipTo(std::uint64_t ms, bool pausedAfter) {
+    skip = {true, ms, pausedAfter};
+    PlayTone(0);
+}
+
+// Forward the run plays on to the moment; back it is played again from its start.
+void Jump(ReplayJump jump) {
+    const std::optional<std::uint64_t> target = JumpTarget(jump, PositionMs(), times);
+    if (!target) {
+        return;
+    }
+    const bool wasPaused = viewer.PauseWanted();
+    if (*target < PositionMs()) {
+        throw ReplayJumpBack{{*target, viewer.Speed(), wasPaused}};
+    }
+    Pause(false);
+    SkipTo(*target, wasPaused);
+}
+
 } // namespace
 
-void ShowReplayInWindow() {
+void ShowReplayInWindow(const ReplayTimes& replayTimes, const ReplayStart& start) {
     showing = true;
-    SetWindowTitle(WindowTitle());
+    times = replayTimes;
+    viewer.Pace().speed = start.speed;
+    if (start.atMs > 0 || start.paused) {
+        SkipTo(start.atMs, start.paused);
+    }
+    ShowTitle();
 }
 
 bool ShowingReplay() {
@@ -36,14 +96,26 @@ void HandleReplayKey(const SDL_KeyboardEvent& event) {
     case SDLK_SPACE:
         if (viewer.PausePressed()) {
             PauseReplay(false);
-            SetWindowTitle(WindowTitle());
+            ShowTitle();
         }
         break;
     case SDLK_RIGHT:
     case SDLK_LEFT:
         if (viewer.SpeedPressed(event.keysym.sym == SDLK_RIGHT, GameElapsed())) {
-            SetWindowTitle(WindowTitle());
+            ShowTitle();
         }
+        break;
+    case SDLK_PAGEUP:
+        Jump(ReplayJump::Back);
+        break;
+    case SDLK_PAGEDOWN:
+        Jump(ReplayJump::Forward);
+        break;
+    case SDLK_HOME:
+        Jump(ReplayJump::Start);
+        break;
+    case SDLK_TAB:
+        Jump(ReplayJump::NextKey);
         break;
     case SDLK_ESCAPE:
         ViewerEndsReplay();
@@ -57,8 +129,8 @@ std::string WindowTitle() {
     if (!showing) {
         return "Quarrifex";
     }
-    return "Quarrifex - replay " + std::to_string(viewer.Speed()) + "x" +
-           (viewer.Paused() ? ", paused" : "");
+    return "Quarrifex - replay " + PositionText(PositionMs(), times.lengthMs) + ", " +
+           std::to_string(viewer.Speed()) + "x" + (viewer.Paused() ? ", paused" : "");
 }
 
 std::chrono::nanoseconds PacedWait(unsigned ms) {
@@ -72,7 +144,7 @@ std::chrono::nanoseconds ReplayElapsed() {
 void PauseIfAsked() {
     if (viewer.PauseBegins()) {
         PauseReplay(true);
-        SetWindowTitle(WindowTitle());
+        ShowTitle();
     }
 }
 
@@ -96,6 +168,44 @@ bool ReplayEndedByViewer() {
     return endedByViewer;
 }
 
+// The sleep until the moment wakes at each whole second of the replay on the way, for the title.
 std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment) {
-    return viewer.Pace().Until(moment, GameElapsed());
+    if (SkippedPast(moment)) {
+        return std::chrono::nanoseconds::zero();
+    }
+    const std::chrono::nanoseconds game = GameElapsed();
+    ReplayPace& pace = viewer.Pace();
+    const std::chrono::nanoseconds left = pace.Until(moment, game);
+    ShowTitle();
+    if (left == std::chrono::nanoseconds::zero()) {
+        return left;
+    }
+    const auto at = pace.ReplayAt(game);
+    const auto toSecond =
+        std::chrono::floor<std::chrono::seconds>(at) + std::chrono::seconds(1) - at;
+    return std::min(left, (toSecond + std::chrono::nanoseconds(pace.speed - 1)) / pace.speed);
+}
+
+bool SkippingReplay() {
+    return skip.on;
+}
+
+// The picture at a moment is all the game drew up to the first of its moments after it.
+bool SkippedPast(std::chrono::nanoseconds moment) {
+    if (!skip.on) {
+        return false;
+    }
+    if (moment <= std::chrono::milliseconds(skip.toMs)) {
+        return true;
+    }
+    skip.on = false;
+    viewer.Pace().JumpTo(std::chrono::milliseconds(skip.toMs), GameElapsed());
+    PlayTone(toneAsked);
+    Pause(skip.pausedAfter);
+    return false;
+}
+
+bool ToneHeard(unsigned hz) {
+    toneAsked = hz;
+    return !skip.on;
 }

@@ -2,5 +2,6 @@
 #include "platform/backend/sdl/private/sdl_stand_still.h"
 
 bool StandsStill(const Whereabouts& where) {
-    return (where.pauseOnFocusLoss && (where.focusLost || where.minimised)) || where.replayPaused;
+    return (where.pauseOnFocusLoss && (where.focusLost || where.minimised)) || where.replayPaused ||
+           where.controlsShown;
 }

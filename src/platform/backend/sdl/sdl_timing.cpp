@@ -36,6 +36,9 @@ void SleepOutOwedWaits(WindowClock::duration lead = WindowClock::duration::zero(
     for (;;) {
         PauseIfAsked();
         ServiceMachine();
+        if (SkippingReplay()) {
+            return;
+        }
         const auto deadline = WaitDeadline() - lead;
         const auto now = WindowClock::now();
         if (now >= deadline) {
@@ -114,6 +117,9 @@ void BackendIdle(unsigned hundredths) {
 // sounds the game keeps further ahead, so that a thread that wakes late still brings each change
 // to the wave before its frames are made (docs/backends.md).
 void BackendWait(unsigned ms) {
+    if (SkippingReplay()) {
+        return;
+    }
     const auto now = WindowClock::now();
     const auto deadline = OweWait(now, PacedWait(ms));
     const auto lead = WaitsHeldToTimeline() ? ToneLead : 0ms;
@@ -137,6 +143,10 @@ std::uint64_t BackendElapsedMs() {
 void BackendReachMoment(std::uint64_t elapsedMs) {
     const std::chrono::nanoseconds moment =
         std::chrono::milliseconds(std::min(elapsedMs, FurthestMomentMs));
+    if (SkippedPast(moment)) {
+        MomentReached(moment);
+        return;
+    }
     if (LaterThanLastMoment(moment)) {
         PauseIfAsked();
     }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,19 +41,22 @@ std::vector<std::uint32_t> rendererPixels;
 // The window's pixels when they are not 32-bit: painted here, then copied across converted.
 SDL_Surface* shadow = nullptr;
 
-// The window's size before it went full screen, which it gets back after.
-int windowedWidth = 0;
-int windowedHeight = 0;
+// The window's size out of full screen: the one it had before, or would have had, which it gets
+// back after. And its place, where the game gave it the screen itself.
+WindowSize windowed;
+SDL_Point windowedPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
 std::optional<WindowLeft> lastWindow;
+// Until the window is first on the screen out of full screen, where its frame shows.
+bool frameToFit = false;
 
 PresentPace presentPace;
 // Borders included: after the window opened, changed size or was switched to full screen.
 bool wholeWindowDue = true;
 bool firstFrameReported = false;
 
-// Integer and fit: screen column x covers the window's columns picture.x + columnStart[x] up to
-// picture.x + columnStart[x + 1], and rows alike. Sharp: the taps say what each of the picture's
-// columns and rows is mixed of.
+// Drawn the integer or fit way (`scaling`, as it is drawn): screen column x covers the window's
+// columns picture.x + columnStart[x] up to picture.x + columnStart[x + 1], and rows alike. Sharp:
+// the taps say what each of the picture's columns and rows is mixed of.
 struct Layout {
     int width = 0, height = 0;
     Scaling scaling = Scaling::Integer;
@@ -64,17 +68,20 @@ struct Layout {
 };
 Layout layout;
 
-// A window in full screen is remembered at the size it had before; one that opened in full
-// screen and never left it, at the scale it opened at.
+bool InFullScreen() {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// A window in full screen is remembered at the size it had before. Without a window manager
+// nothing keeps a window to its least size, and one smaller is remembered at that size.
 void RememberHowItWasLeft() {
-    WindowStart& left = lastWindow->left;
-    left.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    int width = windowedWidth;
-    int height = windowedHeight;
+    WindowShape& left = lastWindow->left;
+    left.fullscreen = InFullScreen();
     if (!left.fullscreen) {
-        SDL_GetWindowSize(window, &width, &height);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
     }
-    left.scale = width > 0 ? FittingScale(width, height) : lastWindow->opened.scale;
+    left.size = {std::clamp(windowed.width, ScreenWidth, ScreenWidth * LargestScale),
+                 std::clamp(windowed.height, ScreenHeight, ScreenHeight * LargestScale)};
 }
 
 } // namespace
@@ -123,41 +130,91 @@ bool ShowsOnADisplay() {
            (driver != "offscreen" && driver != "dummy");
 }
 
-// The scale asked for, unless the desktop's usable area is too small for it: then the largest
-// that fits, said in one line. A desktop that cannot tell its size takes what is asked.
-int ScaleToOpenAt() {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return std::max(start.scale, 1);
-    }
-    const int fitting = FittingScale(usable.w, usable.h);
-    if (start.scale == 0) {
-        return fitting;
-    }
-    if (start.scale > fitting) {
-        std::fprintf(stderr,
-                     "quarri: a scale of %d does not fit the desktop (%d x %d usable); opening "
-                     "at scale %d\n",
-                     start.scale, usable.w, usable.h, fitting);
-        return fitting;
-    }
-    return start.scale;
+Scaling ScalingNow() {
+    return chosenScaling.value_or(Scaling::Sharp);
 }
 
-Scaling ScalingNow() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    return chosenScaling.value_or(full ? Scaling::Sharp : Scaling::Integer);
+bool AsksLargestThatFits() {
+    return start.scale == 0 && start.size.width == 0;
+}
+
+// The size asked for, unless the desktop's usable area is too small for it: then the largest that
+// fits, said in one line. A desktop that cannot tell its size takes what is asked.
+WindowSize SizeToOpenAt() {
+    const WindowSize asked = start.scale != 0
+                                 ? WindowSize{ScreenWidth * start.scale, ScreenHeight * start.scale}
+                                 : start.size;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return AsksLargestThatFits() ? WindowSize{ScreenWidth, ScreenHeight} : asked;
+    }
+    const WindowSize fitting = LargestWindowIn(usable.w, usable.h, ScalingNow());
+    if (AsksLargestThatFits()) {
+        return fitting;
+    }
+    if (asked.width > usable.w || asked.height > usable.h) {
+        const std::string what = start.scale != 0 ? "a scale of " + std::to_string(start.scale)
+                                                  : "a window of " + std::to_string(asked.width) +
+                                                        " x " + std::to_string(asked.height);
+        std::fprintf(stderr,
+                     "quarri: %s does not fit the desktop (%d x %d usable); opening at %d x %d\n",
+                     what.c_str(), usable.w, usable.h, fitting.width, fitting.height);
+        return fitting;
+    }
+    return asked;
+}
+
+// A window manager's frame is known only once the window is on the screen out of full screen: a
+// window that was to be the largest that fits, and whose frame reaches past the desktop's usable
+// area, is made smaller then to fit in it frame and all.
+void FitFrameInDesktop() {
+    if (!frameToFit || InFullScreen()) {
+        return;
+    }
+    frameToFit = false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_Rect usable{};
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 ||
+        SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) {
+        return;
+    }
+    const WindowSize inside =
+        LargestWindowIn(usable.w - left - right, usable.h - top - bottom, ScalingNow());
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (inside.width < width) {
+        SDL_SetWindowSize(window, inside.width, inside.height);
+        // Centred frame and all, where SDL would centre the window alone.
+        SDL_SetWindowPosition(window,
+                              usable.x + left + (usable.w - left - right - inside.width) / 2,
+                              usable.y + top + (usable.h - top - bottom - inside.height) / 2);
+        windowed = inside;
+        lastWindow->opened.size = inside;
+    }
+}
+
+// Without a window manager nobody answers the window's wish for full screen: it would keep its
+// size while SDL draws for the whole screen. It is given the screen here, and its place after.
+void FillScreenWithoutWindowManager() {
+    SDL_Rect screen{};
+    if (!WindowManagerRuns(window) &&
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0) {
+        PlaceWindowOnDisplay(window, screen);
+    }
 }
 
 bool LaidOutFor(int width, int height) {
-    return width == layout.width && height == layout.height && layout.scaling == ScalingNow();
+    return width == layout.width && height == layout.height;
 }
 
 void LayOut(int width, int height) {
     layout.width = width;
     layout.height = height;
-    layout.scaling = ScalingNow();
-    const PictureRect picture = PictureIn(width, height, layout.scaling);
+    const PictureRect picture = PictureIn(width, height, ScalingNow());
+    // At a whole scale each screen pixel shows alone whatever the scaling, as integer draws it at
+    // the least cost.
+    const bool whole = picture.w % ScreenWidth == 0 && picture.h % ScreenHeight == 0;
+    layout.scaling = whole ? Scaling::Integer : ScalingNow();
     layout.picture = {picture.x, picture.y, picture.w, picture.h};
     for (int x = 0; x <= ScreenWidth; ++x) {
         layout.columnStart[x] = x * picture.w / ScreenWidth;
@@ -566,18 +623,22 @@ void OpenWindow() {
     // Without this SDL backs the window's pixels with an OpenGL texture, which on a machine without
     // a GPU means a software OpenGL at many times the cost of a plain copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const int scale = ScaleToOpenAt();
+    windowed = SizeToOpenAt();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (start.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              ScreenWidth * scale, ScreenHeight * scale, flags);
+                              windowed.width, windowed.height, flags);
     if (window == nullptr) {
         Fail("open the window");
     }
     SetBlockIcon();
-    lastWindow = WindowLeft{{scale, start.fullscreen}, {scale, start.fullscreen}};
+    if (start.fullscreen) {
+        FillScreenWithoutWindowManager();
+    }
+    frameToFit = AsksLargestThatFits();
+    lastWindow = WindowLeft{{windowed, start.fullscreen}, {windowed, start.fullscreen}};
     SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window, ScreenWidth * LargestScale, ScreenHeight * LargestScale);
     SDL_SetEventFilter(DropSizePastLargestScale, nullptr);
@@ -602,10 +663,6 @@ void SetScaling(std::optional<Scaling> scaling) {
 
 std::optional<WindowLeft> LastWindow() {
     return lastWindow;
-}
-
-int FittingScale(int width, int height) {
-    return std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
 }
 
 bool OpenScreen() {
@@ -638,6 +695,7 @@ WindowClock::time_point NextPresentDue() {
 
 void RepaintWindow() {
     EventsMayHaveArrived();
+    FitFrameInDesktop();
     if (ShrinkWindowPastLargestScale()) {
         return;
     }
@@ -660,19 +718,25 @@ void WindowResized() {
 
 // Back from full screen, the window gets its old size again by our own request too: SDL counts
 // on a window manager to give it back, and without one it would go on drawing for the screen's
-// size.
+// size. Where the game gave it the screen, it gives it back its place too.
 void ToggleFullscreen() {
     EventsMayHaveArrived();
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool full = InFullScreen();
     if (!full) {
-        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+        SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
     }
     if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         std::fprintf(stderr, "quarri: cannot switch full screen: %s\n", SDL_GetError());
-    } else if (full && windowedWidth > 0) {
-        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    } else if (!full) {
+        FillScreenWithoutWindowManager();
+    } else {
+        SDL_SetWindowSize(window, windowed.width, windowed.height);
+        if (!WindowManagerRuns(window)) {
+            SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+        }
     }
-    // Full screen may scale otherwise, even where the window keeps its size.
+    // Drawn whole at the new size, which SDL takes at once whatever the display does.
     wholeWindowDue = true;
     ScreenChanged = true;
 }

@@ -1,6 +1,9 @@
 // What quarri's main() asks of the window: how it first appears, what it shows and plays, and
 // ending in order on an end signal.
 #pragma once
+#include "platform/replay.h"
+#include "platform/replay_pace.h"
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -10,9 +13,16 @@ void CatchEndSignals();
 
 constexpr int LargestScale = 16;
 
-// How the window first appears, from the command line.
+// A window's size on the desktop, in its points (the display's pixels but on a high-DPI one).
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// How the window first appears, from the command line and the config file.
 struct WindowStart {
-    int scale = 0; // times 640 x 480; 0 for the largest that fits the desktop
+    int scale = 0;   // times 640 x 480; 0 for `size`
+    WindowSize size; // 0 x 0 for the largest that fits the desktop, by whole scales for integer
     bool fullscreen = false;
 };
 void SetWindowStart(const WindowStart& start);
@@ -21,24 +31,44 @@ void SetWindowStart(const WindowStart& start);
 // screen allows, some pixels a row or column wider than others; or as large, each pixel's edge
 // softened by at most one window pixel so that all look alike.
 enum class Scaling { Integer, Fit, Sharp };
-// Nothing: sharp in full screen, integer in a window.
+// Nothing: sharp.
 void SetScaling(std::optional<Scaling> scaling);
 
-// How the window opened (at a real scale, never 0) and how the player left it when it was taken
-// away: the scale of its picture and full screen. Nothing before a window has been opened.
+// How a window was: its size out of full screen (the one it had before, or would have after) and
+// whether it was in full screen.
+struct WindowShape {
+    WindowSize size;
+    bool fullscreen = false;
+};
+// How the window opened and how the player left it when it was taken away. Nothing before a window
+// has been opened.
 struct WindowLeft {
-    WindowStart opened;
-    WindowStart left;
+    WindowShape opened;
+    WindowShape left;
 };
 std::optional<WindowLeft> LastWindow();
 
 // Where F12 writes its pictures; the current directory until this is called.
 void SetScreenshotFolder(const std::filesystem::path& folder);
 
+// Where a replay shown in the window begins to be shown: from the moment `atMs` of it (the run
+// before it played on unseen), at the viewer's speed and paused or not.
+struct ReplayStart {
+    std::uint64_t atMs = 0;
+    int speed = 1;
+    bool paused = false;
+};
+// The player jumped back in the replay shown: the game's run cannot go back, so it is ended by
+// this, and the replay is to be shown again from its start, unseen up to `start.atMs`.
+struct ReplayJumpBack {
+    ReplayStart start;
+};
+
 // From now on the window shows a replay: the player's keys, which never reach the game, pause it
-// (Space), double its speed up to 16 times (Right), halve it (Left) and end it (Esc), and the
-// window's title says that it is a replay and its speed.
-void ShowReplayInWindow();
+// (Space), double its speed up to 16 times (Right), halve it (Left), jump 10 s forward (PgDn) or
+// back (PgUp), to its start (Home) or to the next key the recorded player pressed (Tab), and end
+// it (Esc); the window's title says that it is a replay, where it is and its speed.
+void ShowReplayInWindow(const ReplayTimes& times, const ReplayStart& start);
 
 // Whether the replay shown was ended by the player (Esc, a closed window, an end signal) before
 // its own end, so that what it recorded after is not expected.

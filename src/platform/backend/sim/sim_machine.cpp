@@ -24,6 +24,7 @@ static unsigned FramesTaken = 0;
 // The picture of the last frame: the screen's colour numbers, then the palette.
 static std::vector<std::uint8_t> LastFrame;
 static std::optional<RunTimeError> FramesFailure;
+static std::function<void(std::uint64_t)> FrameWatcher;
 
 void SimWriteFrames(const std::string& folder) {
     FramesFolder = folder;
@@ -36,9 +37,13 @@ const std::optional<RunTimeError>& SimFramesFailure() {
     return FramesFailure;
 }
 
+void SimWatchFrames(std::function<void(std::uint64_t atMs)> watcher) {
+    FrameWatcher = std::move(watcher);
+}
+
 // A flag set by a drawing that changed nothing is no new picture: the pixels decide.
 void SimTakeFrame() {
-    if (FramesFolder.empty() || !ScreenChanged) {
+    if ((FramesFolder.empty() && !FrameWatcher) || !ScreenChanged) {
         return;
     }
     ScreenChanged = false;
@@ -49,6 +54,12 @@ void SimTakeFrame() {
         return;
     }
     LastFrame = std::move(picture);
+    if (FrameWatcher) {
+        FrameWatcher(ElapsedMs);
+    }
+    if (FramesFolder.empty()) {
+        return;
+    }
     char name[40];
     std::snprintf(name, sizeof name, "/%06u-%07llu.png", ++FramesTaken,
                   static_cast<unsigned long long>(ElapsedMs));

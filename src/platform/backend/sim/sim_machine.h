@@ -4,6 +4,7 @@
 #include "platform/backend/sim/key_script.h"
 #include "platform/errors.h"
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,5 +43,9 @@ void SetSimDumpWriter(void (*writer)(const std::string& path));
 void SimWriteFrames(const std::string& folder);
 // The first frame that could not be written, after which none was; nothing while all were.
 const std::optional<RunTimeError>& SimFramesFailure();
+// From now on `watcher` is also told the moment of every picture the frames would keep (one that
+// differs from the last, as the clock moves on from it) while the screen still shows it, whether
+// or not frames are written; an empty one is told nothing.
+void SimWatchFrames(std::function<void(std::uint64_t atMs)> watcher);
 // The picture as it stands, when it differs from the last one kept (for the run's end).
 void SimTakeFrame();

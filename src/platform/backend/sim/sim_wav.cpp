@@ -1,4 +1,4 @@
-// The simulated speaker written as a WAV file: mono, 16-bit, 44.1 kHz square wave.
+// The simulated speaker as a sound: its square wave, and written as a WAV file.
 #include "platform/backend/sim/sim_wav.h"
 #include "platform/errors.h"
 #include "platform/file_bytes.h"
@@ -36,34 +36,36 @@ static std::vector<std::uint8_t> WavHeader(std::uint32_t samples) {
     return h;
 }
 
+std::int16_t SpeakerWave::Next(const std::vector<ToneEvent>& tones) {
+    while (nextTone_ < tones.size() && tones[nextTone_].atMs * rate_ <= sample_ * 1000) {
+        hz_ = tones[nextTone_++].hz;
+        if (hz_ == 0) {
+            phase_ = 0;
+        }
+    }
+    ++sample_;
+    if (hz_ == 0) {
+        return 0;
+    }
+    const std::int16_t value =
+        phase_ < rate_ / 2 ? SpeakerLoudness : static_cast<std::int16_t>(-SpeakerLoudness);
+    phase_ = (phase_ + hz_) % rate_;
+    return value;
+}
+
 void WriteSpeakerWav(const std::string& path, const std::vector<ToneEvent>& tones,
                      std::uint64_t endMs) {
     WholeFileWriter file(path);
     if (file.File() == nullptr) {
-        throw RunTimeError(WriteError, "write the sound", path, errno);
+        throw RunTimeError(RunTimeCodeOf(errno, WriteError), "write the sound", path, errno);
     }
+    SpeakerWave wave(WavRate);
     // A WAV file counts its bytes in 32 bits; a longer run keeps its first four gigabytes.
-    std::uint64_t samples = std::min<std::uint64_t>(endMs * WavRate / 1000, (0xFFFFFFFFu - 36) / 2);
+    std::uint64_t samples =
+        std::min<std::uint64_t>(wave.SamplesBefore(endMs), (0xFFFFFFFFu - 36) / 2);
     std::vector<std::uint8_t> out = WavHeader(static_cast<std::uint32_t>(samples));
-    // The phase counts in 1/WavRate of a cycle, so the wave is exact integer arithmetic and
-    // stays continuous where the pitch changes.
-    std::uint64_t phase = 0;
-    unsigned hz = 0;
-    std::size_t next = 0;
     for (std::uint64_t n = 0; n < samples; ++n) {
-        while (next < tones.size() && tones[next].atMs * WavRate <= n * 1000) {
-            hz = tones[next++].hz;
-            if (hz == 0) {
-                phase = 0;
-            }
-        }
-        std::int16_t value = 0;
-        if (hz != 0) {
-            value =
-                phase < WavRate / 2 ? SpeakerLoudness : static_cast<std::int16_t>(-SpeakerLoudness);
-            phase = (phase + hz) % WavRate;
-        }
-        PutLittleEndian(out, static_cast<std::uint16_t>(value), 2);
+        PutLittleEndian(out, static_cast<std::uint16_t>(wave.Next(tones)), 2);
         if (out.size() >= (1u << 16)) {
             if (std::fwrite(out.data(), 1, out.size(), file.File()) != out.size()) {
                 throw RunTimeError(WriteError, "write the sound", path, errno);

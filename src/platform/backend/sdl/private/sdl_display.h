@@ -1,4 +1,5 @@
-// Watching the display connection that the window's events come by.
+// Watching the display connection that the window's events come by, and what the window asks of
+// the display where no window manager answers.
 #pragma once
 #include <SDL_video.h>
 
@@ -14,3 +15,9 @@ int DisplayFd();
 void EventsMayHaveArrived();
 bool EventsMayWait();
 void EventsTakenIn();
+
+// Whether a window manager runs that makes a window full screen when asked (one that follows the
+// desktops' common rules, EWMH); true off X, where the desktop always has one.
+bool WindowManagerRuns(SDL_Window* window);
+// Gives the window this place and size on the X display directly, above every other window.
+void PlaceWindowOnDisplay(SDL_Window* window, const SDL_Rect& place);

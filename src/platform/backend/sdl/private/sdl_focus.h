@@ -8,3 +8,5 @@ void WindowFocusChanged(bool focused);
 void WindowMinimisedChanged(bool minimised);
 // A paused replay stands still in the same way, whatever the focus.
 void PauseReplay(bool paused);
+// And so does the game under the controls screen.
+void ControlsScreenShown(bool shown);

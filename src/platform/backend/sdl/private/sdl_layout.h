@@ -14,6 +14,11 @@ struct PictureRect {
 // fit when even scale 1 does not), or for fit and sharp as large as the 4:3 shape allows.
 PictureRect PictureIn(int width, int height, Scaling scaling);
 
+// The largest window that fits an area of this size, in the 4:3 shape (width and height in whole
+// quarters and thirds), for integer scaling at a whole scale; never smaller than the screen nor
+// larger than its largest scale.
+WindowSize LargestWindowIn(int width, int height, Scaling scaling);
+
 // The whole scale sharp enlarges the screen by before smoothing it to the picture's size: the
 // smallest one that is at least as large, so that smoothing only ever shrinks and no edge is
 // softened over more than one pixel.

@@ -8,9 +8,10 @@
 
 bool ShowingReplay();
 // A key the player pressed while a replay is shown: Space pauses and goes on, Right doubles the
-// speed and Left halves it, Esc ends the run; every other key does nothing.
+// speed and Left halves it, PgDn, PgUp, Home and Tab jump, Esc ends the run; every other key does
+// nothing.
 void HandleReplayKey(const SDL_KeyboardEvent& event);
-// "Quarrifex", or what replay is shown: "Quarrifex - replay 2x", "Quarrifex - replay 1x, paused".
+// "Quarrifex", or what replay is shown: "Quarrifex - replay 0:42 / 3:10, 2x", and ", paused".
 std::string WindowTitle();
 // A wait of the game, as long as it lasts at the replay's speed.
 std::chrono::nanoseconds PacedWait(unsigned ms);
@@ -24,3 +25,10 @@ void ViewerEndsReplay();
 // The moment the replay has reached, and the time left until it reaches `moment` (see ReplayPace).
 std::chrono::nanoseconds ReplayElapsed();
 std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment);
+// While a jump forward plays the run on unseen: no picture, sound or wait.
+bool SkippingReplay();
+// Whether the jump under way has yet to pass this moment; the first moment past its target ends
+// it, the replay's clock then at the target.
+bool SkippedPast(std::chrono::nanoseconds moment);
+// The game asks for a tone: false while it is not to be heard, as a jump plays on.
+bool ToneHeard(unsigned hz);

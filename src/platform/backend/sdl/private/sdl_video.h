@@ -3,9 +3,6 @@
 #include "platform/backend/sdl/private/sdl_clock.h"
 #include <string>
 
-// The largest whole scale of the screen that fits into a desktop area of this size, at least 1.
-int FittingScale(int width, int height);
-
 // Opens the window unless it is open, and makes the whole picture due; true when it opened it.
 bool OpenScreen();
 bool WindowIsOpen();

@@ -1,0 +1,203 @@
+// What the window's controls screen lists and what a key or pad control pressed there does.
+#include "platform/backend/sdl/private/sdl_controls_menu.h"
+#include <SDL_keyboard.h>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// In the order of GameKeyId, as the player calls them.
+constexpr std::array<const char*, GameKeyCount> ActionNames{
+    "Move left",
+    "Move right",
+    "Push down",
+    "Turn",
+    "Drop",
+    "Slow down",
+    "Pause",
+    "Give up",
+    "Enter",
+    "Escape",
+    "Backspace",
+    "Next I",
+    "Next O",
+    "Next T",
+    "Next L",
+    "Next J",
+    "Next S",
+    "Next Z",
+    "Editor: next level",
+    "Editor: lines, speeds",
+};
+
+struct WindowKeyRow {
+    const char* action;
+    const char* keys;
+};
+constexpr std::array<WindowKeyRow, WindowKeyRows> WindowKeyRowsShown{{
+    {"Controls", "F1"},
+    {"Mute", "F9"},
+    {"Full screen", "F11, Alt+Enter"},
+    {"Screenshot", "F12"},
+}};
+
+constexpr std::array<const char*, PadControlCount> PadNames{
+    "Up", "Down", "Left", "Right", "A", "B", "X", "Y", "Start", "Back", "LB", "RB",
+};
+
+void Join(std::string& text, const std::string& more) {
+    if (!more.empty()) {
+        text += text.empty() ? more : ", " + more;
+    }
+}
+
+std::string KeysOf(const InputSettings& settings, GameKeyId gameKey) {
+    std::string keys = gameKey == KeySlowDown ? "Ctrl+PageUp" : "";
+    for (const SDL_Keycode key : GameKeyCodes[gameKey].plainDefaults) {
+        if (key != SDLK_UNKNOWN) {
+            Join(keys, SDL_GetKeyName(key));
+        }
+    }
+    for (const KeyBinding& binding : settings.keys) {
+        if (binding.gameKey == gameKey) {
+            Join(keys, SDL_GetKeyName(binding.key));
+        }
+    }
+    return keys;
+}
+
+std::string PadOf(const PadControls& controls, GameKeyId gameKey) {
+    std::string pad;
+    for (std::size_t control = 0; control < PadControlCount; ++control) {
+        if (controls[control] == gameKey) {
+            Join(pad, PadNames[control]);
+        }
+    }
+    return pad;
+}
+
+std::string PadShown(const PadMap& map, GameKeyId gameKey) {
+    const std::string round = PadOf(map.round, gameKey);
+    const std::string menus = PadOf(map.menus, gameKey);
+    if (round == menus) {
+        return round;
+    }
+    std::string shown = round.empty() ? "" : round + " (round)";
+    Join(shown, menus.empty() ? "" : menus + " (menus)");
+    return shown;
+}
+
+std::string Refusal(SDL_Keycode key, const BindingClash& clash) {
+    const std::string name = SDL_GetKeyName(key);
+    switch (clash.kind) {
+    case BindingClash::WindowKey:
+        return name + " belongs to the window: not added";
+    case BindingClash::OwnKey:
+        return name + " is " + ActionNames[clash.owner] + "'s own key: not added";
+    case BindingClash::Bound:
+        break;
+    }
+    return name + " is already " + ActionNames[clash.owner] + "'s key: not added";
+}
+
+MenuAnswer AddKey(ControlsMenu& menu, SDL_Keycode key) {
+    const auto gameKey = static_cast<GameKeyId>(menu.row);
+    menu.listening = false;
+    if (IsDefaultOf(gameKey, key)) {
+        menu.message =
+            std::string(SDL_GetKeyName(key)) + " is already " + ActionNames[gameKey] + "'s own key";
+        return MenuAnswer::Nothing;
+    }
+    if (const std::optional<BindingClash> clash = ClashOf(key, gameKey, menu.settings.keys)) {
+        menu.message = Refusal(key, *clash);
+        return MenuAnswer::Nothing;
+    }
+    menu.settings.keys.push_back({key, gameKey});
+    menu.message = std::string(SDL_GetKeyName(key)) + " added to " + ActionNames[gameKey];
+    return MenuAnswer::Changed;
+}
+
+MenuAnswer RemoveKey(ControlsMenu& menu) {
+    std::vector<KeyBinding>& keys = menu.settings.keys;
+    const auto last = std::find_if(keys.rbegin(), keys.rend(), [&](const KeyBinding& binding) {
+        return binding.gameKey == static_cast<GameKeyId>(menu.row);
+    });
+    if (last == keys.rend()) {
+        menu.message = "Only keys of your own can be removed";
+        return MenuAnswer::Nothing;
+    }
+    menu.message = std::string(SDL_GetKeyName(last->key)) + " removed";
+    keys.erase(std::next(last).base());
+    return MenuAnswer::Changed;
+}
+
+bool OnGameKeyRow(const ControlsMenu& menu) {
+    return menu.row < static_cast<int>(GameKeyCount);
+}
+
+MenuAnswer Choose(ControlsMenu& menu, SDL_Keycode key) {
+    switch (key) {
+    case SDLK_UP:
+        menu.row = (menu.row + ControlsRows - 1) % ControlsRows;
+        break;
+    case SDLK_DOWN:
+        menu.row = (menu.row + 1) % ControlsRows;
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        menu.listening = OnGameKeyRow(menu);
+        menu.message = menu.listening ? "Press a key or pad control for " +
+                                            std::string(ActionNames[menu.row]) + " (Esc: none)"
+                                      : "The window's own keys stay as they are";
+        break;
+    case SDLK_DELETE:
+    case SDLK_BACKSPACE:
+        if (OnGameKeyRow(menu)) {
+            return RemoveKey(menu);
+        }
+        menu.message = "The window's own keys stay as they are";
+        break;
+    default:
+        break;
+    }
+    return MenuAnswer::Nothing;
+}
+
+} // namespace
+
+ControlsRow RowOf(const InputSettings& settings, int row) {
+    if (row >= static_cast<int>(GameKeyCount)) {
+        const WindowKeyRow& shown =
+            WindowKeyRowsShown[static_cast<std::size_t>(row) - GameKeyCount];
+        return {shown.action, shown.keys, ""};
+    }
+    const auto gameKey = static_cast<GameKeyId>(row);
+    return {ActionNames[gameKey], KeysOf(settings, gameKey), PadShown(settings.pad, gameKey)};
+}
+
+MenuAnswer PressKey(ControlsMenu& menu, SDL_Keycode key) {
+    if (key == SDLK_F1 || (key == SDLK_ESCAPE && !menu.listening)) {
+        return MenuAnswer::Close;
+    }
+    if (!menu.listening) {
+        return Choose(menu, key);
+    }
+    if (key == SDLK_ESCAPE) {
+        menu.listening = false;
+        menu.message = "";
+        return MenuAnswer::Nothing;
+    }
+    return AddKey(menu, key);
+}
+
+MenuAnswer PressPad(ControlsMenu& menu, PadControl control) {
+    if (!menu.listening) {
+        return MenuAnswer::Nothing;
+    }
+    menu.listening = false;
+    const auto gameKey = static_cast<GameKeyId>(menu.row);
+    menu.settings.pad.round[control] = gameKey;
+    menu.message =
+        std::string("Pad ") + PadNames[control] + " gives " + ActionNames[gameKey] + " in a round";
+    return MenuAnswer::Changed;
+}
