@@ -25,7 +25,7 @@ constexpr auto SignalCheckInterval = 500ms;
 // The pads are read on their own, as reading them never needs the display (docs/backends.md).
 bool ServiceAllButEvents(WindowClock::time_point now) {
     EndIfSignalled();
-    PresentIfDue();
+    PresentIfOverdue();
     return ServicePads(now);
 }
 
@@ -58,8 +58,9 @@ void ServiceMachineAtPace(WindowClock::time_point now) {
     ServiceAllButEvents(now);
 }
 
-WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::time_point deadline,
-                                   Sleep sleep) {
+WindowClock::time_point BeginSleep(WindowClock::time_point deadline, Sleep sleep) {
+    PresentBeforeSleep();
+    const auto now = WindowClock::now();
     auto wake = std::min({deadline, NextPresentDue(), NextPadDue(now)});
     if (sleep == Sleep::ForEvents && DisplayWatched() && PumpingAfterKey(now)) {
         wake = std::min(wake, now + EventPace);
@@ -69,8 +70,8 @@ WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::tim
 
 // SDL's own wait only where there is no display connection to watch (docs/backends.md).
 bool WaitForEvents(WindowClock::time_point until) {
+    until = BeginSleep(until, Sleep::ForEvents);
     const auto now = WindowClock::now();
-    until = NextWakeUp(now, until, Sleep::ForEvents);
     bool pushed = false;
     if (DisplayWatched()) {
         pushed = SleepOnDisplay(now, until).pushed;

@@ -37,11 +37,11 @@ void SleepOutOwedWaits(WindowClock::duration lead = WindowClock::duration::zero(
         PauseIfAsked();
         ServiceMachine();
         const auto deadline = WaitDeadline() - lead;
-        const auto now = WindowClock::now();
-        if (now >= deadline) {
+        if (WindowClock::now() >= deadline) {
             return;
         }
-        const auto wake = NextWakeUp(now, deadline, Sleep::ToDeadline);
+        const auto wake = BeginSleep(deadline, Sleep::ToDeadline);
+        const auto now = WindowClock::now();
         const auto wholeMs = std::chrono::floor<std::chrono::milliseconds>(wake - now);
         if (WindowIsOpen() && !DisplayWatched() && wholeMs >= 1ms) {
             WaitForEvents(now + wholeMs);
@@ -57,8 +57,8 @@ void SleepIntoHundredth(long long hundredth) {
     auto now = WindowClock::now();
     for (;;) {
         ServiceMachineAtPace(now);
-        const auto wake = NextWakeUp(now, boundary, Sleep::ToDeadline);
-        if (SleepOnDisplay(now, wake).ranToTheEnd && wake == boundary) {
+        const auto wake = BeginSleep(boundary, Sleep::ToDeadline);
+        if (SleepOnDisplay(WindowClock::now(), wake).ranToTheEnd && wake == boundary) {
             return;
         }
         now = WindowClock::now();
@@ -81,7 +81,7 @@ std::uint32_t BackendTimeOfDayMs() {
         SleepIntoHundredth(span->until);
         now = GameTimeOfDay();
     }
-    PresentIfDue();
+    PresentIfOverdue();
     timeReads.Read(HundredthOf(now));
     return MsSinceMidnight(now);
 }
@@ -97,13 +97,13 @@ void BackendIdle(unsigned hundredths) {
         if (ServiceMachine()) {
             return;
         }
-        const auto now = WindowClock::now();
-        if (now >= until) {
+        if (WindowClock::now() >= until) {
             return;
         }
-        const auto wake = NextWakeUp(now, until, Sleep::ToDeadline);
-        const bool pushed = WindowIsOpen() && !DisplayWatched() ? WaitForEvents(wake)
-                                                                : SleepOnDisplay(now, wake).pushed;
+        const auto wake = BeginSleep(until, Sleep::ToDeadline);
+        const bool pushed = WindowIsOpen() && !DisplayWatched()
+                                ? WaitForEvents(wake)
+                                : SleepOnDisplay(WindowClock::now(), wake).pushed;
         if (pushed) {
             return;
         }
@@ -142,8 +142,8 @@ void BackendReachMoment(std::uint64_t elapsedMs) {
     }
     ServiceMachineAtPace(WindowClock::now());
     for (auto left = ReplayTimeLeft(moment); left > 0ns; left = ReplayTimeLeft(moment)) {
-        const auto now = WindowClock::now();
-        SleepOnDisplay(now, NextWakeUp(now, now + left, Sleep::ToDeadline));
+        const auto wake = BeginSleep(WindowClock::now() + left, Sleep::ToDeadline);
+        SleepOnDisplay(WindowClock::now(), wake);
         PauseIfAsked();
         ServiceMachine();
     }

@@ -17,11 +17,11 @@ enum class Sleep {
     // In the wait for the window's next event.
     ForEvents,
 };
-// When a sleep of this kind, begun at `now` and meant to last until `deadline`, must wake
-// (docs/backends.md).
-WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::time_point deadline,
-                                   Sleep sleep);
+// Every sleep of the game's thread begins here: what the game drew is presented first, as far as
+// the pictures' pace allows, and the answer is when a sleep of this kind, meant to last until
+// `deadline`, must wake (docs/backends.md).
+WindowClock::time_point BeginSleep(WindowClock::time_point deadline, Sleep sleep);
 
-// Sleeps until an event comes or `until`, waking early as NextWakeUp says; true when a key code
+// Sleeps until an event comes or `until`, waking early as BeginSleep says; true when a key code
 // was put into the buffer.
 bool WaitForEvents(WindowClock::time_point until);
