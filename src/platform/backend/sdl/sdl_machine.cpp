@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 // (docs/backends.md).
 constexpr auto SignalCheckInterval = 500ms;
 
+std::uint64_t keysAskedFor = 0;
+
 // The pads are read on their own, as reading them never needs the display (docs/backends.md).
 bool ServiceAllButEvents(WindowClock::time_point now) {
     EndIfSignalled();
@@ -50,12 +52,11 @@ bool ServiceMachine() {
     return ServiceAllButEvents(WindowClock::now()) || pushed;
 }
 
-void ServiceMachineAtPace(WindowClock::time_point now) {
+bool ServiceMachineAtPace(WindowClock::time_point now) {
     if (GameClocksStopped() || now - LastSeenQuiet() >= EventPace) {
-        ServiceMachine();
-        return;
+        return ServiceMachine();
     }
-    ServiceAllButEvents(now);
+    return ServiceAllButEvents(now);
 }
 
 WindowClock::time_point BeginSleep(WindowClock::time_point deadline, Sleep sleep) {
@@ -91,7 +92,12 @@ bool WaitForEvents(WindowClock::time_point until) {
     return ServiceAllButEvents(WindowClock::now()) || pushed;
 }
 
+std::uint64_t KeysAskedFor() {
+    return keysAskedFor;
+}
+
 void BackendPollKeys() {
+    ++keysAskedFor;
     ServiceMachine();
 }
 
@@ -99,6 +105,7 @@ void BackendWaitForKey() {
     if (!WindowIsOpen()) {
         throw RunTimeError(GraphicsError, "wait for a key", "no window is open");
     }
+    ++keysAskedFor;
     bool pushed = ServiceMachine();
     while (!pushed) {
         pushed = WaitForEvents(WindowClock::time_point::max());

@@ -9,7 +9,10 @@
 bool ServiceMachine();
 // The same, but taking in events only when none were taken in for EventPace (or the game stands
 // still): for the clock read that a polling loop makes beside its key poll.
-void ServiceMachineAtPace(WindowClock::time_point now);
+bool ServiceMachineAtPace(WindowClock::time_point now);
+// How many times the game has asked for keys, by a poll or a wait: reads of the time with one of
+// them between are a polling loop's (docs/backends.md).
+std::uint64_t KeysAskedFor();
 
 enum class Sleep {
     // Until a deadline, on the display connection or the steady clock.
