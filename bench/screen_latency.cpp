@@ -223,7 +223,11 @@ Still PressStill(Display* display, Window window, const Area& area, Input& input
         now = Grab(display, window, area);
         same = now && Same(*before, *now);
     }
-    if (!input.Release(name)) {
+    // The pad takes its lines in one at a time, each as the game next reads it (every 10 ms while
+    // the game sleeps): a press sent before the release was taken would wait for it.
+    const bool released = input.Release(name);
+    std::this_thread::sleep_for(20ms);
+    if (!released) {
         return Still::NotSent;
     }
     return same ? Still::Same : Still::Changed;
