@@ -308,6 +308,7 @@ fi
 # arguments say (key|fall IGNORED KEYSYM..., or pad PIPE IGNORED BUTTON...).
 picture_rows() {
     local name=$1 scale=$2 dir="$work/picture-${1// /-}-$2" figures median worst floor floor_worst
+    local count=$presses
     shift 2
     start_game "$dir" --scale "$scale" /nointro /nosound /only 1
     focus_game
@@ -315,12 +316,16 @@ picture_rows() {
     start_round
     if [ "$1" != fall ]; then
         xdotool key --delay 20 --repeat 19 ctrl+Prior
+    else
+        # A press a row, and upright I pieces piled in one column fill the well after some fifty
+        # rows.
+        count=$((presses < 40 ? presses : 40))
     fi
     sleep 0.5
     local what="window: key to picture, $name, scale $scale"
-    if figures=$(timeout 300 "$screen_latency" "$presses" "$@" 2>"$dir/latency.err"); then
+    if figures=$(timeout 300 "$screen_latency" "$count" "$@" 2>"$dir/latency.err"); then
         IFS=$'\t' read -r median worst floor floor_worst <<<"$figures"
-        row "$what (median of $presses)" "$median" "ms" "<= 16.7"
+        row "$what (median of $count)" "$median" "ms" "<= 16.7"
         row "$what (99th percentile)" "$worst" "ms" ""
         row "$what: an ignored press and one poll (median)" "$floor" "ms" ""
         row "$what: an ignored press and one poll (99th percentile)" "$floor_worst" "ms" ""
