@@ -1,10 +1,11 @@
 // The window's input-to-picture latency: moves the falling piece left and right in turn, with keys
 // sent through XTEST or with the D-pad of quarri_virtual_pad, and after each press polls the
-// window's pixels through the X server until they change. After each move it presses a key or a
-// button that the round ignores and polls once, which times the measure's own part of each figure,
-// and fails if that press changes the picture. Prints the median and the 99th percentile of the
-// times from the move to the first changed picture, then those of the ignored press and its one
-// poll, in milliseconds, tab-separated.
+// window's pixels through the X server until they change. With `fall`, each key is pressed as soon
+// as the piece is seen to have fallen, right after the game's own picture. After each move it
+// presses a key or a button that the round ignores and polls once, which times the measure's own
+// part of each figure, and fails if that press changes the picture. Prints the median and the 99th
+// percentile of the times from the move to the first changed picture, then those of the ignored
+// press and its one poll, in milliseconds, tab-separated.
 #include "percentile.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -158,6 +159,25 @@ Image PressAndPoll(Display* display, Window window, const Area& area, Input& inp
     }
 }
 
+// Waits until the picture of `area` changes with nothing pressed, for at most 5 s: the piece's own
+// fall. The picture is looked at every 200 us, so that the measure leaves the cores to the game
+// and the X server; the press that follows comes within half a millisecond of the fall's picture.
+bool SeeFall(Display* display, Window window, const Area& area) {
+    const Image before = Grab(display, window, area);
+    const auto start = Clock::now();
+    while (before && Clock::now() - start < 5s) {
+        std::this_thread::sleep_for(200us);
+        const Image now = Grab(display, window, area);
+        if (!now) {
+            return false;
+        }
+        if (!Same(*before, *now)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The piece moves within the columns that the first press changes, and falls down them; the
 // first press, over the whole window, finds them and is not counted.
 bool FindPiece(Display* display, Window window, Input& input, const std::string& move, Area& area) {
@@ -203,14 +223,19 @@ Still PressStill(Display* display, Window window, const Area& area, Input& input
         now = Grab(display, window, area);
         same = now && Same(*before, *now);
     }
-    if (!input.Release(name)) {
+    // The pad takes its lines in one at a time, each as the game next reads it (every 10 ms while
+    // the game sleeps): a press sent before the release was taken would wait for it.
+    const bool released = input.Release(name);
+    std::this_thread::sleep_for(20ms);
+    if (!released) {
         return Still::NotSent;
     }
     return same ? Still::Same : Still::Changed;
 }
 
-// A change after the ignored press may be the piece's fall, which comes 2.51 s apart: one seen
-// twice in a row is the press's own. The fall's picture, seen drawn in part, settles first.
+// A change after the ignored press may be the piece's fall, which comes 2.51 s (or a second)
+// apart: one seen twice in a row is the press's own. The fall's picture, seen drawn in part,
+// settles first.
 Still PressStillNoFall(Display* display, Window window, const Area& area, Input& input,
                        const std::string& name, Clock::duration& took) {
     const Still first = PressStill(display, window, area, input, name, took);
@@ -225,9 +250,10 @@ Still PressStillNoFall(Display* display, Window window, const Area& area, Input&
 
 int main(int argc, char** argv) {
     const bool byPad = argc > 2 && std::strcmp(argv[2], "pad") == 0;
+    const bool afterFall = argc > 2 && std::strcmp(argv[2], "fall") == 0;
     const int first = byPad ? 5 : 4;
     if (argc < first + 1) {
-        std::fprintf(stderr, "usage: screen_latency PRESSES key IGNORED_KEYSYM KEYSYM...\n"
+        std::fprintf(stderr, "usage: screen_latency PRESSES key|fall IGNORED_KEYSYM KEYSYM...\n"
                              "       screen_latency PRESSES pad PIPE IGNORED_BUTTON BUTTON...\n");
         return 2;
     }
@@ -261,6 +287,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= presses; ++i) {
         const std::string& move = moves[i % moves.size()];
         Clock::duration took{};
+        if (afterFall && !SeeFall(display, window, area)) {
+            std::fprintf(stderr, "screen_latency: the piece did not fall within 5 s of press %d\n",
+                         i - 1);
+            return 1;
+        }
         if (!PressAndPoll(display, window, area, input, move, took) || !Settle(input, move)) {
             std::fprintf(stderr,
                          "screen_latency: press %d not sent, or nothing changed within 2 s\n", i);

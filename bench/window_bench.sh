@@ -300,24 +300,32 @@ fi
 # 2.51 s) the piece moves left and right in turn, and screen_latency polls the window's pixels
 # for each move. After each move it presses a key or a button that the round ignores and polls
 # once: that time, the press and one poll that finds nothing changed, is the measure's own part of
-# each figure, and is shown beside them. A screen of 5120 x 3840 holds the window at every whole
-# scale up to 8.
+# each figure, and is shown beside them. Pressed right after the piece fell (`fall`), at Easy's
+# own pace, each key comes just after a picture of the game's own. A screen of 5120 x 3840 holds
+# the window at every whole scale up to 8.
 
 # One game in a round at SCALE, its rows named NAME, pressed as screen_latency's remaining
-# arguments say (key IGNORED KEYSYM..., or pad PIPE IGNORED BUTTON...).
+# arguments say (key|fall IGNORED KEYSYM..., or pad PIPE IGNORED BUTTON...).
 picture_rows() {
-    local name=$1 scale=$2 dir="$work/picture-$1-$2" figures median worst floor floor_worst
+    local name=$1 scale=$2 dir="$work/picture-${1// /-}-$2" figures median worst floor floor_worst
+    local count=$presses
     shift 2
     start_game "$dir" --scale "$scale" /nointro /nosound /only 1
     focus_game
     sleep 1
     start_round
-    xdotool key --delay 20 --repeat 19 ctrl+Prior
+    if [ "$1" != fall ]; then
+        xdotool key --delay 20 --repeat 19 ctrl+Prior
+    else
+        # A press a row, and upright I pieces piled in one column fill the well after some fifty
+        # rows.
+        count=$((presses < 40 ? presses : 40))
+    fi
     sleep 0.5
     local what="window: key to picture, $name, scale $scale"
-    if figures=$(timeout 120 "$screen_latency" "$presses" "$@" 2>"$dir/latency.err"); then
+    if figures=$(timeout 300 "$screen_latency" "$count" "$@" 2>"$dir/latency.err"); then
         IFS=$'\t' read -r median worst floor floor_worst <<<"$figures"
-        row "$what (median of $presses)" "$median" "ms" "<= 16.7"
+        row "$what (median of $count)" "$median" "ms" "<= 16.7"
         row "$what (99th percentile)" "$worst" "ms" ""
         row "$what: an ignored press and one poll (median)" "$floor" "ms" ""
         row "$what: an ignored press and one poll (99th percentile)" "$floor_worst" "ms" ""
@@ -333,6 +341,7 @@ if [ -x "$screen_latency" ]; then
     for scale in 1 2 3 4 5 6 7 8; do
         picture_rows keyboard "$scale" key b Left Right
     done
+    picture_rows "keyboard right after the piece fell" 2 fall b Left Right
     if [ -x "$virtual_pad" ]; then
         mkfifo "$work/pad"
         QUARRI_VIRTUAL_PAD=$work/pad quarri=$virtual_pad \

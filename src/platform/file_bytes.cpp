@@ -63,6 +63,7 @@ WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+        refused_ = true;
         return;
     }
     const std::size_t slash = path.rfind('/');

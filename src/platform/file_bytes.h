@@ -1,6 +1,7 @@
 // Bytes into and out of files, with nothing of the game's files or its replays: every byte of a
 // write, and a whole file read without waiting on a pipe or a device.
 #pragma once
+#include "platform/errors.h"
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -52,6 +53,9 @@ class WholeFileWriter {
     // Where the bytes go; nullptr, with errno set, when the hidden file could not be made or the
     // name is not a file's.
     std::FILE* File() const { return file_; }
+    // The run-time error of a file that could not be made: access denied for a name that is not
+    // a file's, a write error for anything else.
+    int MakingFailure() const { return refused_ ? AccessDenied : WriteError; }
     // The hidden file's name, until it takes its own.
     const std::string& HiddenPath() const { return hidden_; }
     // Every byte out and the file under its name; false, with errno set, when a step failed, and
@@ -62,4 +66,5 @@ class WholeFileWriter {
     std::string path_;
     std::string hidden_;
     std::FILE* file_ = nullptr;
+    bool refused_ = false;
 };

@@ -3,6 +3,7 @@
 #include <deque>
 
 static std::deque<std::uint8_t> KeyBuffer;
+static std::uint64_t Taken = 0;
 
 bool CodeBuffered() {
     return !KeyBuffer.empty();
@@ -11,7 +12,12 @@ bool CodeBuffered() {
 std::uint8_t TakeBufferedCode() {
     const std::uint8_t code = KeyBuffer.front();
     KeyBuffer.pop_front();
+    ++Taken;
     return code;
+}
+
+std::uint64_t CodesTaken() {
+    return Taken;
 }
 
 void BufferCode(std::uint8_t code) {

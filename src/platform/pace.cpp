@@ -26,6 +26,13 @@ void PresentPace::Restart(std::chrono::nanoseconds now) {
 
 void PresentPace::Presented(std::chrono::nanoseconds now) {
     last = now;
+    changedAt.reset();
+}
+
+void PresentPace::SeenChanged(std::chrono::nanoseconds now) {
+    if (!changedAt) {
+        changedAt = now;
+    }
 }
 
 std::chrono::nanoseconds PresentPace::NextDue() const {
@@ -34,4 +41,8 @@ std::chrono::nanoseconds PresentPace::NextDue() const {
 
 bool PresentPace::Due(std::chrono::nanoseconds now) const {
     return now >= NextDue();
+}
+
+bool PresentPace::Overdue(std::chrono::nanoseconds now) const {
+    return changedAt && now >= *changedAt + PresentInterval;
 }

@@ -35,17 +35,27 @@ class HundredthSteps {
 // Presenting more often than a display refreshes would only cost processor time.
 constexpr std::chrono::nanoseconds PresentInterval{1'000'000'000 / 60};
 
-// When a changed screen is presented: at most every PresentInterval. The times are a machine's
-// steady clock, counted from any start; before the first picture one is due at once.
+// When a changed screen is presented: at most every PresentInterval, and at once after a restart
+// (the screen opened, or the game took a key: its answer begins a new run of pictures). What the
+// game drew before it sleeps is whole (Due); a call that does not sleep may come in the middle of
+// a picture, and shows only a change that the game has gone on drawing for a whole interval
+// (Overdue), so that no picture is shown in part an interval before its rest. The times are a
+// machine's steady clock, counted from any start; before the first picture one is due at once.
 class PresentPace {
   public:
-    // The screen opened at `now`: its first picture is due at once.
+    // The next picture is due at once from `now`.
     void Restart(std::chrono::nanoseconds now);
     void Presented(std::chrono::nanoseconds now);
-    // When the next picture is due, should the screen have changed.
+    // The screen was seen changed at `now`: the first sighting after a picture dates the change.
+    void SeenChanged(std::chrono::nanoseconds now);
+    // When the next picture is due, should the screen have changed: what a sleep wakes for.
     std::chrono::nanoseconds NextDue() const;
+    // Whether an interval has passed since the last picture, or the pace was restarted since.
     bool Due(std::chrono::nanoseconds now) const;
+    // Whether a call that does not sleep presents: a change seen an interval ago or more.
+    bool Overdue(std::chrono::nanoseconds now) const;
 
   private:
     std::chrono::nanoseconds last = -PresentInterval;
+    std::optional<std::chrono::nanoseconds> changedAt;
 };

@@ -36,7 +36,7 @@ static bool EncodeRgbRows(png_structp png, png_infop info, std::FILE* file, int 
 void WritePicturePng(const std::string& path, int left, int top, int width, int height, int scale) {
     WholeFileWriter file(path);
     if (file.File() == nullptr) {
-        throw RunTimeError(RunTimeCodeOf(errno, WriteError), "write the picture", path, errno);
+        throw RunTimeError(file.MakingFailure(), "write the picture", path, errno);
     }
     const int outWidth = width * scale, outHeight = height * scale;
     std::vector<png_byte> rows(static_cast<std::size_t>(outWidth) * outHeight * 3);

@@ -20,8 +20,9 @@ bool ConfigHas(const fs::path& config, const std::string& line) {
 TEST_F(WindowTest, ControlsScreenBindsAKeyThatThenActsAndLeavesTheGameAsItWas) {
     const std::vector<std::string> args = {"/nointro", "/nosound", "/only", "1"};
     auto difficulty = SimPictures("+30 Down Enter +60", args, {});
-    auto round = SimPictures("+30 Down Enter +60 Enter +50 shot:round.png Up +50 shot:turned.png",
-                             args, {"round", "turned"});
+    auto round = SimPictures(
+        "+30 Down Enter +60 Enter +50 shot:round.png Up +50 shot:turned.png q +500 shot:menu.png",
+        args, {"round", "turned", "menu"});
     ASSERT_FALSE(HasFailure());
     ASSERT_NE(round["round"], round["turned"]);
     const fs::path config = gameDir().string() + ".config/quarrifex/quarri.cfg";
@@ -58,13 +59,7 @@ TEST_F(WindowTest, ControlsScreenBindsAKeyThatThenActsAndLeavesTheGameAsItWas) {
     game.Keys({"w"});
     ExpectPicture(game, round["turned"], "the piece turned by W");
     game.Keys({"q"});
-    Picture last = game.Shot();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const Picture again = game.Shot();
-            return std::exchange(last, again) == again;
-        },
-        10s, 200ms));
+    ExpectPicture(game, round["menu"], "the main menu after the round");
     game.CloseWindow();
     ASSERT_EQ(game.Wait(), std::optional<int>(0)) << game.Errors();
     EXPECT_EQ(game.Errors(), "");
@@ -74,7 +69,7 @@ TEST_F(WindowTest, ControlsScreenBindsAKeyThatThenActsAndLeavesTheGameAsItWas) {
                                      {QUARRI_SIM_PATH, "--play", (gameDir() / "last.qrp").string(),
                                       "--screenshot", "final.png"});
     ASSERT_EQ(played.status, 0) << played.err;
-    EXPECT_EQ(Difference(last, ReadPng(dir.path() / "played" / "final.png")), "");
+    EXPECT_EQ(Difference(round["menu"], ReadPng(dir.path() / "played" / "final.png")), "");
 }
 
 } // namespace

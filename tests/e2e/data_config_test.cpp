@@ -162,17 +162,13 @@ TEST_F(DataConfigTest, TwoGamesOnOneFolderKeepEveryEntry) {
     }
     std::vector<StepPictures> pictures[2] = {EntryPictures(games[0]), EntryPictures(games[1])};
     ASSERT_FALSE(HasFailure());
-    const fs::path inTurn = dir / "in turn";
-    fs::create_directories(inTurn);
-    WriteBytes(inTurn / "TopTen.dat", TopTenOfZeros());
+    std::vector<EntryGame> inTurn;
     for (std::size_t round = 0; round < 10; ++round) {
-        for (const std::vector<EntryGame>& player : games) {
-            const SimRun run =
-                RunSim(inTurn, EntryGameScript(player[round]), {"/nointro", "/only", "1"});
-            ASSERT_EQ(run.status, 0) << run.err;
-        }
+        inTurn.push_back(games[0][round]);
+        inTurn.push_back(games[1][round]);
     }
-    const std::string expected = ReadBytes(inTurn / "TopTen.dat");
+    const std::string expected = TablesInTurn(inTurn).back();
+    ASSERT_FALSE(HasFailure());
     ASSERT_NE(expected.find("AA9"), std::string::npos);
     ASSERT_NE(expected.find("BB10"), std::string::npos);
 

@@ -370,14 +370,8 @@ TEST_F(ReplayTest, AtEveryMomentOfARunTheFilesAreWholeAndHoldEveryEntryMade) {
     const std::vector<EntryGame> games = {{"Ki1", 0}, {"Ki2", 1}};
     std::vector<StepPictures> pictures = EntryPictures(games);
     ASSERT_FALSE(HasFailure());
-    std::vector<std::string> tables = {TopTenOfZeros()};
-    const fs::path inTurn = dir.path() / "in turn";
-    fs::create_directories(inTurn);
-    WriteBytes(inTurn / "TopTen.dat", TopTenOfZeros());
-    for (const EntryGame& game : games) {
-        ASSERT_EQ(RunSim(inTurn, EntryGameScript(game), {"/nointro", "/only", "1"}).status, 0);
-        tables.push_back(ReadBytes(inTurn / "TopTen.dat"));
-    }
+    const std::vector<std::string> tables = TablesInTurn(games);
+    ASSERT_FALSE(HasFailure());
 
     fs::create_directories(gameDir());
     WriteBytes(gameDir() / "TopTen.dat", TopTenOfZeros());

@@ -130,6 +130,19 @@ std::vector<StepPictures> WindowTest::EntryPictures(const std::vector<EntryGame>
     return pictures;
 }
 
+std::vector<std::string> WindowTest::TablesInTurn(const std::vector<EntryGame>& games) {
+    const fs::path inTurn = dir.path() / "in turn";
+    fs::create_directories(inTurn);
+    WriteBytes(inTurn / "TopTen.dat", TopTenOfZeros());
+    std::vector<std::string> tables = {TopTenOfZeros()};
+    for (const EntryGame& game : games) {
+        const SimRun run = RunSim(inTurn, EntryGameScript(game), {"/nointro", "/only", "1"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        tables.push_back(ReadBytes(inTurn / "TopTen.dat"));
+    }
+    return tables;
+}
+
 void WindowTest::PlayToTheNextPiece(Game& game, StepPictures& pictures, const EntryGame& entry) {
     game.Keys({"Down", "Return"});
     ExpectPicture(game, pictures["difficulty"], "the difficulty menu");

@@ -58,6 +58,10 @@ class WindowTest : public testing::Test {
     std::vector<StepPictures> EntryPictures(const std::vector<EntryGame>& games);
     void PlayAnEntry(Game& game, StepPictures& pictures, const EntryGame& entry);
     void PlayToTheNextPiece(Game& game, StepPictures& pictures, const EntryGame& entry);
+    // The tables the simulator leaves when the games are played one after another, each in a run
+    // of its own, in one folder that starts with a table of zeros: that table first, then the one
+    // after each game.
+    std::vector<std::string> TablesInTurn(const std::vector<EntryGame>& games);
 
     TempDir dir;
     std::optional<XServer> x;

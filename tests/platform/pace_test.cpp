@@ -3,6 +3,7 @@
 #include "platform/pace.h"
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,6 +106,74 @@ TEST(PresentPace, AChangedScreenIsDueAnIntervalAfterTheLastPicture) {
         } else {
             EXPECT_LE(pace.NextDue(), c.now) << c.name;
         }
+    }
+}
+
+enum class Step { Restart, Presented, SeenChanged };
+
+struct PaceCase {
+    const char* name;
+    std::vector<std::pair<Step, std::chrono::nanoseconds>> steps;
+    std::chrono::nanoseconds now;
+    bool dueAtSleep;
+    bool dueWithoutSleep;
+};
+
+// A sleep presents as soon as the interval since the last picture allows, and at once after a
+// restart (a key taken just after a picture); a call that does not sleep presents only a change
+// first seen an interval ago, whenever the last picture was.
+TEST(PresentPace, ASleepPresentsWhatChangedAndACallThatDoesNotOnlyAChangeAFrameOld) {
+    using enum Step;
+    const PaceCase cases[] = {
+        {"changed just now, the last picture long ago",
+         {{Presented, 5s}, {SeenChanged, 7s}},
+         7s,
+         true,
+         false},
+        {"changed a frame ago",
+         {{Presented, 5s}, {SeenChanged, 7s}},
+         7s + PresentInterval,
+         true,
+         true},
+        {"changed a nanosecond short of a frame ago",
+         {{Presented, 5s}, {SeenChanged, 7s}},
+         7s + PresentInterval - 1ns,
+         true,
+         false},
+        {"the first sighting dates the change",
+         {{Presented, 5s}, {SeenChanged, 7s}, {SeenChanged, 7s + 10ms}},
+         7s + PresentInterval,
+         true,
+         true},
+        {"seen changed before the last picture",
+         {{SeenChanged, 5s}, {Presented, 6s}},
+         7s,
+         true,
+         false},
+        {"changed just after a picture",
+         {{Presented, 5s}, {SeenChanged, 5s + 1ms}},
+         5s + 2ms,
+         false,
+         false},
+        {"a key taken just after a picture",
+         {{Presented, 5s}, {Restart, 5s + 1ms}, {SeenChanged, 5s + 1ms}},
+         5s + 2ms,
+         true,
+         false},
+    };
+    for (const PaceCase& c : cases) {
+        PresentPace pace;
+        for (const auto& [step, at] : c.steps) {
+            if (step == Restart) {
+                pace.Restart(at);
+            } else if (step == Presented) {
+                pace.Presented(at);
+            } else {
+                pace.SeenChanged(at);
+            }
+        }
+        EXPECT_EQ(pace.Due(c.now), c.dueAtSleep) << c.name;
+        EXPECT_EQ(pace.Overdue(c.now), c.dueWithoutSleep) << c.name;
     }
 }
 

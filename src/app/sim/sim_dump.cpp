@@ -94,7 +94,7 @@ static json StateJson(const std::string& end, int exitCode) {
 void WriteStateDump(const std::string& path, const std::string& end, int exitCode) {
     WholeFileWriter file(path);
     if (file.File() == nullptr) {
-        throw RunTimeError(RunTimeCodeOf(errno, WriteError), "write the dump", path, errno);
+        throw RunTimeError(file.MakingFailure(), "write the dump", path, errno);
     }
     const std::string text = StateJson(end, exitCode).dump(2) + "\n";
     if (std::fputs(text.c_str(), file.File()) < 0 || !file.Finish()) {

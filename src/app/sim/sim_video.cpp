@@ -482,10 +482,6 @@ SimVideo::Encoding::~Encoding() {
 SimVideo::SimVideo(const std::string& path, int scale, std::uint64_t lengthMs, bool progress) {
     // The libraries' own lines would be a second one beside the program's.
     av_log_set_level(AV_LOG_QUIET);
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        throw RunTimeError(AccessDenied, "write the video", path, EACCES);
-    }
     encoding_ = std::make_unique<Encoding>(path, scale, lengthMs, progress);
     SimWatchFrames([encoding = encoding_.get()](std::uint64_t atMs) { encoding->Picture(atMs); });
 }

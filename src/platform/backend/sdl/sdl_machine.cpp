@@ -23,10 +23,12 @@ using namespace std::chrono_literals;
 // (docs/backends.md).
 constexpr auto SignalCheckInterval = 500ms;
 
+std::uint64_t keysAskedFor = 0;
+
 // The pads are read on their own, as reading them never needs the display (docs/backends.md).
 bool ServiceAllButEvents(WindowClock::time_point now) {
     EndIfSignalled();
-    PresentIfDue();
+    PresentIfOverdue();
     return ServicePads(now);
 }
 
@@ -53,16 +55,16 @@ bool ServiceMachine() {
     return ServiceAllButEvents(WindowClock::now()) || pushed;
 }
 
-void ServiceMachineAtPace(WindowClock::time_point now) {
+bool ServiceMachineAtPace(WindowClock::time_point now) {
     if (GameClocksStopped() || now - LastSeenQuiet() >= EventPace) {
-        ServiceMachine();
-        return;
+        return ServiceMachine();
     }
-    ServiceAllButEvents(now);
+    return ServiceAllButEvents(now);
 }
 
-WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::time_point deadline,
-                                   Sleep sleep) {
+WindowClock::time_point BeginSleep(WindowClock::time_point deadline, Sleep sleep) {
+    PresentBeforeSleep();
+    const auto now = WindowClock::now();
     auto wake = std::min({deadline, NextPresentDue(), NextPadDue(now)});
     if (sleep == Sleep::ForEvents && DisplayWatched() && PumpingAfterKey(now)) {
         wake = std::min(wake, now + EventPace);
@@ -72,8 +74,8 @@ WindowClock::time_point NextWakeUp(WindowClock::time_point now, WindowClock::tim
 
 // SDL's own wait only where there is no display connection to watch (docs/backends.md).
 bool WaitForEvents(WindowClock::time_point until) {
+    until = BeginSleep(until, Sleep::ForEvents);
     const auto now = WindowClock::now();
-    until = NextWakeUp(now, until, Sleep::ForEvents);
     bool pushed = false;
     if (DisplayWatched()) {
         pushed = SleepOnDisplay(now, until).pushed;
@@ -93,7 +95,12 @@ bool WaitForEvents(WindowClock::time_point until) {
     return ServiceAllButEvents(WindowClock::now()) || pushed;
 }
 
+std::uint64_t KeysAskedFor() {
+    return keysAskedFor;
+}
+
 void BackendPollKeys() {
+    ++keysAskedFor;
     if (SkippingReplay()) {
         return;
     }
@@ -104,6 +111,7 @@ void BackendWaitForKey() {
     if (!WindowIsOpen()) {
         throw RunTimeError(GraphicsError, "wait for a key: no window is open", "");
     }
+    ++keysAskedFor;
     bool pushed = ServiceMachine();
     while (!pushed) {
         ShowControlsScreenIfAsked();

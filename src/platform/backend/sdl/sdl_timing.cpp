@@ -24,6 +24,8 @@ constexpr auto ToneLead = 20ms;
 
 // The hundredths of the game's reads of its time of day.
 HundredthSteps timeReads;
+// The game's asks for keys as it last read the time.
+std::uint64_t keysAskedAtRead = 0;
 
 // A replay's moment as far ahead as a sleep of the steady clock can be held (some 35 years): a
 // damaged file's moment further off would not fit the clock's nanoseconds.
@@ -40,11 +42,11 @@ void SleepOutOwedWaits(WindowClock::duration lead = WindowClock::duration::zero(
             return;
         }
         const auto deadline = WaitDeadline() - lead;
-        const auto now = WindowClock::now();
-        if (now >= deadline) {
+        if (WindowClock::now() >= deadline) {
             return;
         }
-        const auto wake = NextWakeUp(now, deadline, Sleep::ToDeadline);
+        const auto wake = BeginSleep(deadline, Sleep::ToDeadline);
+        const auto now = WindowClock::now();
         const auto wholeMs = std::chrono::floor<std::chrono::milliseconds>(wake - now);
         if (WindowIsOpen() && !DisplayWatched() && wholeMs >= 1ms) {
             WaitForEvents(now + wholeMs);
@@ -54,37 +56,59 @@ void SleepOutOwedWaits(WindowClock::duration lead = WindowClock::duration::zero(
     }
 }
 
-// One sleep on the display connection, which takes a key in at once (docs/backends.md).
-void SleepIntoHundredth(long long hundredth) {
+// One sleep on the display connection, which a key ends as it comes in, so that the game takes it
+// at once (docs/backends.md). False when a key ended it.
+bool SleepIntoHundredth(long long hundredth) {
     const auto boundary = StartOfHundredth(hundredth);
     auto now = WindowClock::now();
     for (;;) {
-        ServiceMachineAtPace(now);
-        const auto wake = NextWakeUp(now, boundary, Sleep::ToDeadline);
-        if (SleepOnDisplay(now, wake).ranToTheEnd && wake == boundary) {
-            return;
+        if (ServiceMachineAtPace(now)) {
+            return false;
+        }
+        const auto wake = BeginSleep(boundary, Sleep::ToDeadline);
+        const DisplaySleep slept = SleepOnDisplay(WindowClock::now(), wake);
+        if (slept.pushed) {
+            return false;
+        }
+        if (slept.ranToTheEnd && wake == boundary) {
+            return true;
         }
         now = WindowClock::now();
         if (now >= boundary) {
-            return;
+            return true;
         }
     }
 }
 
+// A read at `now` in the hundredth of the read before it sleeps into the next, unless a key comes
+// in first; returns the time it reads.
+timespec StepIntoNextHundredth(timespec now) {
+    while (const auto span = timeReads.BeforeRead(HundredthOf(now))) {
+        const bool slept = SleepIntoHundredth(span->until);
+        now = GameTimeOfDay();
+        if (!slept) {
+            break;
+        }
+    }
+    return now;
+}
+
 } // namespace
 
-// A read in the same hundredth as the previous one first sleeps into the next (docs/backends.md).
+// A polling loop's read in the same hundredth as its read before first sleeps into the next; reads
+// with no ask for keys between them are no loop's and take no time, as on the DOS machine
+// (docs/backends.md).
 std::uint32_t BackendTimeOfDayMs() {
     EndIfSignalled();
     if (WaitDeadline() > WindowClock::now()) {
         SleepOutOwedWaits();
     }
     timespec now = GameTimeOfDay();
-    while (const auto span = timeReads.BeforeRead(HundredthOf(now))) {
-        SleepIntoHundredth(span->until);
-        now = GameTimeOfDay();
+    if (KeysAskedFor() != keysAskedAtRead) {
+        keysAskedAtRead = KeysAskedFor();
+        now = StepIntoNextHundredth(now);
     }
-    PresentIfDue();
+    PresentIfOverdue();
     timeReads.Read(HundredthOf(now));
     return MsSinceMidnight(now);
 }
@@ -100,13 +124,13 @@ void BackendIdle(unsigned hundredths) {
         if (ServiceMachine()) {
             return;
         }
-        const auto now = WindowClock::now();
-        if (now >= until) {
+        if (WindowClock::now() >= until) {
             return;
         }
-        const auto wake = NextWakeUp(now, until, Sleep::ToDeadline);
-        const bool pushed = WindowIsOpen() && !DisplayWatched() ? WaitForEvents(wake)
-                                                                : SleepOnDisplay(now, wake).pushed;
+        const auto wake = BeginSleep(until, Sleep::ToDeadline);
+        const bool pushed = WindowIsOpen() && !DisplayWatched()
+                                ? WaitForEvents(wake)
+                                : SleepOnDisplay(WindowClock::now(), wake).pushed;
         if (pushed) {
             return;
         }
@@ -152,8 +176,8 @@ void BackendReachMoment(std::uint64_t elapsedMs) {
     }
     ServiceMachineAtPace(WindowClock::now());
     for (auto left = ReplayTimeLeft(moment); left > 0ns; left = ReplayTimeLeft(moment)) {
-        const auto now = WindowClock::now();
-        SleepOnDisplay(now, NextWakeUp(now, now + left, Sleep::ToDeadline));
+        const auto wake = BeginSleep(WindowClock::now() + left, Sleep::ToDeadline);
+        SleepOnDisplay(WindowClock::now(), wake);
         PauseIfAsked();
         ServiceMachine();
     }

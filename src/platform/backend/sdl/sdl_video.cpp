@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "platform/key_buffer.h"
 #include "platform/pace.h"
 #include "platform/screenshot.h"
 #include <SDL.h>
@@ -50,6 +51,8 @@ std::optional<WindowLeft> lastWindow;
 bool frameToFit = false;
 
 PresentPace presentPace;
+// The codes the game had taken when the pace last looked.
+std::uint64_t codesTakenSeen = 0;
 // Borders included: after the window opened, changed size or was switched to full screen.
 bool wholeWindowDue = true;
 bool firstFrameReported = false;
@@ -567,6 +570,20 @@ void Present() {
     ReportFirstFrame();
 }
 
+// What the game drew since it took a key is its answer to it; a change is dated by the first
+// call that finds it.
+std::chrono::nanoseconds LookAtTheGame() {
+    const auto now = WindowClock::now().time_since_epoch();
+    if (CodesTaken() != codesTakenSeen) {
+        codesTakenSeen = CodesTaken();
+        presentPace.Restart(now);
+    }
+    if (ScreenChanged) {
+        presentPace.SeenChanged(now);
+    }
+    return now;
+}
+
 // QUARRI_RENDERER names an SDL render driver to draw through even where the window's own pixels
 // could be had, which shows the high-DPI way on any display.
 void ChoosePresenter() {
@@ -680,8 +697,18 @@ bool WindowIsOpen() {
     return window != nullptr;
 }
 
-void PresentIfDue() {
-    if (ScreenChanged && WindowIsOpen() && presentPace.Due(WindowClock::now().time_since_epoch())) {
+void PresentIfOverdue() {
+    if (WindowIsOpen() && presentPace.Overdue(LookAtTheGame())) {
+        Present();
+    }
+}
+
+void PresentBeforeSleep() {
+    if (!WindowIsOpen()) {
+        return;
+    }
+    const auto now = LookAtTheGame();
+    if (ScreenChanged && presentPace.Due(now)) {
         Present();
     }
 }

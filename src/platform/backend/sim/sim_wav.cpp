@@ -57,7 +57,7 @@ void WriteSpeakerWav(const std::string& path, const std::vector<ToneEvent>& tone
                      std::uint64_t endMs) {
     WholeFileWriter file(path);
     if (file.File() == nullptr) {
-        throw RunTimeError(RunTimeCodeOf(errno, WriteError), "write the sound", path, errno);
+        throw RunTimeError(file.MakingFailure(), "write the sound", path, errno);
     }
     SpeakerWave wave(WavRate);
     // A WAV file counts its bytes in 32 bits; a longer run keeps its first four gigabytes.

@@ -8,9 +8,13 @@ bool OpenScreen();
 bool WindowIsOpen();
 // Takes the window away, and with it the connection to the display.
 void DestroyWindow();
-// Presents what changed if a frame's time has passed since the last picture.
-void PresentIfDue();
-// When PresentIfDue will next have work: never while the screen is unchanged or no window is open.
+// For a call that does not sleep, which may come in the middle of a picture: presents a change
+// that has waited a frame.
+void PresentIfOverdue();
+// For a sleep about to begin: presents what changed, if a frame has passed since the last picture
+// or the game took a key since.
+void PresentBeforeSleep();
+// When a sleep must wake to present: never while the screen is unchanged or no window is open.
 WindowClock::time_point NextPresentDue();
 // Shows the last picture again, after the window was uncovered.
 void RepaintWindow();
