@@ -1,6 +1,7 @@
 // main() of quarri: the window's own options and config file, the data folder, then the game in
 // the window, recorded, or a replay shown in it.
-#include "app/run_keeping.h"
+#include "app/kept_replays.h"
+#include "app/replay_viewing.h"
 #include "app/window/config_file.h"
 #include "app/window/folders.h"
 #include "app/window/replay_files.h"
@@ -13,13 +14,10 @@
 #include "platform/replay_format.h"
 #include "shell/entry.h"
 #include "shell/options.h"
-#include "topten/topten.h"
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <unistd.h>
 
@@ -129,52 +127,6 @@ static void KeepControls(const InputSettings& input) {
     controlsWritten = input;
 }
 
-// Where the run's replay goes besides the top-ten entries' own: --record's file (absolute, as the
-// game plays in the data folder), or last.qrp there. And when the run began, which names them.
-static std::string recordFile;
-static std::tm runStart{};
-
-static ReplayHeader StartOfRun(const std::vector<std::string>& gameArguments) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    localtime_r(&now.tv_sec, &runStart);
-    ReplayHeader header;
-    header.programVersion = QUARRI_VERSION;
-    header.gameArguments = gameArguments;
-    header.startUnixSeconds = now.tv_sec;
-    // A leap second counts as the last second of its minute, as the window's clock reads it.
-    const long seconds =
-        (runStart.tm_hour * 60L + runStart.tm_min) * 60L + std::min(runStart.tm_sec, 59);
-    header.startTimeOfDayMs = static_cast<std::uint32_t>(seconds * 1000 + now.tv_nsec / 1'000'000);
-    return header;
-}
-
-// The same bytes for the last run and for each entry it made; false when one was not kept.
-static bool KeepReplays(const std::string& bytes) {
-    bool kept = KeepReplay(recordFile.empty() ? LastReplayFile : recordFile, bytes);
-    for (const TopTenEntry& entry : topTen.entriesMade) {
-        kept = KeepReplay(TopTenReplayFile(entry.score, entry.name, runStart), bytes) && kept;
-    }
-    return kept;
-}
-
-// The run so far is kept as it goes; a replay of a run cut short plays to where it was kept and
-// says it ends early there. A replay that could not be kept is said once, and tried again only at
-// the end.
-static void KeepTheRunSoFar(std::uint64_t momentMs) {
-    if (RunKeepingDue(momentMs) && !KeepReplays(ReplayFileBytes(0))) {
-        SetRecordingKeeper(nullptr);
-    }
-}
-
-// Every end of a run keeps it whole.
-static void KeepTheRun(int status) {
-    SetRecordingKeeper(nullptr);
-    const std::string bytes = ReplayFileBytes(status);
-    StopReplay();
-    KeepReplays(bytes);
-}
-
 // A file that could not be written would be found out only when the game is over; nor would a
 // device or a pipe keep the replay.
 static std::string RecordFileProblem(const std::filesystem::path& file) {
@@ -204,14 +156,14 @@ static void RemovePlayFolder(int) {
 static std::optional<ReplayStart> jumpedBack;
 static std::filesystem::path startFolder;
 
-// The run ends the replay's way, the recorded one's, unless the player ended it first; a replay
-// that the game stops following stops the run with one line, the window closed first.
+// A replay that the game stops following stops the run with one line, the window closed first; a
+// jump back ends this run of it, to be shown again.
 static int RunReplay(const std::string& file, const ReplayHeader& header) {
-    std::string problem;
     try {
-        const int status = RunAndReport(header.gameArguments);
-        if (!ReplayEndedByViewer()) {
-            FinishPlayback();
+        std::string problem;
+        const int status = PlayToTheEnd(header, ReplayEndedByViewer, problem);
+        if (!problem.empty()) {
+            ReportFailure("quarri: " + file + ": " + problem);
         }
         return status;
     } catch (const ReplayJumpBack& jump) {
@@ -219,22 +171,7 @@ static int RunReplay(const std::string& file, const ReplayHeader& header) {
         StopReplay();
         CloseGraph();
         return 0;
-    } catch (const ReplayEndsEarly& early) {
-        problem = ProblemText(early);
-    } catch (const ReplayDiverges& diverges) {
-        problem = ProblemText(diverges, header);
     }
-    StopReplay();
-    CloseGraph();
-    ReportFailure("quarri: " + file + ": " + problem);
-    return UsageStatus;
-}
-
-// The recorded run's own end, a closed window or the simulator's: the playback is over, and the
-// game's calls on its way out are the window's.
-static void EndAsRecorded(int status, const std::string&) {
-    StopReplay();
-    throw ProgramEnd{status};
 }
 
 // The moment a jump back shows the replay from, handed on by the program before; the programs the
@@ -293,7 +230,6 @@ static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path
     }
     WriteFirstConfigOf(configFile);
     ShowReplayInWindow(times, HandedOnStart());
-    SetPlaybackEndHandler(EndAsRecorded);
     const int status = RunReplay(file, header);
     StopReplay();
     RemovePlayFolder(status);
@@ -302,6 +238,7 @@ static int PlayReplay(const WindowCommandLine& line, const std::filesystem::path
 
 // The game itself, in the data folder, recorded.
 static int PlayGame(WindowCommandLine& line, const std::filesystem::path& configFile) {
+    std::string recordFile = LastReplayFile;
     if (!line.recordFile.empty()) {
         recordFile = std::filesystem::absolute(line.recordFile).string();
         const std::string problem = RecordFileProblem(recordFile);
@@ -317,9 +254,7 @@ static int PlayGame(WindowCommandLine& line, const std::filesystem::path& config
         return AccessDenied;
     }
     WriteFirstConfigOf(configFile);
-    StartRecording(StartOfRun(line.gameArguments));
-    SetRecordingKeeper(KeepTheRunSoFar);
-    SetEndOfRun(KeepTheRun);
+    KeepEveryReplayOfTheRun(std::move(recordFile), line.gameArguments);
     return RunAndReport(std::move(line.gameArguments));
 }
 

@@ -1,11 +1,19 @@
-// main() of the web page: the game's folder kept in the browser, then the game on the canvas.
+// main() of the web page: the game's folder kept in the browser, then the game on the canvas,
+// recorded; or a replay shown there.
+#include "app/kept_replays.h"
+#include "app/replay_viewing.h"
+#include "app/window/replay_files.h"
 #include "platform/backend/web/web_page.h"
 #include "platform/errors.h"
+#include "platform/replay.h"
+#include "platform/replay_format.h"
 #include "shell/entry.h"
 #include "topten/topten.h"
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,9 +37,38 @@ void KeepNewEntries() {
     }
 }
 
-} // namespace
+// A replay plays in a fresh folder of the page's memory that holds the files the recorded run
+// read: the player's own files in the browser's storage are never touched, nor even read.
+int WatchReplay(const std::string& bytes) {
+    LoadedReplay replay;
+    try {
+        CheckReplaySize(bytes.size());
+        replay = DecodeReplay(bytes);
+    } catch (const ReplayError& error) {
+        ShowReplayEnded(ReplayProblemStatus, error.what());
+        return ReplayProblemStatus;
+    }
+    const ReplayHeader header = HeaderOf(replay);
+    std::optional<ReplayFolder> folder;
+    try {
+        folder.emplace(replay);
+        if (chdir(folder->Path().c_str()) != 0) {
+            throw RunTimeError(AccessDenied, "enter the folder", folder->Path().string());
+        }
+    } catch (const RunTimeError& error) {
+        ReportFailure(DescribeRunTimeError(error));
+        ShowReplayEnded(error.code, "");
+        return error.code;
+    }
+    ShowReplayInPage();
+    StartPlayback(std::move(replay));
+    std::string problem;
+    const int status = PlayToTheEnd(header, ReplayEndedByViewer, problem);
+    ShowReplayEnded(status, problem);
+    return status;
+}
 
-int main(int argc, char** argv) {
+int PlayGame(const std::vector<std::string>& arguments) {
     try {
         EnterGameFolder();
     } catch (const RunTimeError& error) {
@@ -40,7 +77,17 @@ int main(int argc, char** argv) {
         return error.code;
     }
     SetKeyWaitHook(KeepNewEntries);
-    const int status = RunAndReport(std::vector<std::string>(argv + 1, argv + argc));
+    KeepEveryReplayOfTheRun(LastReplayFile, arguments);
+    const int status = RunAndReport(arguments);
     ShowProgramEnded(status);
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<std::string> replay = ReplayToWatch()) {
+        return WatchReplay(*replay);
+    }
+    return PlayGame(std::vector<std::string>(argv + 1, argv + argc));
 }

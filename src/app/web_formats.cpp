@@ -1,6 +1,8 @@
 // The game's word to the page on its files (page.js: gameFiles): the names the game gives them,
 // and why an uploaded file could not be one of them, so that the page restates none of their
 // rules.
+#include "app/window/replay_files.h"
+#include "platform/replay_format.h"
 #include "topten/topten.h"
 #include "tour/editor_levels.h"
 #include "tour/tour_file.h"
@@ -50,6 +52,14 @@ EMSCRIPTEN_KEEPALIVE const char* QuarriTourFileEnding() {
     return TourFileEnding;
 }
 
+EMSCRIPTEN_KEEPALIVE const char* QuarriLastReplayFile() {
+    return LastReplayFile;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* QuarriEntryReplayFolder() {
+    return EntryReplayFolder;
+}
+
 // The size comes as the page's number, which a file of 4 GiB or more does not wrap.
 EMSCRIPTEN_KEEPALIVE const char* QuarriTourProblem(const char* name, double bytes) {
     if (!IsTourFileName(name)) {
@@ -67,6 +77,27 @@ EMSCRIPTEN_KEEPALIVE const char* QuarriTopTenProblem(double bytes) {
     if (bytes < TopTenBytes || bytes > MostTopTenBytes) {
         return Answer("a top-ten table holds at least " + std::to_string(TopTenBytes) +
                       " bytes (and here at most " + std::to_string(MostTopTenMiB) + " MiB)");
+    }
+    return "";
+}
+
+// Asked before the page reads a replay's bytes, so that a file of any size costs nothing.
+EMSCRIPTEN_KEEPALIVE const char* QuarriReplaySizeProblem(double bytes) {
+    try {
+        CheckReplaySize(static_cast<std::uintmax_t>(bytes));
+    } catch (const ReplayError& error) {
+        return Answer(error.what());
+    }
+    return "";
+}
+
+// All that can be told without unpacking the inputs, which takes the browser's time: the page
+// then leaves the game for the replay, where the rest is found.
+EMSCRIPTEN_KEEPALIVE const char* QuarriReplayProblem(const char* bytes, double size) {
+    try {
+        CheckReplayOutside(std::string(bytes, static_cast<std::size_t>(size)));
+    } catch (const ReplayError& error) {
+        return Answer(error.what());
     }
     return "";
 }

@@ -2,21 +2,35 @@
 #include "platform/replay_format.h"
 #include "platform/file_bytes.h"
 #include "platform/replay.h"
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include "platform/replay_packing.h"
+#include <array>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <zlib.h>
 
 // The first bytes tell a replay from any other file, and a file mangled as text (its line ends
 // or its eighth bit changed) from a replay.
 static const std::string Magic("\x89QRP\r\n\x1a\n", 8);
+
+// zlib's CRC-32, worked out here as the web page has no zlib to ask.
+static constexpr std::array<std::uint32_t, 256> CrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int bit = 0; bit < 8; ++bit) {
+            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        table[n] = c;
+    }
+    return table;
+}();
+
 static std::uint32_t Crc(const std::string& bytes, std::size_t from, std::size_t count) {
-    return static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + from), static_cast<uInt>(count)));
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < from + count; ++i) {
+        c = CrcTable[(c ^ static_cast<std::uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
 }
 
 static std::string HeaderBody(const ReplayHeader& header) {
@@ -29,18 +43,6 @@ static std::string HeaderBody(const ReplayHeader& header) {
     PutVarint(body, ZigZag(header.startUnixSeconds));
     PutVarint(body, header.startTimeOfDayMs);
     return body;
-}
-
-static std::string Pack(const std::string& input) {
-    uLongf size = compressBound(static_cast<uLong>(input.size()));
-    std::string packed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                  reinterpret_cast<const Bytef*>(input.data()), static_cast<uLong>(input.size()),
-                  Z_BEST_COMPRESSION) != Z_OK) {
-        throw std::bad_alloc();
-    }
-    packed.resize(size);
-    return packed;
 }
 
 std::string EncodeReplay(const LoadedReplay& replay) {
@@ -60,7 +62,7 @@ std::string PackReplay(const ReplayHeader& header, const std::string& input) {
     PutLittleEndian(bytes, static_cast<std::uint32_t>(body.size()), 4);
     bytes += body;
     PutLittleEndian(bytes, Crc(bytes, 0, bytes.size()), 4);
-    const std::string packed = Pack(input);
+    const std::string packed = PackInputs(input);
     PutLittleEndian(bytes, static_cast<std::uint32_t>(input.size()), 4);
     PutLittleEndian(bytes, static_cast<std::uint32_t>(packed.size()), 4);
     PutLittleEndian(bytes, Crc(input, 0, input.size()), 4);
@@ -81,37 +83,6 @@ static ReplayHeader ReadHeaderBody(const std::string& bytes, std::size_t at, std
     }
     header.startTimeOfDayMs = static_cast<std::uint32_t>(timeOfDay);
     return header;
-}
-
-// Inflated as far as the stated length and no further, the buffer growing only as bytes come,
-// so a short file that claims a huge length takes no more memory than it really unpacks to.
-static std::string Unpack(const std::string& bytes, std::size_t at, std::uint32_t length) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        throw std::bad_alloc();
-    }
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
-    stream.avail_in = static_cast<uInt>(bytes.size() - at);
-    std::string out;
-    int result = Z_OK;
-    while (out.size() <= length) {
-        const std::size_t done = out.size();
-        out.resize(std::min<std::size_t>(done + (256u << 10), std::size_t{length} + 1));
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
-        stream.avail_out = static_cast<uInt>(out.size() - done);
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.resize(out.size() - stream.avail_out);
-        // An error, the end, or packed bytes that ran out before it.
-        if (result != Z_OK || (stream.avail_in == 0 && stream.avail_out != 0)) {
-            break;
-        }
-    }
-    const bool whole = result == Z_STREAM_END && stream.avail_in == 0 && out.size() == length;
-    inflateEnd(&stream);
-    if (!whole) {
-        Damaged("its inputs do not unpack");
-    }
-    return out;
 }
 
 static std::vector<ReplayFile> ReadFiles(ByteReader& in) {
@@ -149,7 +120,15 @@ static void CheckRecords(LoadedReplay& replay) {
     Damaged("no end to its inputs");
 }
 
-LoadedReplay DecodeReplay(const std::string& bytes) {
+// Where the packed inputs lie, and what they must unpack to.
+struct PackedInputs {
+    std::size_t at = 0;
+    std::uint32_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// Every part of the file but what its packed inputs hold.
+static PackedInputs ReadOutside(const std::string& bytes, ReplayHeader& header) {
     if (bytes.empty()) {
         throw ReplayError("empty");
     }
@@ -180,12 +159,12 @@ LoadedReplay DecodeReplay(const std::string& bytes) {
     if (check.LittleEndian() != Crc(bytes, 0, bodyAt + bodySize)) {
         Damaged("its header fails its check");
     }
-    LoadedReplay replay;
-    replay.header = ReadHeaderBody(bytes, bodyAt, bodyAt + bodySize);
-    const std::uint32_t inputSize = check.LittleEndian();
+    header = ReadHeaderBody(bytes, bodyAt, bodyAt + bodySize);
+    PackedInputs inputs;
+    inputs.size = check.LittleEndian();
     const std::uint32_t packedSize = check.LittleEndian();
-    const std::uint32_t inputCrc = check.LittleEndian();
-    if (inputSize > MaxReplayInputBytes) {
+    inputs.crc = check.LittleEndian();
+    if (inputs.size > MaxReplayInputBytes) {
         Damaged("its inputs are too large");
     }
     if (bytes.size() - check.At() < packedSize) {
@@ -194,8 +173,20 @@ LoadedReplay DecodeReplay(const std::string& bytes) {
     if (bytes.size() - check.At() > packedSize) {
         Damaged("bytes past its end");
     }
-    const std::string input = Unpack(bytes, check.At(), inputSize);
-    if (Crc(input, 0, input.size()) != inputCrc) {
+    inputs.at = check.At();
+    return inputs;
+}
+
+void CheckReplayOutside(const std::string& bytes) {
+    ReplayHeader header;
+    ReadOutside(bytes, header);
+}
+
+LoadedReplay DecodeReplay(const std::string& bytes) {
+    LoadedReplay replay;
+    const PackedInputs packed = ReadOutside(bytes, replay.header);
+    const std::string input = UnpackInputs(std::string_view(bytes).substr(packed.at), packed.size);
+    if (Crc(input, 0, input.size()) != packed.crc) {
         Damaged("its inputs fail their check");
     }
     ByteReader in(input, 0, input.size(), "the inputs");
@@ -209,21 +200,23 @@ std::string ReplayFileBytes(int status, const std::string& endReason) {
     return EncodeReplay(RecordedRun(status, endReason));
 }
 
-LoadedReplay ReadReplayFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > MaxReplayFileBytes) {
+void CheckReplaySize(std::uintmax_t bytes) {
+    if (bytes > MaxReplayFileBytes) {
         throw ReplayError("larger than " + std::to_string(MaxReplayFileBytes >> 20) +
                           " MiB, which no replay is");
+    }
+}
+
+LoadedReplay ReadReplayFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        CheckReplaySize(static_cast<std::uintmax_t>(info.st_size));
     }
     std::string bytes;
     std::string error;
     if (!ReadWholeFile(path, MaxReplayFileBytes + 1, bytes, error)) {
         throw ReplayError("cannot be read (" + error + ")");
     }
-    if (bytes.size() > MaxReplayFileBytes) {
-        throw ReplayError("larger than " + std::to_string(MaxReplayFileBytes >> 20) +
-                          " MiB, which no replay is");
-    }
+    CheckReplaySize(bytes.size());
     return DecodeReplay(bytes);
 }

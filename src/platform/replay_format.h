@@ -13,6 +13,10 @@ std::string EncodeReplay(const LoadedReplay& replay);
 std::string PackReplay(const ReplayHeader& header, const std::string& inputs);
 // Checks every part of the bytes and every entry; throws ReplayError saying what is wrong.
 LoadedReplay DecodeReplay(const std::string& bytes);
+// Checks all that DecodeReplay does but what the packed inputs hold, which takes unpacking them.
+void CheckReplayOutside(const std::string& bytes);
+// Throws ReplayError for a file of more bytes than any replay.
+void CheckReplaySize(std::uintmax_t bytes);
 
 // The whole .qrp file of the run as recorded so far (see RecordedRun).
 std::string ReplayFileBytes(int status, const std::string& endReason = "");

@@ -258,6 +258,27 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return WithContents({}, "\x02" + std::string(10, '\xff') + "\x01"); },
                     "damaged (the inputs hold a number too large)"}));
 
+// The check the page makes before it leaves the game for a replay: every damage to the header and
+// every cut is found, in the words of the whole reading, and the packed inputs are left to it.
+TEST(ReplayFormat, TheCheckOutsideThePackedInputsSaysWhatTheWholeReadingSays) {
+    const std::string bytes = EncodeReplay(SmallReplay());
+    const std::size_t packedAt = InputLengthAt() + 12;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        std::string damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x21);
+        const std::string outside = ReasonOf([&damaged] { CheckReplayOutside(damaged); });
+        if (at < InputLengthAt()) {
+            EXPECT_EQ(outside, DecodeReason(damaged)) << "byte " << at;
+        } else if (at >= packedAt) {
+            EXPECT_EQ(outside, "read") << "byte " << at;
+        }
+    }
+    for (std::size_t size = 1; size < bytes.size(); ++size) {
+        EXPECT_EQ(ReasonOf([&] { CheckReplayOutside(bytes.substr(0, size)); }), "cut short")
+            << size << " bytes";
+    }
+}
+
 TEST(ReadReplayFile, OnlyARegularFileOfABoundedSizeIsRead) {
     TempDir dir;
     EXPECT_EQ(ReasonOf([] { ReadReplayFile("missing.qrp"); }),

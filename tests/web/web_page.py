@@ -129,6 +129,13 @@ class Browser:
                                      ' Module.quarriPage.firstPictureMs)'),
                  'the first picture on the canvas')
 
+    def wait_started(self, watching, what):
+        """Waits until the page started afresh shows its first picture: a replay's, or the
+        game's."""
+        wait_for(lambda: self.script('return !!(window.Module && Module.quarriPage &&'
+                                     ' !!Module.quarriPage.watched === arguments[0] &&'
+                                     ' Module.quarriPage.firstPictureMs)', watching), what)
+
     def viewport(self, width, height, ratio=1):
         """The page's viewport in CSS pixels, and the display's pixels per CSS pixel."""
         self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {

@@ -1,6 +1,6 @@
 """The web page in a real headless Chromium: its pictures against the simulator's after the same
-keys, its files kept over a reload and moved in and out, its messages, and what the game
-sleeps on at rest and in a round.
+keys, its files kept over a reload and moved in and out, the replays it keeps and shows, its
+messages, and what the game sleeps on at rest and in a round.
 
 Run as: web_test.py SIM WEB_FOLDER [unittest names]. Without Chromium, its driver or emscripten
 the tests are skipped (status 77), and fail where CI=true."""
@@ -8,6 +8,7 @@ the tests are skipped (status 77), and fail where CI=true."""
 import os
 import signal
 import struct
+import subprocess
 import sys
 import time
 import unittest
@@ -205,6 +206,163 @@ class TourFileTest(PageTest):
                 self.assertEqual(self.browser.messages(), '')
 
 
+def zero_table():
+    """A top-ten table whose ten places score 0, so that a game of one piece enters it."""
+    return b''.join(struct.pack('<B10sH', 4, b'Zero', 0) for _ in range(10))
+
+
+class ReplayTest(PageTest):
+    def replay_line(self):
+        return self.browser.script('const line = document.getElementById("replay-line");'
+                                   'return [line.dataset.speed, line.dataset.paused];')
+
+    def replays_listed(self, count):
+        return wait_for(lambda: (lambda names: len(names) == count and names)(self.browser.script(
+            'return [...document.getElementById("replay-list").options].map(o => o.value)')),
+            '%d replays listed' % count)
+
+    def wait_ended(self):
+        """Waits until the page of a replay says it has ended (the game's page, left for it,
+        says so too)."""
+        wait_for(lambda: self.browser.script('return !!(window.Module && Module.quarriPage'
+                                             ' && Module.quarriPage.watched)'
+                                             ' && document.body.dataset.ended !== undefined'),
+                 'the end of the replay in the page')
+
+    def test_a_simulators_replay_plays_in_the_page_at_the_viewers_pace_to_its_last_picture(self):
+        """A game into the top ten recorded by the simulator plays in the page to the picture
+        the simulator's playback ends on. Space pauses it (the page then sleeps on a key
+        alone), Right doubles the speed, even while paused, to 16x at most, and Space goes on.
+        The replay's run wrote its own table, which never reaches the player's."""
+        sim = self.simulator('sim')
+        sim.run(web_page.script_of(round_into_the_top_ten('Sim')), ['/only', '1'],
+                ['--record', 'run.qrp'])
+        subprocess.run([sim.program, '--play', 'run.qrp', '--screenshot', 'end.png'],
+                       cwd=sim.folder, check=True, timeout=web_page.DEADLINE_S)
+        self.browser.open(self.url + '?/nointro')
+        table = self.browser.download('topten-download', 'TopTen.dat')
+        os.remove(os.path.join(self.browser.downloads, 'TopTen.dat'))
+
+        self.browser.upload('replay-upload', sim.path('run.qrp'))
+        self.browser.wait_started(True, 'the replay in the page')
+        self.assertEqual(self.replay_line(), ['1', 'false'])
+        self.browser.press(['Space'])
+        wait_for(lambda: self.replay_line() == ['1', 'true'] and
+                 self.browser.script('return document.body.dataset.wait') == 'key',
+                 'the replay paused, asleep until a key')
+        self.browser.press(['Right'] * 5)
+        wait_for(lambda: self.replay_line() == ['16', 'true'], 'the speed doubled to 16x')
+        self.browser.press(['Space'])
+        self.wait_ended()
+        self.browser.expect_picture(sim.path('end.png'), 'the replay\'s last picture',
+                                    keep=os.path.join(self.folder, 'end-shown.png'))
+        self.assertEqual(self.browser.text('ended-text'), 'The replay has ended.')
+        self.assertEqual(self.browser.messages(), '')
+
+        self.browser.click('restart')
+        self.browser.wait_started(False, 'the game again')
+        self.assertEqual(self.browser.download('topten-download', 'TopTen.dat'), table)
+
+    def test_the_pages_game_and_its_entry_are_kept_and_play_in_the_page_and_the_simulator(self):
+        """A game of one piece into a table of zeros, the fall slowed as in
+        round_into_the_top_ten: the last game's replay and the entry's are listed. Watching the
+        entry's leaves the game as a closed window does, so both are kept whole: the page plays
+        it to the game's last picture, and each, downloaded, plays on the simulator with status
+        0 to the same picture."""
+        self.browser.open(self.url + '?/nointro+/only+1')
+        self.browser.script('window.quarriBeforeUpload = true;')
+        self.browser.upload('topten-upload', self.write('TopTen.dat', zero_table()))
+        wait_for(lambda: self.browser.script(
+            'return !window.quarriBeforeUpload && !!(window.Module && Module.quarriPage'
+            ' && Module.quarriPage.firstPictureMs)'), 'the game started again')
+        sim = self.simulator('sim')
+        with open(sim.path('TopTen.dat'), 'wb') as file:
+            file.write(zero_table())
+        steps = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+                 ('picture', 'unlimited', 60, None), ('keys', ['Enter'], 0),
+                 ('picture', 'difficulty', 60, None), ('keys', ['Enter'], 0),
+                 ('picture', 'round', 60, PREVIEW_BOX), ('keys', SLOWEST, 0),
+                 ('keys', ['PgDn'], 20), ('picture', 'dropped', 150, None), ('keys', ['q'], 0),
+                 ('picture', 'dialog', 400, None), ('keys', ['text:Web', 'Enter'], 0),
+                 ('picture', 'entered', 100, None)]
+        web_page.play(self.browser, sim, steps, ['/nointro', '/only', '1'], self.folder)
+        last, entry = self.replays_listed(2)
+        self.assertEqual(last, 'last.qrp')
+        self.assertRegex(entry, r'^replays/00001-Web-\d{8}-\d{6}\.qrp$')
+
+        self.browser.script('document.getElementById("replay-list").value = arguments[0]', entry)
+        self.browser.click('replay-watch')
+        self.browser.wait_started(True, 'the entry\'s replay in the page')
+        self.browser.press(['Right'] * 3)
+        self.wait_ended()
+        self.browser.expect_picture(sim.path('entered.png'), 'the game\'s last picture',
+                                    keep=os.path.join(self.folder, 'entered-shown.png'))
+        self.assertEqual(self.browser.messages(), '')
+
+        self.browser.click('restart')
+        self.browser.wait_started(False, 'the game again')
+        for name in self.replays_listed(2):
+            with self.subTest(name):
+                self.browser.script('document.getElementById("replay-list").value = arguments[0]',
+                                    name)
+                file = name.split('/')[-1]
+                self.browser.download('replay-download', file)
+                played = subprocess.run(
+                    [sim.program, '--play', os.path.join(self.browser.downloads, file),
+                     '--screenshot', file + '.png'], cwd=sim.folder, timeout=web_page.DEADLINE_S,
+                    stderr=subprocess.PIPE)
+                self.assertEqual(played.returncode, 0, played.stderr)
+                with open(sim.path(file + '.png'), 'rb') as shown, \
+                        open(sim.path('entered.png'), 'rb') as expected:
+                    self.assertEqual(shown.read(), expected.read())
+
+    def test_a_replay_that_is_foreign_cut_short_or_damaged_is_refused_and_nothing_is_lost(self):
+        """What the file itself shows is refused in one line while the game plays on; damage
+        to its packed inputs is found in the replay's page, in one line, and the player's table
+        is as it was."""
+        sim = self.simulator('sim')
+        sim.run('+100 Space\n', ['/nointro'], ['--record', 'run.qrp'])
+        with open(sim.path('run.qrp'), 'rb') as file:
+            replay = file.read()
+        packed_damaged = replay[:-3] + bytes([replay[-3] ^ 0xFF]) + replay[-2:]
+        self.browser.open(self.url + '?/nointro')
+        table = self.browser.download('topten-download', 'TopTen.dat')
+        os.remove(os.path.join(self.browser.downloads, 'TopTen.dat'))
+        self.browser.script('window.sameDocument = true;')
+        cases = [('a file of another kind', 'notes.qrp', b'some notes\n',
+                  'not a replay of Quarrifex'),
+                 ('a replay cut short', 'short.qrp', replay[:-5], 'cut short')]
+        for what, name, data, problem in cases:
+            with self.subTest(what):
+                shown = len(self.browser.messages())
+                self.browser.upload('replay-upload', self.write(name, data))
+                wait_for(lambda: len(self.browser.messages()) > shown, 'a refusal in the page')
+                self.assertEqual(self.browser.messages().split('\n')[-1],
+                                 'Not taken: %s: %s.' % (name, problem))
+                self.assertTrue(self.browser.script('return window.sameDocument === true'))
+
+        self.browser.upload('replay-upload', self.write('damaged.qrp', packed_damaged))
+        self.wait_ended()
+        self.assertEqual(self.browser.messages(),
+                         'damaged.qrp: damaged (its inputs do not unpack)')
+        self.assertEqual(self.browser.text('ended-text'), 'The replay has stopped.')
+        self.browser.click('restart')
+        self.browser.wait_started(False, 'the game again')
+        self.assertEqual(self.browser.download('topten-download', 'TopTen.dat'), table)
+
+    def test_esc_ends_a_replay_at_once(self):
+        sim = self.simulator('sim')
+        sim.run(web_page.script_of(round_into_the_top_ten('Sim')), ['/only', '1'],
+                ['--record', 'run.qrp'])
+        self.browser.open(self.url + '?/nointro')
+        self.browser.upload('replay-upload', sim.path('run.qrp'))
+        self.browser.wait_started(True, 'the replay in the page')
+        self.browser.press(['Esc'])
+        self.wait_ended()
+        self.assertEqual(self.browser.text('ended-text'), 'The replay has ended.')
+        self.assertEqual(self.browser.messages(), '')
+
+
 class PageFolderTest(unittest.TestCase):
     def test_the_pages_folder_holds_the_page_alone(self):
         self.assertEqual(sorted(os.listdir(WEB)),
@@ -213,7 +371,8 @@ class PageFolderTest(unittest.TestCase):
 
 class UnsupportedBrowserTest(unittest.TestCase):
     def test_a_browser_without_what_the_game_needs_is_told_so_in_the_page(self):
-        cases = [('WebAssembly', 'cannot run WebAssembly'), ('indexedDB', 'offers no IndexedDB')]
+        cases = [('WebAssembly', 'cannot run WebAssembly'), ('indexedDB', 'offers no IndexedDB'),
+                 ('CompressionStream', 'has no compression streams')]
         for feature, message in cases:
             with self.subTest(feature):
                 fixture = Fixture(WEB)

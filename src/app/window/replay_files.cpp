@@ -1,4 +1,5 @@
-// The replays quarri keeps in its data folder: the last run, and the run of each top-ten entry.
+// The replays quarri and the page keep in the game's folder: the last run, and the run of each
+// top-ten entry.
 #include "app/window/replay_files.h"
 #include "app/window/folders.h"
 #include "platform/errors.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 
 const char* const LastReplayFile = "last.qrp";
+const char* const EntryReplayFolder = "replays";
 
 std::string SafeFileNamePart(std::string_view name) {
     std::string safe;
@@ -24,7 +26,8 @@ std::string TopTenReplayFile(unsigned score, std::string_view name, const std::t
     std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &runStart);
     char number[16];
     std::snprintf(number, sizeof number, "%05u", score);
-    return std::string("replays/") + number + "-" + SafeFileNamePart(name) + "-" + when + ".qrp";
+    return std::string(EntryReplayFolder) + "/" + number + "-" + SafeFileNamePart(name) + "-" +
+           when + ".qrp";
 }
 
 // A replay lost is a pity, not a reason to lose anything else: the run has ended already.

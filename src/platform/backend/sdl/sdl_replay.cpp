@@ -11,13 +11,8 @@
 namespace {
 
 bool showing = false;
-bool paused = false;
-// A pause waits for the replay's next moment, so that it stands still between two of the
-// recorded run's moments, never halfway through what the game drew at one.
-bool pauseAsked = false;
-std::chrono::nanoseconds lastMoment{-1};
 bool endedByViewer = false;
-ReplayPace pace;
+ReplayViewer viewer;
 ReplayTimes times;
 std::string title;
 
@@ -40,9 +35,8 @@ void ShowTitle() {
 }
 
 void Pause(bool pause) {
-    paused = pause;
-    pauseAsked = false;
-    PauseReplay(paused);
+    viewer.Pause(pause);
+    PauseReplay(pause);
     ShowTitle();
 }
 
@@ -69,22 +63,12 @@ void Jump(ReplayJump jump) {
     if (!target) {
         return;
     }
-    const bool wasPaused = paused || pauseAsked;
+    const bool wasPaused = viewer.PauseWanted();
     if (*target < PositionMs()) {
-        throw ReplayJumpBack{{*target, pace.speed, wasPaused}};
+        throw ReplayJumpBack{{*target, viewer.Speed(), wasPaused}};
     }
-    if (paused) {
-        Pause(false);
-    }
-    pauseAsked = false;
+    Pause(false);
     SkipTo(*target, wasPaused);
-}
-
-void ChangeSpeed(int speed) {
-    if (speed >= 1 && speed <= FastestReplay) {
-        pace.ChangeSpeed(speed, GameElapsed());
-        ShowTitle();
-    }
 }
 
 } // namespace
@@ -92,7 +76,7 @@ void ChangeSpeed(int speed) {
 void ShowReplayInWindow(const ReplayTimes& replayTimes, const ReplayStart& start) {
     showing = true;
     times = replayTimes;
-    pace.speed = start.speed;
+    viewer.Pace().speed = start.speed;
     if (start.atMs > 0 || start.paused) {
         SkipTo(start.atMs, start.paused);
     }
@@ -110,17 +94,16 @@ void HandleReplayKey(const SDL_KeyboardEvent& event) {
     }
     switch (event.keysym.sym) {
     case SDLK_SPACE:
-        if (paused) {
-            Pause(false);
-        } else {
-            pauseAsked = !pauseAsked;
+        if (viewer.PausePressed()) {
+            PauseReplay(false);
+            ShowTitle();
         }
         break;
     case SDLK_RIGHT:
-        ChangeSpeed(pace.speed * 2);
-        break;
     case SDLK_LEFT:
-        ChangeSpeed(pace.speed / 2);
+        if (viewer.SpeedPressed(event.keysym.sym == SDLK_RIGHT, GameElapsed())) {
+            ShowTitle();
+        }
         break;
     case SDLK_PAGEUP:
         Jump(ReplayJump::Back);
@@ -147,29 +130,30 @@ std::string WindowTitle() {
         return "Quarrifex";
     }
     return "Quarrifex - replay " + PositionText(PositionMs(), times.lengthMs) + ", " +
-           std::to_string(pace.speed) + "x" + (paused ? ", paused" : "");
+           std::to_string(viewer.Speed()) + "x" + (viewer.Paused() ? ", paused" : "");
 }
 
 std::chrono::nanoseconds PacedWait(unsigned ms) {
-    return std::chrono::nanoseconds(std::chrono::milliseconds(ms)) / pace.speed;
+    return std::chrono::nanoseconds(std::chrono::milliseconds(ms)) / viewer.Speed();
 }
 
 std::chrono::nanoseconds ReplayElapsed() {
-    return pace.ReplayAt(GameElapsed());
+    return viewer.Pace().ReplayAt(GameElapsed());
 }
 
 void PauseIfAsked() {
-    if (pauseAsked) {
-        Pause(true);
+    if (viewer.PauseBegins()) {
+        PauseReplay(true);
+        ShowTitle();
     }
 }
 
 bool LaterThanLastMoment(std::chrono::nanoseconds moment) {
-    return moment > lastMoment;
+    return viewer.LaterThanLastMoment(moment);
 }
 
 void MomentReached(std::chrono::nanoseconds moment) {
-    lastMoment = moment;
+    viewer.MomentReached(moment);
 }
 
 // What the game does on its way out is no longer the replay's: its calls go to the window.
@@ -190,6 +174,7 @@ std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment) {
         return std::chrono::nanoseconds::zero();
     }
     const std::chrono::nanoseconds game = GameElapsed();
+    ReplayPace& pace = viewer.Pace();
     const std::chrono::nanoseconds left = pace.Until(moment, game);
     ShowTitle();
     if (left == std::chrono::nanoseconds::zero()) {
@@ -214,7 +199,7 @@ bool SkippedPast(std::chrono::nanoseconds moment) {
         return true;
     }
     skip.on = false;
-    pace.JumpTo(std::chrono::milliseconds(skip.toMs), GameElapsed());
+    viewer.Pace().JumpTo(std::chrono::milliseconds(skip.toMs), GameElapsed());
     PlayTone(toneAsked);
     Pause(skip.pausedAfter);
     return false;

@@ -2,6 +2,7 @@
 // ending in order on an end signal.
 #pragma once
 #include "platform/replay.h"
+#include "platform/replay_pace.h"
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -49,8 +50,6 @@ std::optional<WindowLeft> LastWindow();
 
 // Where F12 writes its pictures; the current directory until this is called.
 void SetScreenshotFolder(const std::filesystem::path& folder);
-
-constexpr int FastestReplay = 16;
 
 // Where a replay shown in the window begins to be shown: from the moment `atMs` of it (the run
 // before it played on unseen), at the viewer's speed and paused or not.

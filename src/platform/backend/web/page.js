@@ -1,6 +1,6 @@
 // The page around the game: its scale, full screen, sound, the folder kept in IndexedDB, the
-// file buttons, the game's help and the messages. The game itself (quarri.js) calls in through
-// Module.quarriPage.
+// file buttons, the replays watched, the game's help and the messages. The game itself
+// (quarri.js) calls in through Module.quarriPage.
 'use strict';
 
 (function () {
@@ -10,6 +10,8 @@
   const soundLine = document.getElementById('sound-line');
   const storageLine = document.getElementById('storage-line');
   const tourList = document.getElementById('tour-list');
+  const replayList = document.getElementById('replay-list');
+  const replayLine = document.getElementById('replay-line');
   const output = document.getElementById('output');
 
   // Calls the game's function by its name, strings in and out by way of the game's stack. Not
@@ -33,6 +35,19 @@
     tourEnding: () => askGame('QuarriTourFileEnding'),
     tourProblem: file => askGame('QuarriTourProblem', file.name, file.size),
     topTenProblem: file => askGame('QuarriTopTenProblem', file.size),
+    lastReplay: () => askGame('QuarriLastReplayFile'),
+    entryReplays: () => askGame('QuarriEntryReplayFolder'),
+    replaySizeProblem: size => askGame('QuarriReplaySizeProblem', size),
+    // The bytes in the game's memory for as long as it looks at them.
+    replayProblem: bytes => {
+      const at = Module._malloc(Math.max(bytes.length, 1));
+      try {
+        Module.HEAPU8.set(bytes, at);
+        return askGame('QuarriReplayProblem', at, bytes.length);
+      } finally {
+        Module._free(at);
+      }
+    },
   };
 
   function say(text, kind) {
@@ -193,7 +208,7 @@
         setStorageState('saved', 'Your files are saved in this browser.');
         page.savesDone += 1;
       }
-      listTours();
+      listFiles();
       if (storage.again) {
         storage.again = false;
         saveFolder();
@@ -235,7 +250,7 @@
       setStorageState('saved', 'Your files are saved in this browser.');
     }
     watchFolder(FS);
-    listTours();
+    listFiles();
   }
 
   function folderNames() {
@@ -247,20 +262,42 @@
     return folderNames().filter(name => name.toLowerCase().endsWith(ending)).sort();
   }
 
-  function listTours() {
-    const chosen = tourList.value;
-    tourList.replaceChildren();
-    for (const name of tourNames()) {
-      tourList.add(new Option(name, name, false, name === chosen));
+  // The last game's replay, then each entry's, the best first (their names begin with the score).
+  function replayNames() {
+    const last = gameFiles.lastReplay();
+    const entries = gameFiles.entryReplays();
+    let entryNames = [];
+    try {
+      entryNames = storage.FS.readdir(storage.folder + '/' + entries)
+          .filter(name => !name.startsWith('.')).sort().reverse();
+    } catch (error) {
+      // No entry has been kept yet.
     }
-    document.getElementById('tour-download').disabled = tourList.options.length === 0;
+    return (folderNames().includes(last) ? [last] : [])
+        .concat(entryNames.map(name => entries + '/' + name));
+  }
+
+  function list(select, names, buttons) {
+    const chosen = select.value;
+    select.replaceChildren();
+    for (const name of names) {
+      select.add(new Option(name.split('/').pop(), name, false, name === chosen));
+    }
+    for (const button of buttons) {
+      document.getElementById(button).disabled = select.options.length === 0;
+    }
+  }
+
+  function listFiles() {
+    list(tourList, tourNames(), ['tour-download']);
+    list(replayList, replayNames(), ['replay-download', 'replay-watch']);
   }
 
   function download(name) {
     const bytes = storage.FS.readFile(storage.folder + '/' + name);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    link.download = name;
+    link.download = name.split('/').pop();
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     canvas.focus();
@@ -320,6 +357,164 @@
     const check = () => storage.saving || storage.again ? setTimeout(check, 50)
                                                         : location.reload();
     check();
+  }
+
+  // A replay is watched in the page started afresh, so that the game it runs starts as a new run
+  // does; the replay's bytes wait meanwhile in the tab's session storage. The game is left
+  // first, as a closed window leaves it, so that its table and its own replay are kept whole.
+  const WatchedKey = 'quarri-watched';
+  const game = {ended: false};
+
+  function asText(bytes) {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) {
+      text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    }
+    return btoa(text);
+  }
+
+  function asBytes(text) {
+    const raw = atob(text);
+    return Uint8Array.from(raw, character => character.charCodeAt(0));
+  }
+
+  function handOver(name, bytes) {
+    try {
+      sessionStorage.setItem(WatchedKey, JSON.stringify({name, bytes: asText(bytes)}));
+      return true;
+    } catch (error) {
+      say('Not taken: ' + name + ': the page cannot hold it to watch (' + error.message + ').',
+          'error');
+      return false;
+    }
+  }
+
+  // A game not yet started has nothing to keep.
+  function leaveGame(then) {
+    const running = () => !game.ended && Module.calledRun;
+    if (running()) {
+      Module._QuarriEndRun();
+    }
+    const check = () => running() ? setTimeout(check, 50) : then();
+    check();
+  }
+
+  function startWatching() {
+    history.replaceState(null, '', '#watch');
+    restartWhenSaved();
+  }
+
+  function mayLeave(name) {
+    if (mayStartAgain()) {
+      return true;
+    }
+    say('Not taken: ' + name + ': the game goes on as it was.', 'error');
+    return false;
+  }
+
+  // An upload is looked at before the game is left for it, so that one that is no replay costs
+  // nothing; what its packed inputs hold is found in the replay's page.
+  async function watchUpload(input) {
+    const file = input.files[0];
+    input.value = '';
+    canvas.focus();
+    if (!file) {
+      return;
+    }
+    let problem = gameFiles.replaySizeProblem(file.size);
+    const bytes = problem ? null : new Uint8Array(await file.arrayBuffer());
+    problem = problem || gameFiles.replayProblem(bytes);
+    if (problem) {
+      say('Not taken: ' + file.name + ': ' + problem + '.', 'error');
+    } else if (mayLeave(file.name) && handOver(file.name, bytes)) {
+      leaveGame(startWatching);
+    }
+  }
+
+  // The game's own replay is read once the game has been left, as it is then kept whole.
+  function watchKept(path) {
+    const name = path.split('/').pop();
+    canvas.focus();
+    if (mayLeave(name)) {
+      leaveGame(() => handOver(name, storage.FS.readFile(storage.folder + '/' + path)) &&
+                      startWatching());
+    }
+  }
+
+  // The replay handed over to be watched, or null where the page plays the game.
+  function watched() {
+    const kept = location.hash === '#watch' && sessionStorage.getItem(WatchedKey);
+    return kept ? JSON.parse(kept) : null;
+  }
+
+  function backToTheGame() {
+    sessionStorage.removeItem(WatchedKey);
+    history.replaceState(null, '', location.pathname + location.search);
+    location.reload();
+  }
+
+  function replayPace(speed, paused) {
+    replayLine.dataset.speed = speed;
+    replayLine.dataset.paused = paused;
+    replayLine.textContent = 'Replay of ' + page.watchedName + ' at ' + speed + 'x' +
+                             (paused ? ', paused' : '') + '. Space pauses, Right doubles the ' +
+                             'speed, Left halves it, Esc ends it.';
+  }
+
+  function replayEnded(status, problem) {
+    if (problem) {
+      say(page.watchedName + ': ' + problem, 'error');
+    }
+    document.getElementById('ended-text').textContent =
+        problem ? 'The replay has stopped.'
+                : status === 0 ? 'The replay has ended.'
+                               : 'The replay has ended (status ' + status + ').';
+    document.getElementById('ended').hidden = false;
+    document.body.dataset.ended = status;
+  }
+
+  // The bytes through the browser's zlib stream ('deflate' is zlib's format), packing or
+  // unpacking: the count that came out, the stream cancelled once it passes `most`, or -1 where
+  // the stream failed (bytes that are no whole zlib stream, or that go on past its end). What
+  // came waits for takePassed.
+  let passed = [];
+
+  async function passThrough(unpack, bytes, most) {
+    passed = [];
+    const stream = unpack ? new DecompressionStream('deflate') : new CompressionStream('deflate');
+    const writer = stream.writable.getWriter();
+    const written = writer.write(bytes).then(() => writer.close());
+    written.catch(() => {});
+    const reader = stream.readable.getReader();
+    let count = 0;
+    try {
+      for (;;) {
+        const {value, done} = await reader.read();
+        if (done) {
+          break;
+        }
+        count += value.length;
+        if (count > most) {
+          passed = [];
+          await reader.cancel();
+          return count;
+        }
+        passed.push(value);
+      }
+      await written;
+    } catch (error) {
+      passed = [];
+      return -1;
+    }
+    return count;
+  }
+
+  function takePassed(heap, at) {
+    for (const chunk of passed) {
+      heap.set(chunk, at);
+      at += chunk.length;
+    }
+    passed = [];
   }
 
   // What the game sleeps on, for one watching the page (its tests): document.body.dataset.wait
@@ -386,6 +581,7 @@
   }
 
   function ended(status) {
+    game.ended = true;
     const line = status === 0 ? 'The game has ended.' : 'The game has stopped (status ' + status + ').';
     document.getElementById('ended-text').textContent = line;
     document.getElementById('ended').hidden = false;
@@ -412,6 +608,7 @@
   }
 
   const page = {sleep, wake, markSleeps, sleeps, putPixels, tone, mountFolder, showFailure, ended,
+                passThrough, takePassed, replayPace, replayEnded, watched: null, watchedName: '',
                 firstPictureMs: 0, savesDone: 0,
                 storageIdle: () => !storage.saving && !storage.again};
 
@@ -430,6 +627,10 @@
       return 'This browser offers no IndexedDB, where the game keeps its top ten and tours ' +
              '(in some browsers it is off in private windows).';
     }
+    if (typeof CompressionStream !== 'function' || typeof DecompressionStream !== 'function') {
+      return 'This browser has no compression streams, which the game packs its replays with. ' +
+             'Any browser of the last few years has: Firefox, Chromium, Chrome, Edge or Safari.';
+    }
     return '';
   }
 
@@ -439,6 +640,16 @@
       say(problem, 'error');
       document.body.dataset.ended = 'unsupported';
       return;
+    }
+    const replay = watched();
+    if (replay) {
+      page.watched = asBytes(replay.bytes);
+      page.watchedName = replay.name;
+      document.getElementById('files').hidden = true;
+      replayLine.hidden = false;
+      document.getElementById('restart').textContent = 'Back to the game';
+    } else if (location.hash === '#watch') {
+      history.replaceState(null, '', location.pathname + location.search);
     }
     window.Module = {
       canvas,
@@ -471,13 +682,24 @@
       'click', () => download(nameInFolder(gameFiles.topTen())));
   const tourInput = document.getElementById('tour-upload');
   tourInput.addEventListener(
-      'change', () => upload(tourInput, gameFiles.tourProblem, file => file.name, listTours));
+      'change', () => upload(tourInput, gameFiles.tourProblem, file => file.name, listFiles));
   const topTenInput = document.getElementById('topten-upload');
   topTenInput.addEventListener('change',
                                () => upload(topTenInput, gameFiles.topTenProblem, gameFiles.topTen,
                                             restartWhenSaved, mayStartAgain));
-  document.getElementById('restart').addEventListener('click',
-                                                      () => mayStartAgain() && location.reload());
+  document.getElementById('replay-download').addEventListener('click',
+                                                              () => download(replayList.value));
+  document.getElementById('replay-watch').addEventListener('click',
+                                                           () => watchKept(replayList.value));
+  const replayInput = document.getElementById('replay-upload');
+  replayInput.addEventListener('change', () => watchUpload(replayInput));
+  document.getElementById('restart').addEventListener('click', () => {
+    if (page.watched) {
+      backToTheGame();
+    } else if (mayStartAgain()) {
+      location.reload();
+    }
+  });
   fitCanvas();
   canvas.focus();
   start();

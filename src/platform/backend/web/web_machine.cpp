@@ -4,6 +4,8 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/web/web_keymap.h"
 #include "platform/backend/web/web_page.h"
+#include "platform/backend/web/web_replay.h"
+#include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/pace.h"
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,9 @@ EM_JS(void, ShowFailureLines, (const char* lines),
 // A page that keeps the browser from its turn this long is one the browser calls frozen.
 constexpr double LongestWithoutYieldMs = 50;
 constexpr double MsPerDay = 24.0 * 60 * 60 * 1000;
+// A replay's moment as far ahead as the pace's nanoseconds hold (some 35 years): a damaged file's
+// moment further off would not fit them.
+constexpr std::uint64_t FurthestMomentMs = std::uint64_t{1} << 40;
 
 double Now() {
     return emscripten_get_now();
@@ -66,11 +73,43 @@ double waitDeadlineMs = startMs;
 // Where the waits owed until waitDeadlineMs began: the span they asked for is the difference.
 double waitsFromMs = startMs;
 bool toneSounding = false;
+unsigned toneHz = 0;
 void (*keyWaitHook)() = nullptr;
+// While a replay shown is paused, the game's clocks stand still: the time stood still so far, and
+// where the pause under way began.
+double stoodStillMs = 0;
+std::optional<double> stoppedAtMs;
+
+// Keys come only while the game sleeps, or while it waits for the browser otherwise (as it packs
+// a replay between two calls); those are held for its next call that takes keys, so that the game
+// never finds a key between two calls that a replay would give it in another place.
+bool asleep = false;
+std::vector<std::uint8_t> heldCodes;
+// The page or the viewer ends the run at the game's next wake, as a closed window does.
+bool endAsked = false;
+
+void EndIfAsked() {
+    if (endAsked) {
+        endAsked = false;
+        ViewerEndsReplay();
+        throw ProgramEnd{0};
+    }
+}
 
 void Sleep(double sinceMs, double untilMs, bool wakeOnKey) {
+    EndIfAsked();
+    asleep = true;
     SleepUntil(sinceMs, untilMs, wakeOnKey ? 1 : 0);
+    asleep = false;
     lastYieldMs = Now();
+    EndIfAsked();
+}
+
+void TakeHeldCodes() {
+    for (std::uint8_t code : heldCodes) {
+        PushKeyCode(code);
+    }
+    heldCodes.clear();
 }
 
 void Present() {
@@ -124,7 +163,41 @@ double GameMoment() {
     return std::max(Now(), waitDeadlineMs);
 }
 
+// The game's clock from the start of the program, less the time it stood still.
+std::chrono::nanoseconds GameElapsed() {
+    const double now = Now();
+    const double behindMs = stoodStillMs + (stoppedAtMs ? now - *stoppedAtMs : 0);
+    return PaceTime(std::max(now - behindMs, waitDeadlineMs - stoodStillMs) - startMs);
+}
+
+// A paused replay stands still from the moment the game had reached: its clocks stop, the speaker
+// falls silent, and the page sleeps until a key goes on (or ends it). Then the waits owed and a
+// tone that was sounding go on from there, later by the time stood still.
+void PauseIfAsked() {
+    if (!PauseBegins()) {
+        return;
+    }
+    stoppedAtMs = Now();
+    const double momentAtStop = GameMoment();
+    if (toneSounding) {
+        ScheduleTone(0, momentAtStop);
+    }
+    PresentChanges();
+    while (ReplayPaused()) {
+        Sleep(Now(), INFINITY, true);
+    }
+    const double stoodMs = Now() - *stoppedAtMs;
+    stoppedAtMs.reset();
+    stoodStillMs += stoodMs;
+    waitDeadlineMs += stoodMs;
+    waitsFromMs += stoodMs;
+    if (toneSounding) {
+        ScheduleTone(toneHz, momentAtStop + stoodMs);
+    }
+}
+
 void SleepOutOwedWaits() {
+    PauseIfAsked();
     if (waitDeadlineMs > Now()) {
         PresentChanges();
         Sleep(waitsFromMs, waitDeadlineMs, false);
@@ -132,12 +205,34 @@ void SleepOutOwedWaits() {
     waitsFromMs = waitDeadlineMs;
 }
 
+// A replay's keys are the recorded ones only: the player's steer the replay.
+EM_BOOL OnReplayKey(const EmscriptenKeyboardEvent* event, bool gameKey) {
+    switch (HandleReplayKey(event->key, event->repeat != 0, GameElapsed())) {
+    case ReplayKey::Ends:
+        endAsked = true;
+        break;
+    case ReplayKey::Steered:
+        break;
+    case ReplayKey::Unused:
+        return gameKey ? EM_TRUE : EM_FALSE;
+    }
+    WakeSleeper();
+    return EM_TRUE;
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const std::vector<std::uint8_t> codes =
         WebKeyCodes({event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
                      event->metaKey != 0});
+    if (ShowingReplay()) {
+        return OnReplayKey(event, !codes.empty());
+    }
     if (codes.empty()) {
         return EM_FALSE;
+    }
+    if (!asleep) {
+        heldCodes.insert(heldCodes.end(), codes.begin(), codes.end());
+        return EM_TRUE;
     }
     for (std::uint8_t code : codes) {
         PushKeyCode(code);
@@ -153,6 +248,13 @@ void SetKeyWaitHook(void (*hook)()) {
     keyWaitHook = hook;
 }
 
+// The page leaves the game (to show a replay): it ends as a closed window ends it, at its next
+// wake, keeping its table and its replay.
+extern "C" EMSCRIPTEN_KEEPALIVE void QuarriEndRun() {
+    endAsked = true;
+    WakeSleeper();
+}
+
 void BackendOpenScreen() {
     emscripten_set_keydown_callback("#canvas", nullptr, EM_FALSE, OnKeyDown);
     presentPace.Restart(PaceTime(Now()));
@@ -164,6 +266,7 @@ void BackendCloseScreen() {
 }
 
 void BackendPollKeys() {
+    TakeHeldCodes();
     PresentIfDue();
     // Until the clock's next hundredth, as every sleep of the page lasts at least to there:
     // a sleep of no length would wake the game again within the same hundredth.
@@ -178,6 +281,7 @@ void BackendWaitForKey() {
     if (keyWaitHook != nullptr) {
         keyWaitHook();
     }
+    TakeHeldCodes();
     PresentChanges();
     while (!CodeBuffered()) {
         Sleep(Now(), INFINITY, true);
@@ -187,6 +291,7 @@ void BackendWaitForKey() {
 // A read in the same hundredth as the one before sleeps until the next begins, so that a
 // polling loop runs a hundred times a second instead of keeping a core busy; a key ends it.
 std::uint32_t BackendTimeOfDayMs() {
+    TakeHeldCodes();
     SleepOutOwedWaits();
     if (const auto span = timeReads.BeforeRead(HundredthOf(DayMs()))) {
         PresentChanges();
@@ -200,20 +305,21 @@ std::uint32_t BackendTimeOfDayMs() {
 // Waits are added to a deadline, so that a run of 1 ms steps does not drift by the time the
 // browser takes to wake the page (at least 4 ms for a timer set from a timer); only once 10 ms
 // are owed does the page sleep. While a tone sounds the deadline never starts afresh, so its
-// changes keep their places on the tone's timeline.
+// changes keep their places on the tone's timeline. A replay shown waits at its speed.
 void BackendWait(unsigned ms) {
     const double now = Now();
     if (!toneSounding && waitDeadlineMs < now - 5) {
         waitDeadlineMs = now;
         waitsFromMs = now;
     }
-    waitDeadlineMs += ms;
+    waitDeadlineMs += PacedWaitMs(ms);
     if (waitDeadlineMs - now >= 10) {
         SleepOutOwedWaits();
     }
 }
 
 void BackendIdle(unsigned hundredths) {
+    TakeHeldCodes();
     const auto span = timeReads.Idle(hundredths);
     if (!span) {
         return;
@@ -226,12 +332,24 @@ std::uint64_t BackendElapsedMs() {
     return static_cast<std::uint64_t>(Now() - startMs);
 }
 
+// A replay's inputs come no sooner than their moment on its own clock, which runs at its speed
+// (ReplayPace); the viewer's keys wake the sleep, so that a pause or a new speed takes effect at
+// once. A pause begins only between two moments.
 void BackendReachMoment(std::uint64_t elapsedMs) {
-    const double moment = startMs + static_cast<double>(elapsedMs);
-    if (moment > Now()) {
-        PresentChanges();
-        Sleep(Now(), moment, false);
+    const std::chrono::nanoseconds moment =
+        std::chrono::milliseconds(std::min(elapsedMs, FurthestMomentMs));
+    if (LaterThanLastMoment(moment)) {
+        PauseIfAsked();
     }
+    PresentIfDue();
+    for (auto left = ReplayTimeLeft(moment, GameElapsed()); left > std::chrono::nanoseconds::zero();
+         left = ReplayTimeLeft(moment, GameElapsed())) {
+        PresentChanges();
+        const double now = Now();
+        Sleep(now, now + std::chrono::duration<double, std::milli>(left).count(), true);
+        PauseIfAsked();
+    }
+    MomentReached(moment);
 }
 
 // A tone after silence is stamped with the game's moment, and its timeline starts there: each
@@ -247,6 +365,7 @@ void BackendTone(unsigned hz) {
         waitDeadlineMs = moment;
     }
     toneSounding = hz != 0;
+    toneHz = hz;
     ScheduleTone(hz, waitDeadlineMs);
 }
 

@@ -1,6 +1,9 @@
 // What the web page's program asks of its page beyond the machine: the game's folder kept in the
-// browser, a hook at every wait for a key, and the end of the game said in the page.
+// browser, a hook at every wait for a key, the end of the game said in the page, and a replay
+// shown there.
 #pragma once
+#include <optional>
+#include <string>
 
 // The folder the game plays in, kept in the browser's IndexedDB: read back from it, made the
 // current directory, and written back to it after every change. A browser whose storage cannot
@@ -11,3 +14,15 @@ void EnterGameFolder();
 void SetKeyWaitHook(void (*hook)());
 // The page says that the game has ended, and how.
 void ShowProgramEnded(int status);
+
+// The bytes of the replay that the player chose to watch, as the page hands them over; none
+// when the page is to play the game.
+std::optional<std::string> ReplayToWatch();
+// From now on the page shows a replay: the player's keys steer it (Space pauses, Right doubles
+// the speed, Left halves it, Esc ends it) and never reach the game.
+void ShowReplayInPage();
+// Whether the player ended the replay shown (Esc) before its end.
+bool ReplayEndedByViewer();
+// The page says that the replay has ended, with the game's status, or why it could not be
+// played or followed (`problem`, in the words every program says it with).
+void ShowReplayEnded(int status, const std::string& problem);

@@ -2,7 +2,7 @@
 // no longer reach the game, and the window's title that says so.
 #pragma once
 #include "platform/backend/sdl/private/sdl_clock.h"
-#include "platform/backend/sdl/private/sdl_replay_pace.h"
+#include "platform/replay_pace.h"
 #include <SDL_events.h>
 #include <string>
 

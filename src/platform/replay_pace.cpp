@@ -1,5 +1,5 @@
-// The pace of a replay shown in the window: its own clock against the game's.
-#include "platform/backend/sdl/private/sdl_replay_pace.h"
+// A replay shown to the player: its pace against the game's clock, and the viewer's keys.
+#include "platform/replay_pace.h"
 
 namespace {
 
@@ -37,4 +37,31 @@ void ReplayPace::ChangeSpeed(int faster, std::chrono::nanoseconds game) {
 void ReplayPace::JumpTo(std::chrono::nanoseconds replay, std::chrono::nanoseconds game) {
     replayAtAnchor = replay;
     gameAtAnchor = game;
+}
+
+bool ReplayViewer::PausePressed() {
+    if (paused_) {
+        paused_ = false;
+        return true;
+    }
+    pauseAsked_ = !pauseAsked_;
+    return false;
+}
+
+bool ReplayViewer::SpeedPressed(bool faster, std::chrono::nanoseconds game) {
+    const int speed = faster ? pace_.speed * 2 : pace_.speed / 2;
+    if (speed < 1 || speed > FastestReplay) {
+        return false;
+    }
+    pace_.ChangeSpeed(speed, game);
+    return true;
+}
+
+bool ReplayViewer::PauseBegins() {
+    if (!pauseAsked_) {
+        return false;
+    }
+    pauseAsked_ = false;
+    paused_ = true;
+    return true;
 }

@@ -1,5 +1,5 @@
-// Tests of a replay's pace in the window against the game's clock, without a window.
-#include "platform/backend/sdl/private/sdl_replay_pace.h"
+// Tests of a replay's pace against the game's clock and of the viewer's keys, without a machine.
+#include "platform/replay_pace.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -77,6 +77,70 @@ TEST(ReplayPaceChange, FarBehindGoesOnFromWhereItIs) {
     pace = ReplayPace{};
     EXPECT_EQ(pace.Until(1s, 1s + 5ms), 0ns);
     EXPECT_EQ(pace.Until(1s + 10ms, 1s + 5ms), 5ms) << "a short lag was not taken back";
+}
+
+// A jump lands on its target at the game's clock then and goes on at the speed it had.
+TEST(ReplayPaceChange, JumpGoesOnFromItsTargetAtTheSameSpeed) {
+    ReplayPace pace;
+    pace.ChangeSpeed(2, 4s);
+    pace.JumpTo(30s, 5s);
+    EXPECT_EQ(pace.ReplayAt(5s), 30s);
+    EXPECT_EQ(pace.ReplayAt(6s), 32s);
+    EXPECT_EQ(pace.Until(40s, 6s), 4s);
+    pace.JumpTo(1s, 7s);
+    EXPECT_EQ(pace.Until(2s, 7s), 500ms) << "back as well as forward";
+}
+
+// Space asks for a pause, which begins only where the machine begins it, once; asked again before
+// that, it is taken back; during the pause it ends it at once.
+TEST(ReplayViewerKeys, SpaceAsksForAPauseThatBeginsWhereTheMachineSays) {
+    ReplayViewer viewer;
+    EXPECT_FALSE(viewer.PauseBegins()) << "nothing asked";
+    EXPECT_FALSE(viewer.PausePressed());
+    EXPECT_FALSE(viewer.Paused()) << "asked, not yet begun";
+    EXPECT_TRUE(viewer.PauseBegins());
+    EXPECT_TRUE(viewer.Paused());
+    EXPECT_FALSE(viewer.PauseBegins()) << "a pause begins once";
+    EXPECT_TRUE(viewer.PausePressed()) << "Space in a pause ends it";
+    EXPECT_FALSE(viewer.Paused());
+
+    EXPECT_FALSE(viewer.PausePressed());
+    EXPECT_FALSE(viewer.PausePressed());
+    EXPECT_FALSE(viewer.PauseBegins()) << "asked twice is taken back";
+}
+
+// Right doubles up to 16x and Left halves down to 1x, each from the moment the replay reached;
+// a press past either end changes nothing.
+TEST(ReplayViewerKeys, RightAndLeftStepTheSpeedWithinOneToSixteen) {
+    ReplayViewer viewer;
+    EXPECT_FALSE(viewer.SpeedPressed(false, 1s));
+    for (const int speed : {2, 4, 8, 16}) {
+        EXPECT_TRUE(viewer.SpeedPressed(true, 1s));
+        EXPECT_EQ(viewer.Speed(), speed);
+    }
+    EXPECT_FALSE(viewer.SpeedPressed(true, 1s));
+    EXPECT_EQ(viewer.Speed(), 16);
+    EXPECT_EQ(viewer.Pace().ReplayAt(2s), 17s) << "16x from the moment reached at 1 s";
+    EXPECT_TRUE(viewer.SpeedPressed(false, 2s));
+    EXPECT_EQ(viewer.Speed(), 8);
+    EXPECT_EQ(viewer.Pace().ReplayAt(3s), 25s);
+}
+
+// A jump carries a pause over, whether begun or only asked for; the machine then ends it or
+// begins it itself, and nothing asked is left to begin later.
+TEST(ReplayViewerKeys, AJumpCarriesAPauseBegunOrAsked) {
+    ReplayViewer viewer;
+    EXPECT_FALSE(viewer.PauseWanted());
+    viewer.PausePressed();
+    EXPECT_TRUE(viewer.PauseWanted()) << "asked";
+    viewer.Pause(false);
+    EXPECT_FALSE(viewer.PauseBegins()) << "the asking went with the jump";
+
+    viewer.Pause(true);
+    EXPECT_TRUE(viewer.Paused());
+    EXPECT_TRUE(viewer.PauseWanted()) << "begun";
+    EXPECT_TRUE(viewer.PausePressed()) << "Space ends a pause the machine began";
+    EXPECT_FALSE(viewer.PauseWanted());
 }
 
 } // namespace
