@@ -1,103 +1,19 @@
 // The player's own keys and a gamepad in the real window: keys bound in the config file, and a
 // virtual pad that a test's build of quarri plugs in, each against the simulator's pictures of
 // the keys they stand for.
+#include "pad_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/replay_format.h"
 #include "platform/replay_records.h"
-#include "window_fixture.h"
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The pad of the test's quarri, pressed through its named pipe.
-class VirtualPad {
-  public:
-    explicit VirtualPad(const fs::path& pipe_) : pipe(pipe_) {
-        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
-    }
-    ~VirtualPad() {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    Environment Env() const { return {{"QUARRI_VIRTUAL_PAD", pipe.string()}}; }
-
-    // Sends the line and waits until the game has taken it in: the pad opened or closed, the new
-    // state of a button or axis read.
-    void Send(const std::string& line) {
-        // The game opens the pipe as it starts; until then there is no reader.
-        WaitUntil(
-            [&] {
-                fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-                return fd >= 0;
-            },
-            10s, 50ms);
-        ASSERT_GE(fd, 0) << "the game never opened " << pipe;
-        const std::string text = line + "\n";
-        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        ++sent;
-        const fs::path taken = pipe.string() + ".taken";
-        const bool tookIt = WaitUntil(
-            [&] {
-                const std::string lines = ReadBytes(taken);
-                return std::count(lines.begin(), lines.end(), '\n') >= sent;
-            },
-            10s, 5ms);
-        EXPECT_TRUE(tookIt) << "the game did not take in \"" << line << "\" within 10 s";
-    }
-    void Hold(const std::string& button) { Send("button " + button + " 1"); }
-    void Release(const std::string& button) { Send("button " + button + " 0"); }
-    // Pressed and let go as a player taps it, the press seen by the game before it is let go.
-    void Tap(const std::string& button) {
-        Hold(button);
-        Release(button);
-    }
-
-  private:
-    fs::path pipe;
-    int fd = -1;
-    long sent = 0;
-};
-
-class PadTest : public WindowTest {
-  protected:
-    // The pad is plugged in once the window is there, as SDL starts its controllers with it. A
-    // pad's events reach only the window that has the keyboard.
-    std::unique_ptr<Game> StartWithPad(VirtualPad& pad, const std::vector<std::string>& args) {
-        Environment env = DiskSound();
-        env.merge(pad.Env());
-        auto game = std::make_unique<Game>(*x, gameDir(), args, env, -1, QUARRI_VIRTUAL_PAD_PATH);
-        game->Focus();
-        // The test's pad wakes the idle game, which then finds it.
-        pad.Send("attach");
-        return game;
-    }
-};
-
-// Nineteen Ctrl+PgUp make the fall 2.51 s a row from 99 hundredths, time enough for the moves of a
-// piece before it falls by itself. The key names are xdotool's.
-const std::vector<std::string> SlowTheFall(19, "ctrl+Prior");
-
-std::string SlowTheFallScript() {
-    std::string script;
-    for (std::size_t i = 0; i < SlowTheFall.size(); ++i) {
-        script += "CtrlPgUp ";
-    }
-    return script;
-}
 
 // The piece falls a row every 2.51 s of the window's own time, which the test cannot hold still,
 // so a picture of it in the round is the simulator's at whichever row it has reached when seen:
@@ -111,23 +27,6 @@ std::string RoundScript(int row) {
 }
 // Rows enough for a test seen ten seconds late.
 constexpr int RowsLate = 4;
-
-// Which of the pictures the window shows first, if it shows one within the time.
-std::optional<std::size_t> FirstShown(Game& game, const std::vector<Picture>& pictures,
-                                      std::chrono::milliseconds timeout = 15s) {
-    std::optional<std::size_t> shown;
-    WaitUntil(
-        [&] {
-            const Picture shot = game.Shot();
-            const auto found = std::find(pictures.begin(), pictures.end(), shot);
-            if (found != pictures.end()) {
-                shown = static_cast<std::size_t>(found - pictures.begin());
-            }
-            return shown.has_value();
-        },
-        timeout);
-    return shown;
-}
 
 // The menus answered with the D-pad and A; in the round A turns, the D-pad moves, B drops, the
 // stick held to the left repeats to the wall and Start pauses (a pad press goes on, the piece a

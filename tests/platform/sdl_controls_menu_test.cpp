@@ -7,6 +7,10 @@
 
 namespace {
 
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& tested) {
+    return tested.param.name;
+}
+
 ControlsMenu OnRow(GameKeyId gameKey, std::vector<KeyBinding> keys = {}) {
     ControlsMenu menu;
     menu.settings.keys = std::move(keys);
@@ -89,15 +93,145 @@ TEST(ControlsMenu, EscStopsListeningFirstThenCloses) {
     EXPECT_EQ(PressKey(listening, SDLK_F1), MenuAnswer::Close);
 }
 
-TEST(ControlsMenu, APadControlGivesTheRowsKeyInARoundOnlyWhileListening) {
-    ControlsMenu menu = OnRow(KeyDrop);
-    EXPECT_EQ(PressPad(menu, PadX), MenuAnswer::Nothing);
-    menu = Listening(KeyDrop);
+struct PadMoveCase {
+    const char* name;
+    PadControl control;
+    MenuAnswer answer;
+    int row;
+    bool listening;
+    std::vector<KeyBinding> keys;
+};
+void PrintTo(const PadMoveCase& tested, std::ostream* out) {
+    *out << tested.name;
+}
+
+const std::vector<KeyBinding> DropW = {{SDLK_w, KeyDrop}};
+
+class ControlsPadMove : public testing::TestWithParam<PadMoveCase> {};
+
+// On the drop's row, W the player's: away from listening the pad is the arrows, Enter, Delete and
+// Esc, and leaves the pad's own controls as they were.
+TEST_P(ControlsPadMove, ActsAsTheKeyItStandsFor) {
+    ControlsMenu menu = OnRow(KeyDrop, DropW);
+    EXPECT_EQ(PressPad(menu, GetParam().control), GetParam().answer);
+    EXPECT_EQ(menu.row, GetParam().row);
+    EXPECT_EQ(menu.listening, GetParam().listening);
+    EXPECT_EQ(menu.settings.keys, GetParam().keys);
+    EXPECT_EQ(menu.settings.pad, DefaultPadMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pad, ControlsPadMove,
+    testing::Values(
+        PadMoveCase{"UpChoosesTheRowAbove", PadUp, MenuAnswer::Nothing, KeyRotate, false, DropW},
+        PadMoveCase{"DownChoosesTheRowBelow", PadDown, MenuAnswer::Nothing, KeySlowDown, false,
+                    DropW},
+        PadMoveCase{"AListens", PadA, MenuAnswer::Nothing, KeyDrop, true, DropW},
+        PadMoveCase{"XRemovesTheKey", PadX, MenuAnswer::Changed, KeyDrop, false, {}},
+        PadMoveCase{"BCloses", PadB, MenuAnswer::Close, KeyDrop, false, DropW},
+        PadMoveCase{"BackCloses", PadBack, MenuAnswer::Close, KeyDrop, false, DropW},
+        PadMoveCase{"StartDoesNothing", PadStart, MenuAnswer::Nothing, KeyDrop, false, DropW},
+        PadMoveCase{"LeftDoesNothing", PadLeft, MenuAnswer::Nothing, KeyDrop, false, DropW}),
+    CaseName<PadMoveCase>);
+
+TEST(ControlsMenu, PadRowsWrapAndAListensWithThePromptOnlyOnAGameKeysRow) {
+    ControlsMenu menu;
+    EXPECT_EQ(PressPad(menu, PadUp), MenuAnswer::Nothing);
+    EXPECT_EQ(menu.row, ControlsRows - 1);
+    EXPECT_EQ(PressPad(menu, PadA), MenuAnswer::Nothing);
+    EXPECT_FALSE(menu.listening);
+    EXPECT_EQ(menu.message, "The window's own keys stay as they are");
+    EXPECT_EQ(PressPad(menu, PadDown), MenuAnswer::Nothing);
+    EXPECT_EQ(PressPad(menu, PadA), MenuAnswer::Nothing);
+    EXPECT_TRUE(menu.listening);
+    EXPECT_EQ(menu.message,
+              "Press a key or pad control for Move left (one it has: removed; Esc: none)");
+}
+
+struct PadGivenCase {
+    const char* name;
+    GameKeyId gameKey;
+    PadControl control;
+    bool inMenus;
+    std::string message;
+};
+void PrintTo(const PadGivenCase& tested, std::ostream* out) {
+    *out << tested.name;
+}
+
+class ControlsPadGiven : public testing::TestWithParam<PadGivenCase> {};
+
+// Any control pressed while listening is given, A and B and Back too, in the one map where the
+// game key is used: the other map keeps what the control gives there.
+TEST_P(ControlsPadGiven, InTheMapWhereTheActionIsUsed) {
+    const PadGivenCase& tested = GetParam();
+    ControlsMenu menu = Listening(tested.gameKey);
+    EXPECT_EQ(PressPad(menu, tested.control), MenuAnswer::Changed);
+    PadMap expected = DefaultPadMap();
+    (tested.inMenus ? expected.menus : expected.round)[tested.control] = tested.gameKey;
+    EXPECT_EQ(menu.settings.pad, expected);
+    EXPECT_EQ(menu.message, tested.message);
+    EXPECT_FALSE(menu.listening);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pad, ControlsPadGiven,
+    testing::Values(
+        PadGivenCase{"DropInARound", KeyDrop, PadX, false, "Pad X gives Drop in a round"},
+        PadGivenCase{"APieceKeyInARound", KeyNextI, PadY, false, "Pad Y gives Next I in a round"},
+        // Up is the menus' turn (their Up) already, and gives nothing in a round.
+        PadGivenCase{"TurnInARoundThoughTheMenusHaveIt", KeyRotate, PadUp, false,
+                     "Pad Up gives Turn in a round"},
+        PadGivenCase{"EnterInTheMenus", KeyEnter, PadY, true, "Pad Y gives Enter in the menus"},
+        PadGivenCase{"EscapeInTheMenus", KeyEscape, PadStart, true,
+                     "Pad Start gives Escape in the menus"},
+        PadGivenCase{"BackspaceInTheMenus", KeyBackspace, PadLeftShoulder, true,
+                     "Pad LB gives Backspace in the menus"},
+        PadGivenCase{"AnEditorsKeyInTheMenus", KeyLevelParams, PadRightShoulder, true,
+                     "Pad RB gives Editor: lines, speeds in the menus"},
+        PadGivenCase{"BTakenFromTheDrop", KeyNextI, PadB, false,
+                     "Pad B gives Next I in a round, no longer Drop"},
+        PadGivenCase{"BackTakenFromEscapeInARound", KeyPause, PadBack, false,
+                     "Pad Back gives Pause in a round, no longer Escape"},
+        PadGivenCase{"ATakenFromEnterInTheMenus", KeyLevelNext, PadA, true,
+                     "Pad A gives Editor: next level in the menus, no longer Enter"}),
+    CaseName<PadGivenCase>);
+
+class ControlsPadRemoved : public testing::TestWithParam<PadGivenCase> {};
+
+// A control pressed for the game key it gives already gives nothing there from now on; the other
+// map keeps it.
+TEST_P(ControlsPadRemoved, WhenItGivesTheActionAlready) {
+    const PadGivenCase& tested = GetParam();
+    ControlsMenu menu = Listening(tested.gameKey);
+    EXPECT_EQ(PressPad(menu, tested.control), MenuAnswer::Changed);
+    PadMap expected = DefaultPadMap();
+    (tested.inMenus ? expected.menus : expected.round)[tested.control].reset();
+    EXPECT_EQ(menu.settings.pad, expected);
+    EXPECT_EQ(menu.message, tested.message);
+    EXPECT_FALSE(menu.listening);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pad, ControlsPadRemoved,
+                         testing::Values(PadGivenCase{"TurnInARound", KeyRotate, PadA, false,
+                                                      "Pad A no longer gives Turn in a round"},
+                                         PadGivenCase{"EnterInTheMenus", KeyEnter, PadA, true,
+                                                      "Pad A no longer gives Enter in the menus"},
+                                         PadGivenCase{
+                                             "EscapeInTheMenus", KeyEscape, PadBack, true,
+                                             "Pad Back no longer gives Escape in the menus"}),
+                         CaseName<PadGivenCase>);
+
+// Given, then pressed again: the control is listed where it gives the action, then not at all.
+TEST(ControlsMenu, APadControlGivenIsListedAndPressedAgainIsNot) {
+    ControlsMenu menu = Listening(KeyDrop);
     EXPECT_EQ(PressPad(menu, PadX), MenuAnswer::Changed);
-    EXPECT_EQ(menu.settings.pad.round[PadX], KeyDrop);
-    EXPECT_EQ(menu.settings.pad.menus[PadX], std::nullopt);
     EXPECT_EQ(RowOf(menu.settings, KeyDrop).pad, "B, X (round)");
     EXPECT_EQ(RowOf(menu.settings, KeyRotate).pad, "A (round), Up (menus)");
+    EXPECT_EQ(PressKey(menu, SDLK_RETURN), MenuAnswer::Nothing);
+    EXPECT_EQ(PressPad(menu, PadX), MenuAnswer::Changed);
+    EXPECT_EQ(menu.settings.pad, DefaultPadMap());
+    EXPECT_EQ(RowOf(menu.settings, KeyDrop).pad, "B (round)");
 }
 
 } // namespace

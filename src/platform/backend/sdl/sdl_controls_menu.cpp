@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -147,7 +148,8 @@ MenuAnswer Choose(ControlsMenu& menu, SDL_Keycode key) {
     case SDLK_KP_ENTER:
         menu.listening = OnGameKeyRow(menu);
         menu.message = menu.listening ? "Press a key or pad control for " +
-                                            std::string(ActionNames[menu.row]) + " (Esc: none)"
+                                            std::string(ActionNames[menu.row]) +
+                                            " (one it has: removed; Esc: none)"
                                       : "The window's own keys stay as they are";
         break;
     case SDLK_DELETE:
@@ -161,6 +163,54 @@ MenuAnswer Choose(ControlsMenu& menu, SDL_Keycode key) {
         break;
     }
     return MenuAnswer::Nothing;
+}
+
+// What no round reads is given in the menus, where it is used; the rest in a round.
+bool GivenInTheMenus(GameKeyId gameKey) {
+    constexpr std::array MenusOnly{KeyEnter, KeyEscape, KeyBackspace, KeyLevelNext, KeyLevelParams};
+    return std::find(MenusOnly.begin(), MenusOnly.end(), gameKey) != MenusOnly.end();
+}
+
+// A control that gives the row's game key already is taken off it, so that the pad alone can
+// undo what it did.
+MenuAnswer GivePad(ControlsMenu& menu, PadControl control) {
+    const auto gameKey = static_cast<GameKeyId>(menu.row);
+    const bool inMenus = GivenInTheMenus(gameKey);
+    PadControls& controls = inMenus ? menu.settings.pad.menus : menu.settings.pad.round;
+    std::optional<GameKeyId>& given = controls[control];
+    const std::string pad = std::string("Pad ") + PadNames[control];
+    const std::string where = inMenus ? " in the menus" : " in a round";
+    menu.listening = false;
+    if (given == gameKey) {
+        given.reset();
+        menu.message = pad + " no longer gives " + ActionNames[gameKey] + where;
+        return MenuAnswer::Changed;
+    }
+    menu.message = pad + " gives " + ActionNames[gameKey] + where;
+    if (given) {
+        menu.message += std::string(", no longer ") + ActionNames[*given];
+    }
+    given = gameKey;
+    return MenuAnswer::Changed;
+}
+
+// The key a pad control stands for on the screen while it is not listening, if any.
+SDL_Keycode KeyOfPad(PadControl control) {
+    switch (control) {
+    case PadUp:
+        return SDLK_UP;
+    case PadDown:
+        return SDLK_DOWN;
+    case PadA:
+        return SDLK_RETURN;
+    case PadX:
+        return SDLK_DELETE;
+    case PadB:
+    case PadBack:
+        return SDLK_ESCAPE;
+    default:
+        return SDLK_UNKNOWN;
+    }
 }
 
 } // namespace
@@ -191,13 +241,9 @@ MenuAnswer PressKey(ControlsMenu& menu, SDL_Keycode key) {
 }
 
 MenuAnswer PressPad(ControlsMenu& menu, PadControl control) {
-    if (!menu.listening) {
-        return MenuAnswer::Nothing;
+    if (menu.listening) {
+        return GivePad(menu, control);
     }
-    menu.listening = false;
-    const auto gameKey = static_cast<GameKeyId>(menu.row);
-    menu.settings.pad.round[control] = gameKey;
-    menu.message =
-        std::string("Pad ") + PadNames[control] + " gives " + ActionNames[gameKey] + " in a round";
-    return MenuAnswer::Changed;
+    const SDL_Keycode key = KeyOfPad(control);
+    return key == SDLK_UNKNOWN ? MenuAnswer::Nothing : PressKey(menu, key);
 }

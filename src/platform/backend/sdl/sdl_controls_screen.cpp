@@ -87,7 +87,8 @@ void Draw() {
     const int bottom = RowTop + ControlsRows * RowHeight;
     Say(ActionX, bottom + 4, menu.message, menu.listening ? Yellow : LightRed);
     Say(ActionX, bottom + 22,
-        "Up, Down: choose   Enter: add a key   Delete: remove one   Esc, F1: back", LightGrey);
+        "Up, Down: choose   Enter (A): add   Delete (X): remove a key   Esc (B), F1: back",
+        LightGrey);
 }
 
 void Close() {
@@ -157,6 +158,7 @@ bool ControlsScreenKey(const SDL_KeyboardEvent& event) {
     return Answer(PressKey(menu, event.keysym.sym));
 }
 
-bool ControlsScreenPad(PadControl control) {
-    return Answer(PressPad(menu, control));
+// A held direction acts once too, for the same reason.
+bool ControlsScreenPad(PadControl control, bool repeated) {
+    return !repeated && Answer(PressPad(menu, control));
 }

@@ -42,9 +42,9 @@ WindowClock::time_point lookUntil;
 std::array<std::uint8_t, PadControlCount> heldBy{};
 
 // Under the controls screen a control is the screen's, and the game gets nothing.
-bool Give(PadControl control) {
+bool Give(PadControl control, bool repeated) {
     if (ControlsScreenAsked()) {
-        if (ControlsScreenPad(control)) {
+        if (ControlsScreenPad(control, repeated)) {
             map = KeptInputSettings().pad;
         }
         return false;
@@ -76,7 +76,7 @@ bool Hold(PadControl control, std::uint8_t by, bool down) {
         return false;
     }
     repeat.Press(control, WindowClock::now());
-    return Give(control);
+    return Give(control, false);
 }
 
 std::optional<PadControl> ControlOf(Uint8 button) {
@@ -239,7 +239,7 @@ bool ServicePads(WindowClock::time_point now) {
         }
     }
     for (int due = repeat.TakeDue(now); due > 0; --due) {
-        pushed = Give(repeat.Held()) || pushed;
+        pushed = Give(repeat.Held(), true) || pushed;
     }
     return pushed;
 }

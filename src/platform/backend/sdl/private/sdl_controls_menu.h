@@ -19,7 +19,8 @@ ControlsRow RowOf(const InputSettings& settings, int row);
 struct ControlsMenu {
     InputSettings settings;
     int row = 0;
-    // The next key or pad control pressed is added to the row's game key.
+    // The next key or pad control pressed is added to the row's game key (a pad control that has
+    // it already is taken off it).
     bool listening = false;
     // Under the list: what the last press did, or what was refused and why.
     std::string message;
@@ -34,5 +35,8 @@ enum class MenuAnswer {
 // removes the row's last key of the player's own, Esc and F1 close; while listening, Esc stops
 // listening and any other key is added unless it clashes.
 MenuAnswer PressKey(ControlsMenu& menu, SDL_Keycode key);
-// While listening, the control gives the row's game key in a round from now on.
+// While listening, the control gives the row's game key from now on where the game uses it (in
+// the menus for Enter, Escape, Backspace and the editor's keys, in a round for the rest), or
+// gives nothing there when it gave that game key already; otherwise Up, Down, A and X are the
+// arrows, Enter and Delete, and B and Back close.
 MenuAnswer PressPad(ControlsMenu& menu, PadControl control);

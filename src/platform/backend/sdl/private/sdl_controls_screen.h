@@ -18,4 +18,4 @@ void ShowControlsScreenIfAsked();
 // A key pressed while the screen is asked for; true when the keys or pad changed, which are then
 // KeptInputSettings and have been handed to the player's ControlsChanged.
 bool ControlsScreenKey(const SDL_KeyboardEvent& event);
-bool ControlsScreenPad(PadControl control);
+bool ControlsScreenPad(PadControl control, bool repeated);
