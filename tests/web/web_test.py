@@ -14,6 +14,9 @@ import time
 import unittest
 import wave
 
+from PIL import Image
+from selenium.webdriver.common.by import By
+
 import web_page
 from web_page import PREVIEW_BOX, Fixture, Simulator, wait_for
 
@@ -567,6 +570,87 @@ class ScaleTest(PageTest):
         shown = self.laid_out(lambda shown: shown['full'] is None and
                               shown['layout'].startswith('window '), 'the window again')
         self.assertEqual(self.assert_largest_picture_in(shown, shown['window']), in_window)
+
+
+class ControlsTest(PageTest):
+    def open_panel(self):
+        self.browser.driver.find_element(By.CSS_SELECTOR, '#controls summary').click()
+
+    def press_on(self, button, action):
+        self.browser.driver.find_element(
+            By.CSS_SELECTOR, '#controls tr[data-action="%s"] .%s' % (action, button)).click()
+
+    def shown(self):
+        """The panel's line, Turn's keys as listed and what the browser keeps."""
+        return self.browser.script(
+            'const row = document.querySelector(\'#controls tr[data-action="Turn"]\');'
+            'return [document.getElementById("controls-line").textContent,'
+            '        row.querySelector("td").innerText, localStorage.getItem("quarri-controls")];')
+
+    def test_a_key_added_turns_the_piece_outlasts_a_reload_and_goes_again_in_the_replay(self):
+        """P is Pause's and refused; W added to Turn turns the piece in a round as Up does on the
+        simulator, and again after a reload; removed, it is the plain w it was. The run's replay
+        holds what the game read, W's Up, and none of the panel: the simulator plays it to the
+        page's last picture."""
+        steps = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+                 ('picture', 'unlimited', 60, None), ('keys', ['Enter'], 0),
+                 ('picture', 'difficulty', 60, None), ('keys', ['Enter'], 0),
+                 ('picture', 'round', 60, PREVIEW_BOX), ('keys', SLOWEST, 0),
+                 ('keys', ['PgDn'], 20), ('picture', 'dropped', 150, None),
+                 ('keys', ['Up'], 0), ('picture', 'turned', 20, None),
+                 ('keys', ['PgDn'], 0), ('picture', 'dropped-again', 150, None),
+                 ('keys', ['w'], 0), ('picture', 'w-unbound', 20, None),
+                 ('keys', ['q'], 0), ('picture', 'given-up', 400, None),
+                 ('keys', ['Down'] * 3, 0), ('picture', 'exit', 60, None)]
+        sim = self.simulator('sim')
+        sim.run(web_page.script_of(steps), ['/nointro', '/only', '1'])
+        turned = next(n for n, step in enumerate(steps) if step[1] == 'turned') + 1
+        with_w = [('keys', ['w'], 0) if step == ('keys', ['Up'], 0) else step
+                  for step in steps[:turned]]
+        own_keys = 'Turn\nArrowUp'
+
+        self.browser.open(self.url + '?/nointro+/only+1')
+        self.open_panel()
+        for key, line, listed, kept in [
+                ('p', "p is Pause's own key: not added", own_keys, None),
+                ('W', 'w added to Turn', own_keys + ', w', 'Turn\tw\n')]:
+            with self.subTest(key=key):
+                self.press_on('add', 'Turn')
+                self.assertEqual(self.shown()[0], 'Press a key for Turn (Esc: none)')
+                self.browser.press([key])
+                self.assertEqual(self.shown(), [line, listed, kept])
+        web_page.follow(self.browser, sim, with_w, self.folder)
+
+        self.browser.driver.refresh()
+        wait_for(lambda: self.browser.script('return !!(window.Module && Module.quarriPage &&'
+                                             ' Module.quarriPage.firstPictureMs)'),
+                 'the page loaded again')
+        self.open_panel()
+        self.assertEqual(self.shown(), ['', own_keys + ', w', 'Turn\tw\n'])
+        self.browser.click('canvas')
+        web_page.follow(self.browser, sim, with_w, self.folder)
+        self.press_on('remove', 'Turn')
+        self.assertEqual(self.shown(), ['w removed', own_keys, ''])
+        web_page.follow(self.browser, sim, steps[turned:], self.folder)
+        exit_picture = self.browser.canvas().tobytes()
+        self.browser.press(['Enter'])
+        # The credits end the game at a key.
+        wait_for(lambda: self.browser.canvas().tobytes() != exit_picture, 'the credits')
+        self.browser.press(['Space'])
+        wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '0',
+                 'the end of the game')
+        last_picture = self.browser.canvas()
+        self.assertEqual(self.browser.messages(), '')
+
+        self.browser.script('document.getElementById("replay-list").value = "last.qrp"')
+        self.browser.download('replay-download', 'last.qrp')
+        played = subprocess.run(
+            [sim.program, '--play', os.path.join(self.browser.downloads, 'last.qrp'),
+             '--screenshot', 'played.png'], cwd=sim.folder, timeout=web_page.DEADLINE_S,
+            stderr=subprocess.PIPE)
+        self.assertEqual(played.returncode, 0, played.stderr)
+        with Image.open(sim.path('played.png')) as shown:
+            self.assertEqual(shown.convert('RGB').tobytes(), last_picture.tobytes())
 
 
 def square_wave(tones, samples, rate=44100, loudness=8000):

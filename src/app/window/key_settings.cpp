@@ -58,7 +58,7 @@ std::string WhyNotBound(SDL_Keycode key, GameKeyId gameKey, const std::vector<Ke
     }
     const std::string name = SDL_GetKeyName(key);
     switch (clash->kind) {
-    case BindingClash::WindowKey:
+    case BindingClash::MachineKey:
         return name + " belongs to the window";
     case BindingClash::OwnKey:
         return name + " is already " + SettingName(clash->owner) + "'s own key";

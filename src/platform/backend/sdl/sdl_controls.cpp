@@ -1,29 +1,29 @@
-// The code each game key gives, the window's own keys, and what the pad's controls give.
+// The keys that give each game key's code by default, the window's own keys, and what the pad's
+// controls give.
 #include "platform/backend/sdl/sdl_controls.h"
-#include "platform/keyboard.h"
 #include <algorithm>
 
-const std::array<GameKeyCode, GameKeyCount> GameKeyCodes{{
-    {true, ScanLeft, {SDLK_LEFT, SDLK_KP_4}},
-    {true, ScanRight, {SDLK_RIGHT, SDLK_KP_6}},
-    {true, ScanDown, {SDLK_DOWN, SDLK_KP_2}},
-    {true, ScanUp, {SDLK_UP, SDLK_KP_8}},
-    {true, ScanPgDn, {SDLK_PAGEDOWN, SDLK_KP_3}},
-    {true, ScanCtrlPgUp, {}},
-    {false, 'p', {SDLK_p}},
-    {false, 'q', {SDLK_q}},
-    {false, 13, {SDLK_RETURN, SDLK_KP_ENTER}},
-    {false, 27, {SDLK_ESCAPE}},
-    {false, 8, {SDLK_BACKSPACE}},
-    {false, ' ', {SDLK_SPACE}},
-    {false, 'a', {SDLK_a}},
-    {false, 'z', {SDLK_z}},
-    {false, 's', {SDLK_s}},
-    {false, 'x', {SDLK_x}},
-    {false, 'd', {SDLK_d}},
-    {false, 'c', {SDLK_c}},
-    {false, 'n', {SDLK_n}},
-    {false, 'm', {SDLK_m}},
+const std::array<std::array<SDL_Keycode, 2>, GameKeyCount> PlainDefaults{{
+    {SDLK_LEFT, SDLK_KP_4},
+    {SDLK_RIGHT, SDLK_KP_6},
+    {SDLK_DOWN, SDLK_KP_2},
+    {SDLK_UP, SDLK_KP_8},
+    {SDLK_PAGEDOWN, SDLK_KP_3},
+    {},
+    {SDLK_p},
+    {SDLK_q},
+    {SDLK_RETURN, SDLK_KP_ENTER},
+    {SDLK_ESCAPE},
+    {SDLK_BACKSPACE},
+    {SDLK_SPACE},
+    {SDLK_a},
+    {SDLK_z},
+    {SDLK_s},
+    {SDLK_x},
+    {SDLK_d},
+    {SDLK_c},
+    {SDLK_n},
+    {SDLK_m},
 }};
 
 namespace {
@@ -33,7 +33,7 @@ constexpr SDL_Keycode WindowKeys[] = {SDLK_F1, SDLK_F9, SDLK_F11, SDLK_F12};
 } // namespace
 
 bool IsDefaultOf(GameKeyId gameKey, SDL_Keycode key) {
-    const std::array<SDL_Keycode, 2>& keys = GameKeyCodes[gameKey].plainDefaults;
+    const std::array<SDL_Keycode, 2>& keys = PlainDefaults[gameKey];
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
@@ -50,28 +50,13 @@ bool IsWindowKey(SDL_Keycode key) {
     return std::find(std::begin(WindowKeys), std::end(WindowKeys), key) != std::end(WindowKeys);
 }
 
-std::optional<GameKeyId> BoundGameKey(const std::vector<KeyBinding>& bindings, SDL_Keycode key) {
-    for (const KeyBinding& binding : bindings) {
-        if (binding.key == key) {
-            return binding.gameKey;
-        }
-    }
-    return std::nullopt;
+KeyToAdd KeyToAddOf(SDL_Keycode key, const std::vector<KeyBinding>& bound) {
+    return {IsWindowKey(key), HavingByDefault(key), BoundGameKey(bound, key)};
 }
 
 std::optional<BindingClash> ClashOf(SDL_Keycode key, GameKeyId gameKey,
                                     const std::vector<KeyBinding>& bound) {
-    if (IsWindowKey(key)) {
-        return BindingClash{BindingClash::WindowKey, gameKey};
-    }
-    const std::optional<GameKeyId> owner = HavingByDefault(key);
-    if (owner && *owner != gameKey) {
-        return BindingClash{BindingClash::OwnKey, *owner};
-    }
-    if (const std::optional<GameKeyId> bindingOwner = BoundGameKey(bound, key)) {
-        return BindingClash{BindingClash::Bound, *bindingOwner};
-    }
-    return std::nullopt;
+    return ClashOf(KeyToAddOf(key, bound), gameKey);
 }
 
 bool IsDirection(PadControl control) {

@@ -1,6 +1,7 @@
-// What the window's keys and gamepads give the game: the code of each game key, the keys that give
-// it with no setting, and the player's own keys and pad controls as quarri hands them over.
+// What the window's keys and gamepads give the game: the keys that give each game key's code with
+// no setting, and the player's own keys and pad controls as quarri hands them over.
 #pragma once
+#include "platform/game_keys.h"
 #include <SDL_keycode.h>
 #include <array>
 #include <chrono>
@@ -8,40 +9,9 @@
 #include <optional>
 #include <vector>
 
-// In the order of GameKeyCodes.
-enum GameKeyId : std::size_t {
-    KeyLeft,
-    KeyRight,
-    KeyDown,
-    KeyRotate,
-    KeyDrop,
-    KeySlowDown,
-    KeyPause,
-    KeyQuit,
-    KeyEnter,
-    KeyEscape,
-    KeyBackspace,
-    KeyNextI,
-    KeyNextO,
-    KeyNextT,
-    KeyNextL,
-    KeyNextJ,
-    KeyNextS,
-    KeyNextZ,
-    KeyLevelNext,
-    KeyLevelParams,
-    GameKeyCount,
-};
-
-// One code the game reads: a character, or an extended key's scan code. A key that gives it does
-// whatever the code does wherever the game reads it, so one game key can stand for several actions.
-struct GameKeyCode {
-    bool extended;
-    std::uint8_t code;
-    // The keys alone that give the code without any setting (Ctrl+PageUp takes no key alone).
-    std::array<SDL_Keycode, 2> plainDefaults;
-};
-extern const std::array<GameKeyCode, GameKeyCount> GameKeyCodes;
+// The keys alone that give each game key's code without any setting (Ctrl+PageUp takes no key
+// alone).
+extern const std::array<std::array<SDL_Keycode, 2>, GameKeyCount> PlainDefaults;
 
 // Whether the key alone gives the game key's code without any setting.
 bool IsDefaultOf(GameKeyId gameKey, SDL_Keycode key);
@@ -52,22 +22,10 @@ bool IsWindowKey(SDL_Keycode key);
 
 // A key of the player's choice that also gives a game key's code, pressed without Ctrl or Alt
 // and while no text is typed.
-struct KeyBinding {
-    SDL_Keycode key;
-    GameKeyId gameKey;
-    bool operator==(const KeyBinding&) const = default;
-};
+using KeyBinding = BoundKey<SDL_Keycode>;
 
-// The game key a key down gives, if it is bound.
-std::optional<GameKeyId> BoundGameKey(const std::vector<KeyBinding>& bindings, SDL_Keycode key);
-
-// Why a key may not be bound to a game key: it is the window's, another game key's own, or bound
-// already (to any game key).
-struct BindingClash {
-    enum Kind { WindowKey, OwnKey, Bound } kind;
-    GameKeyId owner; // for OwnKey and Bound
-    bool operator==(const BindingClash&) const = default;
-};
+// What the window knows of the key, to be added to a game key beside those bound.
+KeyToAdd KeyToAddOf(SDL_Keycode key, const std::vector<KeyBinding>& bound);
 std::optional<BindingClash> ClashOf(SDL_Keycode key, GameKeyId gameKey,
                                     const std::vector<KeyBinding>& bound);
 

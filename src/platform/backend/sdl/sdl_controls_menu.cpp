@@ -1,35 +1,10 @@
 // What the window's controls screen lists and what a key or pad control pressed there does.
 #include "platform/backend/sdl/private/sdl_controls_menu.h"
 #include <SDL_keyboard.h>
-#include <algorithm>
 #include <array>
 #include <optional>
 
 namespace {
-
-// In the order of GameKeyId, as the player calls them.
-constexpr std::array<const char*, GameKeyCount> ActionNames{
-    "Move left",
-    "Move right",
-    "Push down",
-    "Turn",
-    "Drop",
-    "Slow down",
-    "Pause",
-    "Give up",
-    "Enter",
-    "Escape",
-    "Backspace",
-    "Next I",
-    "Next O",
-    "Next T",
-    "Next L",
-    "Next J",
-    "Next S",
-    "Next Z",
-    "Editor: next level",
-    "Editor: lines, speeds",
-};
 
 struct WindowKeyRow {
     const char* action;
@@ -54,7 +29,7 @@ void Join(std::string& text, const std::string& more) {
 
 std::string KeysOf(const InputSettings& settings, GameKeyId gameKey) {
     std::string keys = gameKey == KeySlowDown ? "Ctrl+PageUp" : "";
-    for (const SDL_Keycode key : GameKeyCodes[gameKey].plainDefaults) {
+    for (const SDL_Keycode key : PlainDefaults[gameKey]) {
         if (key != SDLK_UNKNOWN) {
             Join(keys, SDL_GetKeyName(key));
         }
@@ -88,48 +63,25 @@ std::string PadShown(const PadMap& map, GameKeyId gameKey) {
     return shown;
 }
 
-std::string Refusal(SDL_Keycode key, const BindingClash& clash) {
-    const std::string name = SDL_GetKeyName(key);
-    switch (clash.kind) {
-    case BindingClash::WindowKey:
-        return name + " belongs to the window: not added";
-    case BindingClash::OwnKey:
-        return name + " is " + ActionNames[clash.owner] + "'s own key: not added";
-    case BindingClash::Bound:
-        break;
-    }
-    return name + " is already " + ActionNames[clash.owner] + "'s key: not added";
-}
-
 MenuAnswer AddKey(ControlsMenu& menu, SDL_Keycode key) {
     const auto gameKey = static_cast<GameKeyId>(menu.row);
     menu.listening = false;
-    if (IsDefaultOf(gameKey, key)) {
-        menu.message =
-            std::string(SDL_GetKeyName(key)) + " is already " + ActionNames[gameKey] + "'s own key";
-        return MenuAnswer::Nothing;
-    }
-    if (const std::optional<BindingClash> clash = ClashOf(key, gameKey, menu.settings.keys)) {
-        menu.message = Refusal(key, *clash);
+    const AddAnswer answer = AnswerToAdding(
+        SDL_GetKeyName(key), KeyToAddOf(key, menu.settings.keys), gameKey, "the window");
+    menu.message = answer.line;
+    if (!answer.added) {
         return MenuAnswer::Nothing;
     }
     menu.settings.keys.push_back({key, gameKey});
-    menu.message = std::string(SDL_GetKeyName(key)) + " added to " + ActionNames[gameKey];
     return MenuAnswer::Changed;
 }
 
 MenuAnswer RemoveKey(ControlsMenu& menu) {
-    std::vector<KeyBinding>& keys = menu.settings.keys;
-    const auto last = std::find_if(keys.rbegin(), keys.rend(), [&](const KeyBinding& binding) {
-        return binding.gameKey == static_cast<GameKeyId>(menu.row);
-    });
-    if (last == keys.rend()) {
-        menu.message = "Only keys of your own can be removed";
-        return MenuAnswer::Nothing;
-    }
-    menu.message = std::string(SDL_GetKeyName(last->key)) + " removed";
-    keys.erase(std::next(last).base());
-    return MenuAnswer::Changed;
+    const std::optional<SDL_Keycode> removed =
+        RemoveLastOf(menu.settings.keys, static_cast<GameKeyId>(menu.row));
+    menu.message =
+        RemovalLine(removed ? std::optional<std::string>(SDL_GetKeyName(*removed)) : std::nullopt);
+    return removed ? MenuAnswer::Changed : MenuAnswer::Nothing;
 }
 
 bool OnGameKeyRow(const ControlsMenu& menu) {

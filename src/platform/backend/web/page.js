@@ -1,6 +1,6 @@
 // The page around the game: its scale, full screen, sound, the folder kept in IndexedDB, the
-// file buttons, the replays watched, the game's help and the messages. The game itself
-// (quarri.js) calls in through Module.quarriPage.
+// file buttons, the replays watched, the controls panel, the game's help and the messages. The
+// game itself (quarri.js) calls in through Module.quarriPage.
 'use strict';
 
 (function () {
@@ -612,6 +612,127 @@
                 firstPictureMs: 0, savesDone: 0,
                 storageIdle: () => !storage.saving && !storage.again};
 
+  // The controls panel: each of the game's actions with its keys, and keys of the player's own
+  // added and removed there. The game holds the rules and the keys (web_controls_page.cpp); the
+  // panel shows its rows and lines and keeps its keys in localStorage, which is read before the
+  // game starts, so that they act from its first key on, and holds no file of the game's.
+  const ControlsKey = 'quarri-controls';
+  const controlRows = document.getElementById('control-rows');
+  const controlsLine = document.getElementById('controls-line');
+  // The row whose action takes the next key pressed, or -1, and the text last kept.
+  const controls = {listening: -1, kept: ''};
+  // Pressed alone these only change the key to come.
+  const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
+
+  function controlButton(text, kind, row, onClick) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = kind;
+    button.textContent = text;
+    button.addEventListener('click', () => onClick(row));
+    return button;
+  }
+
+  function showControls() {
+    const rows = askGame('QuarriControlRows').split('\n').filter(row => row.length > 0);
+    controlRows.replaceChildren(...rows.map((row, number) => {
+      const [action, own, players] = row.split('\t');
+      const line = document.createElement('tr');
+      line.dataset.action = action;
+      const keys = document.createElement('td');
+      const added = document.createElement('span');
+      added.className = 'players';
+      added.textContent = players;
+      keys.append(action, document.createElement('br'), own + (players ? ', ' : ''), added);
+      const add = document.createElement('td');
+      add.appendChild(controlButton('Add key', 'add', number, listenFor));
+      const remove = document.createElement('td');
+      remove.appendChild(controlButton('Remove', 'remove', number, removeKey));
+      line.append(keys, add, remove);
+      return line;
+    }));
+  }
+
+  // Written only when it changed: a key refused keeps nothing.
+  function keepControls() {
+    const kept = askGame('QuarriKeptControls');
+    if (kept === controls.kept) {
+      return;
+    }
+    try {
+      localStorage.setItem(ControlsKey, kept);
+      controls.kept = kept;
+    } catch (error) {
+      say('Your keys could not be kept in this browser (' + error.message + '): they last ' +
+          'until the page closes.', 'error');
+    }
+  }
+
+  function listenFor(row) {
+    controls.listening = row;
+    controlsLine.textContent = 'Press a key for ' + controlRows.rows[row].dataset.action +
+                               ' (Esc: none)';
+  }
+
+  function removeKey(row) {
+    controls.listening = -1;
+    controlsLine.textContent = askGame('QuarriRemoveControlKey', row);
+    keepControls();
+    showControls();
+    canvas.focus();
+  }
+
+  // The key waited for goes to the panel alone: before the game's handler and the page's own.
+  function takeListenedKey(event) {
+    if (controls.listening < 0) {
+      return;
+    }
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    if (Modifiers.includes(event.key)) {
+      return;
+    }
+    const row = controls.listening;
+    controls.listening = -1;
+    if (event.key === 'Escape') {
+      controlsLine.textContent = '';
+    } else {
+      controlsLine.textContent = askGame('QuarriAddControlKey', row, event.key);
+      keepControls();
+      showControls();
+    }
+    canvas.focus();
+  }
+
+  // What the browser kept and the game cannot take is dropped, so that it is said only once.
+  function takeKeptControls() {
+    let kept = null;
+    try {
+      kept = localStorage.getItem(ControlsKey);
+    } catch (error) {
+      say('This browser keeps no keys of your own (' + error.message + '): those you add last ' +
+          'until the page closes.', 'note');
+    }
+    const problem = kept ? askGame('QuarriTakeKeptControls', kept) : '';
+    controls.kept = kept || '';
+    if (problem) {
+      say(problem, 'error');
+      keepControls();
+    }
+    showControls();
+  }
+
+  // A click on the picture gives the game its keys back, and the panel waits no longer.
+  function stopListening() {
+    if (controls.listening >= 0) {
+      controls.listening = -1;
+      controlsLine.textContent = '';
+    }
+  }
+
+  window.addEventListener('keydown', takeListenedKey, true);
+  screenBox.addEventListener('pointerdown', stopListening);
+
   // The game's arguments from the query string: index.html?/nosound+/only+3
   function gameArguments() {
     const query = location.search.slice(1).replace(/\+/g, ' ');
@@ -655,6 +776,7 @@
       canvas,
       arguments: gameArguments(),
       quarriPage: page,
+      onRuntimeInitialized: takeKeptControls,
       print,
       printErr: text => console.error(text),
       onAbort: what => say('The game stopped unexpectedly: ' + what, 'error'),

@@ -24,6 +24,17 @@ constexpr std::array<NavigationName, 10> NavigationKeys{{
     {"Delete", NavigationKey::Del},
 }};
 
+struct NamedCharacter {
+    std::string_view name;
+    std::uint8_t code;
+};
+
+constexpr std::array<NamedCharacter, 3> NamedCharacters{{
+    {"Enter", 13},
+    {"Escape", 27},
+    {"Backspace", 8},
+}};
+
 std::vector<std::uint8_t> Extended(std::uint8_t scan) {
     return {0, scan};
 }
@@ -86,14 +97,10 @@ std::vector<std::uint8_t> WebKeyCodes(const WebKeyDown& down) {
     if (down.ctrl || down.alt || down.meta) {
         return {};
     }
-    if (down.key == "Enter") {
-        return {13};
-    }
-    if (down.key == "Escape") {
-        return {27};
-    }
-    if (down.key == "Backspace") {
-        return {8};
+    for (const NamedCharacter& named : NamedCharacters) {
+        if (down.key == named.name) {
+            return {named.code};
+        }
     }
     if (down.key == "Tab") {
         return down.shift ? Extended(ScanShiftTab) : std::vector<std::uint8_t>{9};
@@ -102,4 +109,27 @@ std::vector<std::uint8_t> WebKeyCodes(const WebKeyDown& down) {
         return {static_cast<std::uint8_t>(point)};
     }
     return {};
+}
+
+std::vector<std::string> WebKeysGiving(const std::vector<std::uint8_t>& codes) {
+    std::vector<std::string> names;
+    for (const NavigationName& navigation : NavigationKeys) {
+        names.emplace_back(navigation.name);
+    }
+    for (const NamedCharacter& named : NamedCharacters) {
+        names.emplace_back(named.name);
+    }
+    names.emplace_back("Tab");
+    for (char typed = ' '; typed <= '~'; ++typed) {
+        names.emplace_back(1, typed);
+    }
+    std::vector<std::string> giving;
+    for (const std::string& name : names) {
+        if (WebKeyCodes({.key = name}) == codes) {
+            giving.push_back(name);
+        } else if (WebKeyCodes({.key = name, .ctrl = true}) == codes) {
+            giving.push_back("Ctrl+" + name);
+        }
+    }
+    return giving;
 }

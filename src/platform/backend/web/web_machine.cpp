@@ -2,6 +2,7 @@
 // browser's clocks. The game's waits are carried by Asyncify, so the page sleeps in each of them
 // and hands the browser its turn: keys, timers and drawing all happen only while it sleeps.
 #include "platform/backend/backend.h"
+#include "platform/backend/web/web_controls_page.h"
 #include "platform/backend/web/web_keymap.h"
 #include "platform/backend/web/web_page.h"
 #include "platform/backend/web/web_replay.h"
@@ -222,8 +223,8 @@ EM_BOOL OnReplayKey(const EmscriptenKeyboardEvent* event, bool gameKey) {
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const std::vector<std::uint8_t> codes =
-        WebKeyCodes({event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
-                     event->metaKey != 0});
+        PageKeyCodes({event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
+                      event->metaKey != 0});
     if (ShowingReplay()) {
         return OnReplayKey(event, !codes.empty());
     }
