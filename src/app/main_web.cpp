@@ -3,8 +3,10 @@
 #include "app/kept_replays.h"
 #include "app/replay_viewing.h"
 #include "app/window/replay_files.h"
+#include "app/window/replay_start.h"
 #include "platform/backend/web/web_page.h"
 #include "platform/errors.h"
+#include "platform/graphics.h"
 #include "platform/replay.h"
 #include "platform/replay_format.h"
 #include "shell/entry.h"
@@ -37,6 +39,21 @@ void KeepNewEntries() {
     }
 }
 
+// A jump back ends the game's run, and the page starts afresh to show the replay from that moment.
+int PlayWatched(const ReplayHeader& header) {
+    try {
+        std::string problem;
+        const int status = PlayToTheEnd(header, ReplayEndedByViewer, problem);
+        ShowReplayEnded(status, problem);
+        return status;
+    } catch (const ReplayJumpBack& jump) {
+        StopReplay();
+        CloseGraph();
+        WatchAgainFrom(ReplayStartText(jump.start));
+        return 0;
+    }
+}
+
 // A replay plays in a fresh folder of the page's memory that holds the files the recorded run
 // read: the player's own files in the browser's storage are never touched, nor even read.
 int WatchReplay(const std::string& bytes) {
@@ -60,12 +77,9 @@ int WatchReplay(const std::string& bytes) {
         ShowReplayEnded(error.code, "");
         return error.code;
     }
-    ShowReplayInPage();
+    ShowReplayInPage(TimesOf(replay), ReplayStartIn(ReplayStartToWatch()).value_or(ReplayStart{}));
     StartPlayback(std::move(replay));
-    std::string problem;
-    const int status = PlayToTheEnd(header, ReplayEndedByViewer, problem);
-    ShowReplayEnded(status, problem);
-    return status;
+    return PlayWatched(header);
 }
 
 int PlayGame(const std::vector<std::string>& arguments) {

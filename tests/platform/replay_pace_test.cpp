@@ -143,4 +143,109 @@ TEST(ReplayViewerKeys, AJumpCarriesAPauseBegunOrAsked) {
     EXPECT_FALSE(viewer.PauseWanted());
 }
 
+// A replay of 3:10 whose player pressed keys at 2 s, 2:05 and 2:05.5.
+const ReplayTimes Times{190'500, {2'000, 125'000, 125'500}};
+
+// A jump forward plays the run on to its target: the position is the target meanwhile, every
+// moment up to it is passed at once, and the first after it lands the replay's clock on the
+// target at the game's clock then, at the speed it had.
+TEST(ReplayViewerJumps, ForwardPlaysOnToTheTargetAndLandsOnItAtTheFirstMomentPast) {
+    ReplayViewer viewer;
+    viewer.Show(Times, ReplayStart{});
+    EXPECT_FALSE(viewer.Skipping());
+    viewer.SpeedPressed(true, 0s);
+    EXPECT_EQ(viewer.Jump(ReplayJump::Forward, 3s).way, ReplayJumped::Way::Forward);
+    EXPECT_TRUE(viewer.Skipping());
+    EXPECT_EQ(viewer.PositionMs(3s), 16'000u) << "6 s reached at 2x, and 10 s on";
+    EXPECT_EQ(viewer.Position(4s), "0:16 / 3:10, 2x") << "the target, however the clock goes";
+    EXPECT_TRUE(viewer.SkippedPast(9s, 3s));
+    EXPECT_TRUE(viewer.SkippedPast(16s, 3s)) << "the target itself";
+    EXPECT_FALSE(viewer.SkippedPast(16s + 10ms, 3s + 1ms));
+    EXPECT_FALSE(viewer.Skipping());
+    EXPECT_EQ(viewer.Pace().ReplayAt(3s + 1ms), 16s);
+    EXPECT_EQ(viewer.Pace().ReplayAt(4s + 1ms), 18s);
+    EXPECT_FALSE(viewer.SkippedPast(17s, 4s)) << "landed once";
+}
+
+// A jump back is the machine's to make: it is handed where to show the replay from, the speed and
+// the pause with it, and nothing plays on meanwhile.
+TEST(ReplayViewerJumps, BackHandsOnItsTargetSpeedAndPause) {
+    ReplayViewer viewer;
+    viewer.Show(Times, ReplayStart{});
+    viewer.SpeedPressed(true, 0s);
+    viewer.PausePressed();
+    const ReplayJumped back = viewer.Jump(ReplayJump::Back, 21s);
+    EXPECT_EQ(back.way, ReplayJumped::Way::Back);
+    EXPECT_EQ(back.start.atMs, 32'000u);
+    EXPECT_EQ(back.start.speed, 2);
+    EXPECT_TRUE(back.start.paused) << "a pause asked for is carried";
+    EXPECT_FALSE(viewer.Skipping());
+    const ReplayJumped start = viewer.Jump(ReplayJump::Start, 21s);
+    EXPECT_EQ(start.way, ReplayJumped::Way::Back);
+    EXPECT_EQ(start.start.atMs, 0u);
+}
+
+// Tab after the last key goes nowhere: the replay plays on as it was.
+TEST(ReplayViewerJumps, TabAfterTheLastKeyGoesNowhere) {
+    ReplayViewer viewer;
+    viewer.Show(Times, ReplayStart{});
+    EXPECT_EQ(viewer.Jump(ReplayJump::NextKey, 126s).way, ReplayJumped::Way::Nowhere);
+    EXPECT_FALSE(viewer.Skipping());
+    EXPECT_EQ(viewer.PositionMs(127s), 127'000u);
+}
+
+// A paused replay lands paused: the pause ends while the run plays on, begins nowhere on the
+// way, and is asked for where the jump lands. Space on the way takes it back.
+TEST(ReplayViewerJumps, APauseIsCarriedToWhereTheJumpLands) {
+    for (const bool spaceOnTheWay : {false, true}) {
+        ReplayViewer viewer;
+        viewer.Show(Times, ReplayStart{});
+        viewer.PausePressed();
+        ASSERT_TRUE(viewer.PauseBegins());
+        EXPECT_EQ(viewer.Jump(ReplayJump::NextKey, 1s).way, ReplayJumped::Way::Forward);
+        EXPECT_FALSE(viewer.Paused());
+        EXPECT_EQ(viewer.Position(1s), "0:02 / 3:10, 1x");
+        if (spaceOnTheWay) {
+            EXPECT_FALSE(viewer.PausePressed());
+        }
+        EXPECT_FALSE(viewer.PauseBegins()) << "not while the run plays on";
+        EXPECT_FALSE(viewer.SkippedPast(2010ms, 1s));
+        EXPECT_EQ(viewer.PauseBegins(), !spaceOnTheWay);
+        EXPECT_EQ(viewer.Position(1s),
+                  spaceOnTheWay ? "0:02 / 3:10, 1x" : "0:02 / 3:10, 1x, paused");
+    }
+}
+
+// A replay shown again after a jump back plays on unseen to the moment handed on, at its speed,
+// and a pause handed on begins there, even at the start.
+TEST(ReplayViewerJumps, AStartHandedOnIsAJumpToIt) {
+    ReplayViewer viewer;
+    viewer.Show(Times, ReplayStart{42'000, 4, false});
+    EXPECT_TRUE(viewer.Skipping());
+    EXPECT_EQ(viewer.Speed(), 4);
+    EXPECT_EQ(viewer.Position(0s), "0:42 / 3:10, 4x");
+
+    ReplayViewer paused;
+    paused.Show(Times, ReplayStart{0, 1, true});
+    EXPECT_TRUE(paused.Skipping());
+    EXPECT_FALSE(paused.SkippedPast(10ms, 0s));
+    EXPECT_TRUE(paused.PauseBegins());
+
+    ReplayViewer plain;
+    plain.Show(Times, ReplayStart{});
+    EXPECT_FALSE(plain.Skipping()) << "the start, playing, is no jump";
+}
+
+// The time left to a moment ends at the replay's next whole second, where the position shown
+// changes, at any speed; the moment itself, when it comes sooner.
+TEST(ReplayViewerJumps, TimeLeftEndsAtEachWholeSecondOfTheReplay) {
+    ReplayViewer viewer;
+    viewer.Show(Times, ReplayStart{});
+    EXPECT_EQ(viewer.TimeLeft(2500ms, 200ms), 800ms);
+    EXPECT_EQ(viewer.TimeLeft(1100ms, 1s), 100ms);
+    viewer.SpeedPressed(true, 1s);
+    EXPECT_EQ(viewer.TimeLeft(5s, 1250ms), 250ms) << "1.5 s reached, half a second at 2x";
+    EXPECT_EQ(viewer.TimeLeft(1s, 1250ms), 0ns);
+}
+
 } // namespace

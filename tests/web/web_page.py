@@ -27,8 +27,9 @@ DEADLINE_S = 60
 # The simulator's key names and what selenium presses for them.
 KEYS = {
     'Left': Keys.ARROW_LEFT, 'Right': Keys.ARROW_RIGHT, 'Up': Keys.ARROW_UP,
-    'Down': Keys.ARROW_DOWN, 'PgDn': Keys.PAGE_DOWN, 'Enter': Keys.ENTER, 'Esc': Keys.ESCAPE,
-    'Space': ' ', 'Backspace': Keys.BACKSPACE,
+    'Down': Keys.ARROW_DOWN, 'PgDn': Keys.PAGE_DOWN, 'PgUp': Keys.PAGE_UP, 'Home': Keys.HOME,
+    'Tab': Keys.TAB, 'Enter': Keys.ENTER, 'Esc': Keys.ESCAPE, 'Space': ' ',
+    'Backspace': Keys.BACKSPACE,
 }
 
 # The preview box of the next piece, left of the well: it shows once a round has started.

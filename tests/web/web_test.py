@@ -13,6 +13,7 @@ import sys
 import time
 import unittest
 import wave
+import zlib
 
 from PIL import Image
 from selenium.webdriver.common.by import By
@@ -214,6 +215,77 @@ def zero_table():
     return b''.join(struct.pack('<B10sH', 4, b'Zero', 0) for _ in range(10))
 
 
+class Inputs:
+    """The unpacked inputs of a replay, read from the start (docs/replays.md)."""
+
+    def __init__(self, data):
+        self.data = data
+        self.at = 0
+
+    def byte(self):
+        self.at += 1
+        return self.data[self.at - 1]
+
+    def varint(self):
+        value, shift = 0, 0
+        while True:
+            byte = self.byte()
+            value |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                return value
+
+    def skip(self):
+        """A count and as many bytes: a string, or key codes."""
+        length = self.varint()
+        self.at += length
+
+
+TIME_READ, CHECK, ENDED_IN_CALL, END, CODES_FOLLOW = 1, 10, 11, 12, 0x80
+
+
+def replay_times(path):
+    """When the recorded run ended and the moments, in ms, at which its keys came, each once:
+    where the viewer's jumps go."""
+    with open(path, 'rb') as file:
+        data = file.read()
+    packed_at = 14 + struct.unpack_from('<I', data, 10)[0] + 16
+    packed_length = struct.unpack_from('<I', data, packed_at - 8)[0]
+    inputs = Inputs(zlib.decompress(data[packed_at:packed_at + packed_length]))
+    for _ in range(inputs.varint()):
+        inputs.skip()
+        inputs.skip()
+    moment, keys = 0, []
+    while True:
+        first = inputs.byte()
+        kind = first & ~CODES_FOLLOW
+        inputs.varint()
+        moment += inputs.varint()
+        if kind == TIME_READ:
+            inputs.varint()
+        elif kind == CHECK:
+            inputs.byte()
+            inputs.varint()
+        elif kind == ENDED_IN_CALL:
+            inputs.byte()
+        elif kind == END:
+            return moment, keys
+        if first & CODES_FOLLOW:
+            inputs.skip()
+            if not keys or keys[-1] != moment:
+                keys.append(moment)
+
+
+def frame_at(folder, ms):
+    """The simulator's picture at a moment of the run: the last of its --frames drawn by then."""
+    drawn = [name for name in sorted(os.listdir(folder)) if int(name[7:14]) <= ms]
+    return os.path.join(folder, drawn[-1])
+
+
+def whole_seconds(ms):
+    return '%d:%02d' % (ms // 60000, ms // 1000 % 60)
+
+
 class ReplayTest(PageTest):
     def replay_line(self):
         return self.browser.script('const line = document.getElementById("replay-line");'
@@ -318,6 +390,56 @@ class ReplayTest(PageTest):
                 with open(sim.path(file + '.png'), 'rb') as shown, \
                         open(sim.path('entered.png'), 'rb') as expected:
                     self.assertEqual(shown.read(), expected.read())
+
+    def test_jumps_land_on_the_simulators_picture_of_their_moment_and_the_line_says_where(self):
+        """A game of 20 s in the menu and 12 s of a round, into a table of zeros, recorded by the
+        simulator and watched paused in the page: Home, Tab, PgDn and PgUp each land on the
+        simulator's picture at the moment they jump to (the start, the next key the player
+        pressed, 10 s on and back), and the line says that moment. Without sound, whose sweeps
+        wait between two pictures, the game draws only as the replay gives it something, so
+        the picture at a moment is the last the simulator drew by then. A jump back starts the
+        page afresh, still paused at its speed; let go, the replay plays on to its own end."""
+        sim = self.simulator('sim')
+        with open(sim.path('TopTen.dat'), 'wb') as file:
+            file.write(zero_table())
+        sim.run('+500 Down +1500 Enter +60 Enter +60 PgDn +60 PgDn +1200 q +400 text:Sim Enter '
+                '+300 Esc\n', ['/nointro', '/only', '1', '/nosound'], ['--record', 'run.qrp'])
+        subprocess.run([sim.program, '--play', 'run.qrp', '--frames', 'frames'],
+                       cwd=sim.folder, check=True, timeout=web_page.DEADLINE_S)
+        length, keys = replay_times(sim.path('run.qrp'))
+        self.browser.open(self.url + '?/nointro')
+        self.browser.upload('replay-upload', sim.path('run.qrp'))
+        self.browser.wait_started(True, 'the replay in the page')
+        wait_for(lambda: '\n0:01 / ' in self.browser.text('replay-line'),
+                 'a second of the replay')
+        self.browser.press(['Space'])
+        wait_for(lambda: self.replay_line() == ['1', 'true'], 'the replay paused')
+
+        def jump(key, ms, speed='1x', afresh=False):
+            if afresh:
+                self.browser.script('window.quarriBeforeJump = true;')
+            self.browser.press([key])
+            line = 'Replay of run.qrp\n%s / %s, %s, paused\n' % (whole_seconds(ms),
+                                                                whole_seconds(length), speed)
+            wait_for(lambda: (not afresh or self.browser.script('return !window.quarriBeforeJump'))
+                     and self.browser.text('replay-line').startswith(line),
+                     '%s: "%s"' % (key, line))
+            self.browser.expect_picture(frame_at(sim.path('frames'), ms), 'the picture at ' + line,
+                                        keep=os.path.join(self.folder, key + '-shown.png'))
+            return ms
+
+        at = jump('Home', 0, afresh=True)
+        at = jump('Tab', keys[0])
+        at = jump('PgDn', at + 10000)
+        at = jump('Tab', next(key for key in keys if key > at))
+        at = jump('PgDn', at + 10000)
+        self.browser.press(['Right'])
+        wait_for(lambda: self.replay_line() == ['2', 'true'], 'the speed doubled')
+        jump('PgUp', at - 10000, '2x', afresh=True)
+        self.browser.press(['Right', 'Right', 'Right', 'Space'])
+        self.wait_ended()
+        self.assertEqual(self.browser.text('ended-text'), 'The replay has ended.')
+        self.assertEqual(self.browser.messages(), '')
 
     def test_a_replay_that_is_foreign_cut_short_or_damaged_is_refused_and_nothing_is_lost(self):
         """What the file itself shows is refused in one line while the game plays on; damage

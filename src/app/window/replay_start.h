@@ -1,7 +1,8 @@
-// The moment a replay is shown from, as the viewer hands it to the program it starts again in
-// when the player jumps back: "42000 2x" or "42000 2x paused".
+// The moment a replay is shown from, "42000 2x" or "42000 2x paused", as the viewer hands it on
+// when the player jumps back: to the program the window starts again in, or to the page started
+// afresh.
 #pragma once
-#include "platform/backend/sdl/sdl_window.h"
+#include "platform/replay_pace.h"
 #include <optional>
 #include <string>
 

@@ -1,7 +1,6 @@
 // A replay shown in the window: its pace, pause and speed, and the window's title.
 #include "platform/backend/sdl/private/sdl_replay.h"
 #include "platform/backend/sdl/private/sdl_focus.h"
-#include "platform/backend/sdl/private/sdl_replay_seek.h"
 #include "platform/backend/sdl/private/sdl_sound.h"
 #include "platform/backend/sdl/private/sdl_video.h"
 #include "platform/backend/sdl/sdl_window.h"
@@ -13,17 +12,9 @@ namespace {
 bool showing = false;
 bool endedByViewer = false;
 ReplayViewer viewer;
-ReplayTimes times;
 std::string title;
-
 // A jump forward plays the run on unseen and unheard, every call answered at once, until the
 // replay's moments pass the target; the tone the game last asked for sounds from there on.
-struct Skip {
-    bool on = false;
-    std::uint64_t toMs = 0;
-    bool pausedAfter = false;
-};
-Skip skip;
 unsigned toneAsked = 0;
 
 void ShowTitle() {
@@ -34,51 +25,33 @@ void ShowTitle() {
     }
 }
 
-void Pause(bool pause) {
-    viewer.Pause(pause);
-    PauseReplay(pause);
-    ShowTitle();
-}
-
 std::chrono::nanoseconds GameElapsed() {
     return GameElapsedAt(WindowClock::now());
 }
 
-std::uint64_t PositionMs() {
-    if (skip.on) {
-        return skip.toMs;
-    }
-    return static_cast<std::uint64_t>(std::max<long long>(
-        std::chrono::floor<std::chrono::milliseconds>(ReplayElapsed()).count(), 0));
-}
-
-void SkipTo(std::uint64_t ms, bool pausedAfter) {
-    skip = {true, ms, pausedAfter};
-    PlayTone(0);
-}
-
 // Forward the run plays on to the moment; back it is played again from its start.
 void Jump(ReplayJump jump) {
-    const std::optional<std::uint64_t> target = JumpTarget(jump, PositionMs(), times);
-    if (!target) {
+    const ReplayJumped jumped = viewer.Jump(jump, GameElapsed());
+    switch (jumped.way) {
+    case ReplayJumped::Way::Nowhere:
         return;
+    case ReplayJumped::Way::Back:
+        throw ReplayJumpBack{jumped.start};
+    case ReplayJumped::Way::Forward:
+        break;
     }
-    const bool wasPaused = viewer.PauseWanted();
-    if (*target < PositionMs()) {
-        throw ReplayJumpBack{{*target, viewer.Speed(), wasPaused}};
-    }
-    Pause(false);
-    SkipTo(*target, wasPaused);
+    PauseReplay(false);
+    PlayTone(0);
+    ShowTitle();
 }
 
 } // namespace
 
 void ShowReplayInWindow(const ReplayTimes& replayTimes, const ReplayStart& start) {
     showing = true;
-    times = replayTimes;
-    viewer.Pace().speed = start.speed;
-    if (start.atMs > 0 || start.paused) {
-        SkipTo(start.atMs, start.paused);
+    viewer.Show(replayTimes, start);
+    if (viewer.Skipping()) {
+        PlayTone(0);
     }
     ShowTitle();
 }
@@ -129,8 +102,7 @@ std::string WindowTitle() {
     if (!showing) {
         return "Quarrifex";
     }
-    return "Quarrifex - replay " + PositionText(PositionMs(), times.lengthMs) + ", " +
-           std::to_string(viewer.Speed()) + "x" + (viewer.Paused() ? ", paused" : "");
+    return "Quarrifex - replay " + viewer.Position(GameElapsed());
 }
 
 std::chrono::nanoseconds PacedWait(unsigned ms) {
@@ -173,39 +145,30 @@ std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment) {
     if (SkippedPast(moment)) {
         return std::chrono::nanoseconds::zero();
     }
-    const std::chrono::nanoseconds game = GameElapsed();
-    ReplayPace& pace = viewer.Pace();
-    const std::chrono::nanoseconds left = pace.Until(moment, game);
+    const std::chrono::nanoseconds left = viewer.TimeLeft(moment, GameElapsed());
     ShowTitle();
-    if (left == std::chrono::nanoseconds::zero()) {
-        return left;
-    }
-    const auto at = pace.ReplayAt(game);
-    const auto toSecond =
-        std::chrono::floor<std::chrono::seconds>(at) + std::chrono::seconds(1) - at;
-    return std::min(left, (toSecond + std::chrono::nanoseconds(pace.speed - 1)) / pace.speed);
+    return left;
 }
 
 bool SkippingReplay() {
-    return skip.on;
+    return viewer.Skipping();
 }
 
-// The picture at a moment is all the game drew up to the first of its moments after it.
+// Where a jump lands, the pause it carried begins before the moment's inputs.
 bool SkippedPast(std::chrono::nanoseconds moment) {
-    if (!skip.on) {
+    if (!viewer.Skipping()) {
         return false;
     }
-    if (moment <= std::chrono::milliseconds(skip.toMs)) {
+    if (viewer.SkippedPast(moment, GameElapsed())) {
         return true;
     }
-    skip.on = false;
-    viewer.Pace().JumpTo(std::chrono::milliseconds(skip.toMs), GameElapsed());
     PlayTone(toneAsked);
-    Pause(skip.pausedAfter);
+    PauseIfAsked();
+    ShowTitle();
     return false;
 }
 
 bool ToneHeard(unsigned hz) {
     toneAsked = hz;
-    return !skip.on;
+    return !viewer.Skipping();
 }

@@ -51,23 +51,11 @@ std::optional<WindowLeft> LastWindow();
 // Where F12 writes its pictures; the current directory until this is called.
 void SetScreenshotFolder(const std::filesystem::path& folder);
 
-// Where a replay shown in the window begins to be shown: from the moment `atMs` of it (the run
-// before it played on unseen), at the viewer's speed and paused or not.
-struct ReplayStart {
-    std::uint64_t atMs = 0;
-    int speed = 1;
-    bool paused = false;
-};
-// The player jumped back in the replay shown: the game's run cannot go back, so it is ended by
-// this, and the replay is to be shown again from its start, unseen up to `start.atMs`.
-struct ReplayJumpBack {
-    ReplayStart start;
-};
-
 // From now on the window shows a replay: the player's keys, which never reach the game, pause it
 // (Space), double its speed up to 16 times (Right), halve it (Left), jump 10 s forward (PgDn) or
 // back (PgUp), to its start (Home) or to the next key the recorded player pressed (Tab), and end
-// it (Esc); the window's title says that it is a replay, where it is and its speed.
+// it (Esc); the window's title says that it is a replay, where it is and its speed. A jump back
+// throws ReplayJumpBack out of the game.
 void ShowReplayInWindow(const ReplayTimes& times, const ReplayStart& start);
 
 // Whether the replay shown was ended by the player (Esc, a closed window, an end signal) before

@@ -453,12 +453,27 @@
     location.reload();
   }
 
-  function replayPace(speed, paused) {
+  // A jump back: the page starts afresh on the same replay, to show it from the moment the game
+  // hands over.
+  function watchAgain(start) {
+    const kept = JSON.parse(sessionStorage.getItem(WatchedKey));
+    try {
+      sessionStorage.setItem(WatchedKey, JSON.stringify({...kept, start}));
+    } catch (error) {
+      say('The replay cannot be shown again from ' + start + ' (' + error.message + ').', 'error');
+      return;
+    }
+    location.reload();
+  }
+
+  // Where the replay is, its length and speed, as the window's title says them, on a line of its
+  // own: "0:42 / 3:10, 2x".
+  function replayPace(speed, paused, position) {
     replayLine.dataset.speed = speed;
     replayLine.dataset.paused = paused;
-    replayLine.textContent = 'Replay of ' + page.watchedName + ' at ' + speed + 'x' +
-                             (paused ? ', paused' : '') + '. Space pauses, Right doubles the ' +
-                             'speed, Left halves it, Esc ends it.';
+    replayLine.textContent = 'Replay of ' + page.watchedName + '\n' + position + '\nSpace ' +
+                             'pauses, Right doubles the speed, Left halves it, PgDn and PgUp ' +
+                             'jump 10 s, Home to the start, Tab to the next key, Esc ends it.';
   }
 
   function replayEnded(status, problem) {
@@ -608,7 +623,8 @@
   }
 
   const page = {sleep, wake, markSleeps, sleeps, putPixels, tone, mountFolder, showFailure, ended,
-                passThrough, takePassed, replayPace, replayEnded, watched: null, watchedName: '',
+                passThrough, takePassed, replayPace, replayEnded, watchAgain, watched: null,
+                watchedName: '', watchedStart: '',
                 firstPictureMs: 0, savesDone: 0,
                 storageIdle: () => !storage.saving && !storage.again};
 
@@ -766,6 +782,7 @@
     if (replay) {
       page.watched = asBytes(replay.bytes);
       page.watchedName = replay.name;
+      page.watchedStart = replay.start || '';
       document.getElementById('files').hidden = true;
       replayLine.hidden = false;
       document.getElementById('restart').textContent = 'Back to the game';

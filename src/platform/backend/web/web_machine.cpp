@@ -95,6 +95,7 @@ void EndIfAsked() {
         ViewerEndsReplay();
         throw ProgramEnd{0};
     }
+    JumpBackIfAsked();
 }
 
 void Sleep(double sinceMs, double untilMs, bool wakeOnKey) {
@@ -175,7 +176,7 @@ std::chrono::nanoseconds GameElapsed() {
 // falls silent, and the page sleeps until a key goes on (or ends it). Then the waits owed and a
 // tone that was sounding go on from there, later by the time stood still.
 void PauseIfAsked() {
-    if (!PauseBegins()) {
+    if (!PauseBegins(GameElapsed())) {
         return;
     }
     stoppedAtMs = Now();
@@ -197,13 +198,69 @@ void PauseIfAsked() {
     }
 }
 
+// A jump forward made during a pause owes no wait.
 void SleepOutOwedWaits() {
     PauseIfAsked();
-    if (waitDeadlineMs > Now()) {
+    if (waitDeadlineMs > Now() && !SkippingReplay()) {
         PresentChanges();
         Sleep(waitsFromMs, waitDeadlineMs, false);
     }
     waitsFromMs = waitDeadlineMs;
+}
+
+// A tone after silence starts a timeline at the game's moment (BackendTone).
+void SoundTone(unsigned hz) {
+    if (!toneSounding) {
+        const double moment = GameMoment();
+        // Waits still owed keep where they began; past them, the timeline begins afresh.
+        if (moment > waitDeadlineMs) {
+            waitsFromMs = moment;
+        }
+        waitDeadlineMs = moment;
+    }
+    toneSounding = hz != 0;
+    ScheduleTone(hz, waitDeadlineMs);
+}
+
+// A jump forward plays the run on unheard: the speaker falls silent, and the tone the game asks
+// for meanwhile is only kept, for where the jump lands.
+void Silence() {
+    if (toneSounding) {
+        ScheduleTone(0, GameMoment());
+        toneSounding = false;
+    }
+}
+
+// The unseen play of a long replay may keep the page from the browser longer than it may wait.
+void YieldIfDue() {
+    const double now = Now();
+    if (now - lastYieldMs > LongestWithoutYieldMs) {
+        Sleep(now, now, true);
+    }
+}
+
+// Where a jump lands, the tone last asked for sounds and the pause it carried begins, before the
+// moment's inputs.
+bool SkippedPast(std::chrono::nanoseconds moment) {
+    if (!SkippingReplay()) {
+        return false;
+    }
+    if (SkipsPast(moment, GameElapsed())) {
+        YieldIfDue();
+        return true;
+    }
+    if (toneHz != 0) {
+        SoundTone(toneHz);
+    }
+    PauseIfAsked();
+    return false;
+}
+
+std::chrono::nanoseconds TimeLeft(std::chrono::nanoseconds moment) {
+    if (SkippedPast(moment)) {
+        return std::chrono::nanoseconds::zero();
+    }
+    return ReplayTimeLeft(moment, GameElapsed());
 }
 
 // A replay's keys are the recorded ones only: the player's steer the replay.
@@ -211,6 +268,9 @@ EM_BOOL OnReplayKey(const EmscriptenKeyboardEvent* event, bool gameKey) {
     switch (HandleReplayKey(event->key, event->repeat != 0, GameElapsed())) {
     case ReplayKey::Ends:
         endAsked = true;
+        break;
+    case ReplayKey::Skips:
+        Silence();
         break;
     case ReplayKey::Steered:
         break;
@@ -267,6 +327,10 @@ void BackendCloseScreen() {
 }
 
 void BackendPollKeys() {
+    if (SkippingReplay()) {
+        YieldIfDue();
+        return;
+    }
     TakeHeldCodes();
     PresentIfDue();
     // Until the clock's next hundredth, as every sleep of the page lasts at least to there:
@@ -306,8 +370,12 @@ std::uint32_t BackendTimeOfDayMs() {
 // Waits are added to a deadline, so that a run of 1 ms steps does not drift by the time the
 // browser takes to wake the page (at least 4 ms for a timer set from a timer); only once 10 ms
 // are owed does the page sleep. While a tone sounds the deadline never starts afresh, so its
-// changes keep their places on the tone's timeline. A replay shown waits at its speed.
+// changes keep their places on the tone's timeline. A replay shown waits at its speed, and not at
+// all while a jump plays it on.
 void BackendWait(unsigned ms) {
+    if (SkippingReplay()) {
+        return;
+    }
     const double now = Now();
     if (!toneSounding && waitDeadlineMs < now - 5) {
         waitDeadlineMs = now;
@@ -334,17 +402,22 @@ std::uint64_t BackendElapsedMs() {
 }
 
 // A replay's inputs come no sooner than their moment on its own clock, which runs at its speed
-// (ReplayPace); the viewer's keys wake the sleep, so that a pause or a new speed takes effect at
-// once. A pause begins only between two moments.
+// (ReplayPace); the viewer's keys wake the sleep, so that a pause, a new speed or a jump takes
+// effect at once. A pause begins only between two moments. A jump forward comes at once to every
+// moment up to its target.
 void BackendReachMoment(std::uint64_t elapsedMs) {
     const std::chrono::nanoseconds moment =
         std::chrono::milliseconds(std::min(elapsedMs, FurthestMomentMs));
     if (LaterThanLastMoment(moment)) {
         PauseIfAsked();
     }
+    if (SkippedPast(moment)) {
+        MomentReached(moment);
+        return;
+    }
     PresentIfDue();
-    for (auto left = ReplayTimeLeft(moment, GameElapsed()); left > std::chrono::nanoseconds::zero();
-         left = ReplayTimeLeft(moment, GameElapsed())) {
+    for (auto left = TimeLeft(moment); left > std::chrono::nanoseconds::zero();
+         left = TimeLeft(moment)) {
         PresentChanges();
         const double now = Now();
         Sleep(now, now + std::chrono::duration<double, std::milli>(left).count(), true);
@@ -357,17 +430,10 @@ void BackendReachMoment(std::uint64_t elapsedMs) {
 // later change is stamped with the deadline of the waits asked for since, even where the page
 // woke late, so a sweep keeps its steps' lengths. The page plays each a fixed latency later.
 void BackendTone(unsigned hz) {
-    if (!toneSounding) {
-        const double moment = GameMoment();
-        // Waits still owed keep where they began; past them, the timeline begins afresh.
-        if (moment > waitDeadlineMs) {
-            waitsFromMs = moment;
-        }
-        waitDeadlineMs = moment;
-    }
-    toneSounding = hz != 0;
     toneHz = hz;
-    ScheduleTone(hz, waitDeadlineMs);
+    if (!SkippingReplay()) {
+        SoundTone(hz);
+    }
 }
 
 void BackendShowFailure(const std::string& lines) {

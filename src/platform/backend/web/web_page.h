@@ -2,6 +2,7 @@
 // browser, a hook at every wait for a key, the end of the game said in the page, and a replay
 // shown there.
 #pragma once
+#include "platform/replay_pace.h"
 #include <optional>
 #include <string>
 
@@ -18,9 +19,15 @@ void ShowProgramEnded(int status);
 // The bytes of the replay that the player chose to watch, as the page hands them over; none
 // when the page is to play the game.
 std::optional<std::string> ReplayToWatch();
-// From now on the page shows a replay: the player's keys steer it (Space pauses, Right doubles
-// the speed, Left halves it, Esc ends it) and never reach the game.
-void ShowReplayInPage();
+// Where the replay handed over is to be shown from, as the page hands it over with it after a
+// jump back (ReplayStartText); empty for its start.
+std::string ReplayStartToWatch();
+// From now on the page shows a replay, from `start`: the player's keys steer it (Space pauses,
+// Right doubles the speed, Left halves it, PgDn, PgUp, Home and Tab jump, Esc ends it) and never
+// reach the game; its line says where it is. A jump back throws ReplayJumpBack out of the game.
+void ShowReplayInPage(const ReplayTimes& times, const ReplayStart& start);
+// The page starts afresh on the same replay, to show it from `start` (ReplayStartText).
+void WatchAgainFrom(const std::string& start);
 // Whether the player ended the replay shown (Esc) before its end.
 bool ReplayEndedByViewer();
 // The page says that the replay has ended, with the game's status, or why it could not be

@@ -5,6 +5,8 @@
 #include "platform/replay.h"
 #include "platform/replay_pace.h"
 #include <emscripten.h>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -15,8 +17,17 @@ EM_JS(double, WatchedReplaySize, (), {
 
 EM_JS(void, TakeWatchedReplay, (char* out), { HEAPU8.set(Module.quarriPage.watched, out); });
 
-EM_JS(void, ShowPaceInPage, (int speed, int paused),
-      { Module.quarriPage.replayPace(speed, !!paused); });
+EM_JS(int, WatchedStartSize, (),
+      { return new TextEncoder().encode(Module.quarriPage.watchedStart).length; });
+
+EM_JS(void, TakeWatchedStart, (char* out),
+      { HEAPU8.set(new TextEncoder().encode(Module.quarriPage.watchedStart), out); });
+
+EM_JS(void, WatchAgainInPage, (const char* start),
+      { Module.quarriPage.watchAgain(UTF8ToString(start)); });
+
+EM_JS(void, ShowPaceInPage, (int speed, int paused, const char* position),
+      { Module.quarriPage.replayPace(speed, !!paused, UTF8ToString(position)); });
 
 EM_JS(void, ReplayEndedInPage, (int status, const char* problem),
       { Module.quarriPage.replayEnded(status, UTF8ToString(problem)); });
@@ -24,9 +35,48 @@ EM_JS(void, ReplayEndedInPage, (int status, const char* problem),
 bool showing = false;
 bool endedByViewer = false;
 ReplayViewer viewer;
+std::optional<ReplayStart> jumpedBack;
+// What the line says, told to the page only when it changes.
+std::string shown;
 
-void ShowPace() {
-    ShowPaceInPage(viewer.Speed(), viewer.Paused() ? 1 : 0);
+void ShowPace(std::chrono::nanoseconds game) {
+    std::string position = viewer.Position(game);
+    if (position != shown) {
+        shown = std::move(position);
+        ShowPaceInPage(viewer.Speed(), viewer.Paused() ? 1 : 0, shown.c_str());
+    }
+}
+
+std::optional<ReplayJump> JumpOfKey(std::string_view key) {
+    if (key == "PageUp") {
+        return ReplayJump::Back;
+    }
+    if (key == "PageDown") {
+        return ReplayJump::Forward;
+    }
+    if (key == "Home") {
+        return ReplayJump::Start;
+    }
+    if (key == "Tab") {
+        return ReplayJump::NextKey;
+    }
+    return std::nullopt;
+}
+
+// Back, the run is played again from its start in the page started afresh; forward, it plays on.
+ReplayKey Jump(ReplayJump jump, std::chrono::nanoseconds game) {
+    const ReplayJumped jumped = viewer.Jump(jump, game);
+    switch (jumped.way) {
+    case ReplayJumped::Way::Nowhere:
+        return ReplayKey::Steered;
+    case ReplayJumped::Way::Back:
+        jumpedBack = jumped.start;
+        return ReplayKey::Steered;
+    case ReplayJumped::Way::Forward:
+        break;
+    }
+    ShowPace(game);
+    return ReplayKey::Skips;
 }
 
 } // namespace
@@ -41,9 +91,20 @@ std::optional<std::string> ReplayToWatch() {
     return bytes;
 }
 
-void ShowReplayInPage() {
+std::string ReplayStartToWatch() {
+    std::string text(static_cast<std::size_t>(WatchedStartSize()), '\0');
+    TakeWatchedStart(text.data());
+    return text;
+}
+
+void ShowReplayInPage(const ReplayTimes& times, const ReplayStart& start) {
     showing = true;
-    ShowPace();
+    viewer.Show(times, start);
+    ShowPace(std::chrono::nanoseconds::zero());
+}
+
+void WatchAgainFrom(const std::string& start) {
+    WatchAgainInPage(start.c_str());
 }
 
 bool ShowingReplay() {
@@ -60,7 +121,8 @@ void ShowReplayEnded(int status, const std::string& problem) {
 
 ReplayKey HandleReplayKey(std::string_view key, bool repeat, std::chrono::nanoseconds game) {
     const bool faster = key == "ArrowRight";
-    if (key != " " && !faster && key != "ArrowLeft" && key != "Escape") {
+    const std::optional<ReplayJump> jump = JumpOfKey(key);
+    if (key != " " && !faster && key != "ArrowLeft" && key != "Escape" && !jump) {
         return ReplayKey::Unused;
     }
     if (repeat) {
@@ -69,24 +131,35 @@ ReplayKey HandleReplayKey(std::string_view key, bool repeat, std::chrono::nanose
     if (key == "Escape") {
         return ReplayKey::Ends;
     }
+    if (jump) {
+        return Jump(*jump, game);
+    }
     if (key == " ") {
         viewer.PausePressed();
     } else {
         viewer.SpeedPressed(faster, game);
     }
-    ShowPace();
+    ShowPace(game);
     return ReplayKey::Steered;
+}
+
+void JumpBackIfAsked() {
+    if (jumpedBack) {
+        const ReplayStart start = *jumpedBack;
+        jumpedBack.reset();
+        throw ReplayJumpBack{start};
+    }
 }
 
 double PacedWaitMs(unsigned ms) {
     return ms / static_cast<double>(viewer.Speed());
 }
 
-bool PauseBegins() {
+bool PauseBegins(std::chrono::nanoseconds game) {
     if (!viewer.PauseBegins()) {
         return false;
     }
-    ShowPace();
+    ShowPace(game);
     return true;
 }
 
@@ -104,7 +177,17 @@ void MomentReached(std::chrono::nanoseconds moment) {
 
 std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment,
                                         std::chrono::nanoseconds game) {
-    return viewer.Pace().Until(moment, game);
+    const std::chrono::nanoseconds left = viewer.TimeLeft(moment, game);
+    ShowPace(game);
+    return left;
+}
+
+bool SkippingReplay() {
+    return viewer.Skipping();
+}
+
+bool SkipsPast(std::chrono::nanoseconds moment, std::chrono::nanoseconds game) {
+    return viewer.SkippedPast(moment, game);
 }
 
 void ViewerEndsReplay() {

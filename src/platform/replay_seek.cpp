@@ -1,5 +1,5 @@
-// Where a replay shown in the window is and where the viewer's keys take it.
-#include "platform/backend/sdl/private/sdl_replay_seek.h"
+// Where a replay shown to the player is and where the viewer's keys take it.
+#include "platform/replay_seek.h"
 #include <algorithm>
 #include <cstdio>
 

@@ -1,5 +1,5 @@
-// Tests of where the replay viewer's keys take it and how its title says where it is.
-#include "platform/backend/sdl/private/sdl_replay_seek.h"
+// Tests of where the replay viewer's keys take it and how its position is said.
+#include "platform/replay_seek.h"
 #include <gtest/gtest.h>
 
 namespace {

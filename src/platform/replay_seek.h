@@ -1,5 +1,5 @@
-// Where a replay shown in the window is and where the viewer's keys take it: plain arithmetic on
-// the replay's own moments.
+// Where a replay shown to the player is and where the viewer's keys take it, in the window and
+// the page alike: plain arithmetic on the replay's own moments.
 #pragma once
 #include "platform/replay.h"
 #include <cstdint>
