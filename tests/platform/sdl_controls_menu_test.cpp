@@ -1,6 +1,8 @@
 // Tests of the window's controls screen without a window: what it lists, and what the keys and
 // pad controls pressed there do to the player's keys and pad.
 #include "platform/backend/sdl/private/sdl_controls_menu.h"
+#include "platform/font.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -235,3 +237,47 @@ TEST(ControlsMenu, APadControlGivenIsListedAndPressedAgainIsNot) {
 }
 
 } // namespace
+
+// A list cut for its column keeps its first names and says how many more there are; one name
+// more would not have fitted.
+struct FittedCase {
+    const char* name;
+    std::string list;
+    int width;
+    std::string expected; // where the list is kept whole or cut to nothing but the count
+};
+
+class ControlsFitted : public testing::TestWithParam<FittedCase> {
+  protected:
+    void SetUp() override { SetTextStyle(SmallFont, HorizDir, 5); }
+    void TearDown() override { ResetTextState(); }
+};
+
+TEST_P(ControlsFitted, KeepsTheFirstNamesTheColumnHolds) {
+    const FittedCase& tested = GetParam();
+    const std::string fitted = Fitted(tested.list, tested.width);
+    EXPECT_LE(TextWidth(fitted), tested.width) << fitted;
+    if (!tested.expected.empty()) {
+        EXPECT_EQ(fitted, tested.expected);
+        return;
+    }
+    const std::size_t more = fitted.rfind(", +");
+    ASSERT_NE(more, std::string::npos) << fitted;
+    const std::string kept = fitted.substr(0, more);
+    ASSERT_EQ(tested.list.compare(0, kept.size() + 2, kept + ", "), 0) << fitted;
+    const std::string left = tested.list.substr(kept.size() + 2);
+    const auto leftOut = static_cast<int>(std::count(left.begin(), left.end(), ',')) + 1;
+    EXPECT_EQ(fitted.substr(more), ", +" + std::to_string(leftOut) + " more");
+    const std::string next = kept + ", " + left.substr(0, left.find(", "));
+    EXPECT_GT(TextWidth(next + ", +" + std::to_string(leftOut - 1) + " more"), tested.width)
+        << "one name more would have fitted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ControlsFitted,
+    testing::Values(FittedCase{"Fits", "Up, Keypad 8, W", 228, "Up, Keypad 8, W"},
+                    FittedCase{"TooLong",
+                               "Up, Keypad 8, W, Left Shift, Right Ctrl, Keypad 5, Keypad 6, I",
+                               228, ""},
+                    FittedCase{"NoNameFits", "Left Shift, Right Ctrl", 60, "+2 more"}),
+    CaseName<FittedCase>);

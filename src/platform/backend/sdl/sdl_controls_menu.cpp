@@ -1,5 +1,6 @@
 // What the window's controls screen lists and what a key or pad control pressed there does.
 #include "platform/backend/sdl/private/sdl_controls_menu.h"
+#include "platform/font.h"
 #include <SDL_keyboard.h>
 #include <algorithm>
 #include <array>
@@ -176,6 +177,29 @@ ControlsRow RowOf(const InputSettings& settings, int row) {
     }
     const auto gameKey = static_cast<GameKeyId>(row);
     return {ActionNames[gameKey], KeysOf(settings, gameKey), PadShown(settings.pad, gameKey)};
+}
+
+std::string Fitted(const std::string& list, int width) {
+    if (TextWidth(list) <= width) {
+        return list;
+    }
+    std::vector<std::string> names;
+    for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t comma = std::min(list.find(", ", from), list.size());
+        names.push_back(list.substr(from, comma - from));
+        from = comma + 2;
+    }
+    for (std::size_t shown = names.size() - 1; shown > 0; --shown) {
+        std::string fitted;
+        for (std::size_t name = 0; name < shown; ++name) {
+            Join(fitted, names[name]);
+        }
+        Join(fitted, "+" + std::to_string(names.size() - shown) + " more");
+        if (TextWidth(fitted) <= width) {
+            return fitted;
+        }
+    }
+    return "+" + std::to_string(names.size()) + " more";
 }
 
 MenuAnswer PressKey(ControlsMenu& menu, SDL_Keycode key) {

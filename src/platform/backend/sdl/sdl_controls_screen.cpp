@@ -17,7 +17,7 @@ constexpr int Black = 0, Blue = 1, LightGrey = 7, LightCyan = 11, LightRed = 12,
               White = 15;
 constexpr int RowTop = 46;
 constexpr int RowHeight = 16;
-constexpr int ActionX = 20, KeysX = 200, PadX = 440;
+constexpr int ActionX = 20, KeysX = 200, PadX = 440, ColumnGap = 12;
 
 struct GameScreen {
     std::uint8_t screen[ScreenHeight][ScreenWidth];
@@ -68,8 +68,8 @@ void DrawRow(int row) {
     const ControlsRow listed = RowOf(menu.settings, row);
     const int colour = chosen ? Yellow : row < static_cast<int>(GameKeyCount) ? White : LightGrey;
     Say(ActionX, top, listed.action, colour);
-    Say(KeysX, top, listed.keys, chosen ? Yellow : LightCyan);
-    Say(PadX, top, listed.pad, chosen ? Yellow : LightGrey);
+    Say(KeysX, top, Fitted(listed.keys, PadX - KeysX - ColumnGap), chosen ? Yellow : LightCyan);
+    Say(PadX, top, Fitted(listed.pad, ScreenWidth - PadX - ColumnGap), chosen ? Yellow : LightGrey);
 }
 
 void Draw() {

@@ -15,6 +15,9 @@ struct ControlsRow {
     std::string pad;  // the pad controls that give it, in a round and elsewhere
 };
 ControlsRow RowOf(const InputSettings& settings, int row);
+// A row's list cut to the names that `width` holds in the text style set, and how many more there
+// are, so that a long list of the player's keys never runs into the next column.
+std::string Fitted(const std::string& list, int width);
 
 struct ControlsMenu {
     InputSettings settings;
