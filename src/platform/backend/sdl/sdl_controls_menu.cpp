@@ -1,6 +1,7 @@
 // What the window's controls screen lists and what a key or pad control pressed there does.
 #include "platform/backend/sdl/private/sdl_controls_menu.h"
 #include <SDL_keyboard.h>
+#include <algorithm>
 #include <array>
 #include <optional>
 
