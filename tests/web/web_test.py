@@ -695,8 +695,45 @@ class ScaleTest(PageTest):
 
 
 class ControlsTest(PageTest):
-    def open_panel(self):
+    # From the menu into a round whose fall is slowed, to a piece dropped and the next one in
+    # its first row; and from a round given up to Exit in the menu.
+    INTO_ROUND = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
+                  ('picture', 'unlimited', 60, None), ('keys', ['Enter'], 0),
+                  ('picture', 'difficulty', 60, None), ('keys', ['Enter'], 0),
+                  ('picture', 'round', 60, PREVIEW_BOX), ('keys', SLOWEST, 0),
+                  ('keys', ['PgDn'], 20), ('picture', 'dropped', 150, None)]
+    TO_EXIT = [('keys', ['q'], 0), ('picture', 'given-up', 400, None),
+               ('keys', ['Down'] * 3, 0), ('picture', 'exit', 60, None)]
+    # Longer than the slowed fall takes a row (2.51 s).
+    OPEN_S = 5
+
+    def toggle_panel(self):
         self.browser.driver.find_element(By.CSS_SELECTOR, '#controls summary').click()
+
+    def end_game(self):
+        """From Exit to the game's end (the credits end it at a key); its last picture."""
+        exit_picture = self.browser.canvas().tobytes()
+        self.browser.press(['Enter'])
+        wait_for(lambda: self.browser.canvas().tobytes() != exit_picture, 'the credits')
+        self.browser.press(['Space'])
+        wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '0',
+                 'the end of the game')
+        self.assertEqual(self.browser.messages(), '')
+        return self.browser.canvas()
+
+    def play_last_replay(self, sim, last_picture):
+        """The page's last.qrp played on the simulator to the page's last picture; the folder of
+        every picture it drew."""
+        self.browser.script('document.getElementById("replay-list").value = "last.qrp"')
+        self.browser.download('replay-download', 'last.qrp')
+        played = subprocess.run(
+            [sim.program, '--play', os.path.join(self.browser.downloads, 'last.qrp'),
+             '--screenshot', 'played.png', '--frames', 'frames'], cwd=sim.folder,
+            timeout=web_page.DEADLINE_S, stderr=subprocess.PIPE)
+        self.assertEqual(played.returncode, 0, played.stderr)
+        with Image.open(sim.path('played.png')) as shown:
+            self.assertEqual(shown.convert('RGB').tobytes(), last_picture.tobytes())
+        return sim.path('frames')
 
     def press_on(self, button, action):
         self.browser.driver.find_element(
@@ -714,16 +751,10 @@ class ControlsTest(PageTest):
         simulator, and again after a reload; removed, it is the plain w it was. The run's replay
         holds what the game read, W's Up, and none of the panel: the simulator plays it to the
         page's last picture."""
-        steps = [('picture', 'menu', 5, None), ('keys', ['Down'], 0),
-                 ('picture', 'unlimited', 60, None), ('keys', ['Enter'], 0),
-                 ('picture', 'difficulty', 60, None), ('keys', ['Enter'], 0),
-                 ('picture', 'round', 60, PREVIEW_BOX), ('keys', SLOWEST, 0),
-                 ('keys', ['PgDn'], 20), ('picture', 'dropped', 150, None),
-                 ('keys', ['Up'], 0), ('picture', 'turned', 20, None),
-                 ('keys', ['PgDn'], 0), ('picture', 'dropped-again', 150, None),
-                 ('keys', ['w'], 0), ('picture', 'w-unbound', 20, None),
-                 ('keys', ['q'], 0), ('picture', 'given-up', 400, None),
-                 ('keys', ['Down'] * 3, 0), ('picture', 'exit', 60, None)]
+        steps = self.INTO_ROUND + [
+            ('keys', ['Up'], 0), ('picture', 'turned', 20, None),
+            ('keys', ['PgDn'], 0), ('picture', 'dropped-again', 150, None),
+            ('keys', ['w'], 0), ('picture', 'w-unbound', 20, None)] + self.TO_EXIT
         sim = self.simulator('sim')
         sim.run(web_page.script_of(steps), ['/nointro', '/only', '1'])
         turned = next(n for n, step in enumerate(steps) if step[1] == 'turned') + 1
@@ -732,7 +763,7 @@ class ControlsTest(PageTest):
         own_keys = 'Turn\nArrowUp'
 
         self.browser.open(self.url + '?/nointro+/only+1')
-        self.open_panel()
+        self.toggle_panel()
         for key, line, listed, kept in [
                 ('p', "p is Pause's own key: not added", own_keys, None),
                 ('W', 'w added to Turn', own_keys + ', w', 'Turn\tw\n')]:
@@ -741,38 +772,115 @@ class ControlsTest(PageTest):
                 self.assertEqual(self.shown()[0], 'Press a key for Turn (Esc: none)')
                 self.browser.press([key])
                 self.assertEqual(self.shown(), [line, listed, kept])
+        # The game stands still while the panel is open.
+        self.toggle_panel()
+        self.browser.click('canvas')
         web_page.follow(self.browser, sim, with_w, self.folder)
 
         self.browser.driver.refresh()
         wait_for(lambda: self.browser.script('return !!(window.Module && Module.quarriPage &&'
                                              ' Module.quarriPage.firstPictureMs)'),
                  'the page loaded again')
-        self.open_panel()
+        self.toggle_panel()
         self.assertEqual(self.shown(), ['', own_keys + ', w', 'Turn\tw\n'])
+        self.toggle_panel()
         self.browser.click('canvas')
         web_page.follow(self.browser, sim, with_w, self.folder)
+        self.toggle_panel()
         self.press_on('remove', 'Turn')
         self.assertEqual(self.shown(), ['w removed', own_keys, ''])
+        self.toggle_panel()
+        self.browser.click('canvas')
         web_page.follow(self.browser, sim, steps[turned:], self.folder)
-        exit_picture = self.browser.canvas().tobytes()
-        self.browser.press(['Enter'])
-        # The credits end the game at a key.
-        wait_for(lambda: self.browser.canvas().tobytes() != exit_picture, 'the credits')
-        self.browser.press(['Space'])
-        wait_for(lambda: self.browser.script('return document.body.dataset.ended') == '0',
-                 'the end of the game')
-        last_picture = self.browser.canvas()
-        self.assertEqual(self.browser.messages(), '')
+        self.play_last_replay(sim, self.end_game())
 
-        self.browser.script('document.getElementById("replay-list").value = "last.qrp"')
-        self.browser.download('replay-download', 'last.qrp')
-        played = subprocess.run(
-            [sim.program, '--play', os.path.join(self.browser.downloads, 'last.qrp'),
-             '--screenshot', 'played.png'], cwd=sim.folder, timeout=web_page.DEADLINE_S,
-            stderr=subprocess.PIPE)
-        self.assertEqual(played.returncode, 0, played.stderr)
-        with Image.open(sim.path('played.png')) as shown:
-            self.assertEqual(shown.convert('RGB').tobytes(), last_picture.tobytes())
+    def held_by_the_panel(self):
+        """With the panel open: the page asleep on no timer and its sleeps counted from here."""
+        wait_for(lambda: self.browser.script('return document.body.dataset.wait') == 'key',
+                 'the game held by the panel, asleep on no timer')
+        self.browser.script('Module.quarriPage.markSleeps()')
+
+    def assert_slept_through(self):
+        """No sleep of the game ended since held_by_the_panel, and it still sleeps on no timer."""
+        self.assertEqual(self.browser.script(
+            'return [document.body.dataset.wait, Module.quarriPage.sleeps.taken]'), ['key', 0])
+
+    def test_the_game_stands_still_while_the_panel_is_open_and_its_replay_holds_none_of_it(self):
+        """The panel is kept open in a menu's wait for a key, and in a round for longer than
+        the piece takes to fall a row, with Left pressed on the picture meanwhile. The page
+        sleeps on no timer all the while; the piece stays in its row, unmoved, and after the
+        panel closes it is dropped where it was, as on the simulator, which never opened it.
+        The page's replay plays on the simulator to the page's last picture, and shows the
+        menu and the piece each for no more than the page showed them with the panel shut."""
+        steps = self.INTO_ROUND + [('keys', ['PgDn'], 0),
+                                   ('picture', 'dropped-again', 150, None)] + self.TO_EXIT
+        sim = self.simulator('sim')
+        sim.run(web_page.script_of(steps), ['/nointro', '/only', '1'])
+        in_menu = next(n for n, step in enumerate(steps) if step[1] == 'unlimited') + 1
+        dropped = next(n for n, step in enumerate(steps) if step[1] == 'dropped') + 1
+        with Image.open(sim.path('dropped.png')) as picture:
+            dropped_picture = picture.convert('RGB').tobytes()
+
+        self.browser.open(self.url + '?/nointro+/only+1')
+        # When the page's canvas took each key, and when the panel opened and closed.
+        self.browser.script(
+            'window.keyTimes = []; window.panelTimes = [];'
+            'document.getElementById("canvas").addEventListener("keydown",'
+            '    event => keyTimes.push([event.key, performance.now()]), true);'
+            'document.getElementById("controls").addEventListener("toggle",'
+            '    () => panelTimes.push(performance.now()));')
+        web_page.follow(self.browser, sim, steps[:in_menu], self.folder)
+        self.toggle_panel()
+        self.held_by_the_panel()
+        time.sleep(self.OPEN_S)
+        self.assert_slept_through()
+        self.toggle_panel()
+        self.browser.click('canvas')
+        web_page.follow(self.browser, sim, steps[in_menu:dropped], self.folder)
+
+        self.toggle_panel()
+        self.held_by_the_panel()
+        time.sleep(self.OPEN_S)
+        self.browser.click('canvas')
+        self.browser.press(['Left'])
+        self.assertEqual(self.browser.canvas().tobytes(), dropped_picture, 'under the panel')
+        self.assert_slept_through()
+        self.toggle_panel()
+        # The piece has the rest of its row's 2.51 s to go.
+        self.assertEqual(self.browser.canvas().tobytes(), dropped_picture, 'the panel closed')
+        self.browser.click('canvas')
+        web_page.follow(self.browser, sim, steps[dropped:], self.folder)
+        frames = self.play_last_replay(sim, self.end_game())
+
+        keys, panel = self.browser.script('return [keyTimes, panelTimes]')
+        self.assertEqual(len(panel), 4)
+        down, enter = (next(at for key, at in keys if key == name) for name in ('ArrowDown', 'Enter'))
+        drops = [at for key, at in keys if key == 'PageDown']
+        for picture, shown_ms, open_ms in [
+                ('unlimited', enter - down, panel[1] - panel[0]),
+                ('dropped', drops[1] - drops[0], panel[3] - panel[2])]:
+            with self.subTest(picture):
+                with Image.open(sim.path(picture + '.png')) as expected:
+                    replayed_ms = shown_in_frames(frames, expected.convert('RGB').tobytes())
+                self.assertLess(replayed_ms, shown_ms - open_ms / 2,
+                                'shown %.0f ms in the page, the panel open %.0f ms of them'
+                                % (shown_ms, open_ms))
+
+
+def shown_in_frames(folder, picture):
+    """How long the simulator's frames (--frames) show the picture from its first one: to the
+    moment of the next frame unlike it."""
+    names = sorted(os.listdir(folder))
+    moments = [int(name[7:-4]) for name in names]
+    shown = None
+    for name, moment in zip(names, moments):
+        with Image.open(os.path.join(folder, name)) as frame:
+            same = frame.convert('RGB').tobytes() == picture
+        if shown is None and same:
+            shown = moment
+        elif shown is not None and not same:
+            return moment - shown
+    raise AssertionError('no frame of the replay shows the picture, or it is the last')
 
 
 def square_wave(tones, samples, rate=44100, loudness=8000):

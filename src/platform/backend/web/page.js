@@ -633,10 +633,12 @@
   // panel shows its rows and lines and keeps its keys in localStorage, which is read before the
   // game starts, so that they act from its first key on, and holds no file of the game's.
   const ControlsKey = 'quarri-controls';
+  const controlsPanel = document.getElementById('controls');
   const controlRows = document.getElementById('control-rows');
   const controlsLine = document.getElementById('controls-line');
-  // The row whose action takes the next key pressed, or -1, and the text last kept.
-  const controls = {listening: -1, kept: ''};
+  // The row whose action takes the next key pressed, or -1, the text last kept, and whether the
+  // game can be told of the panel yet.
+  const controls = {listening: -1, kept: '', told: false};
   // Pressed alone these only change the key to come.
   const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
 
@@ -736,6 +738,16 @@
       keepControls();
     }
     showControls();
+    controls.told = true;
+    holdGame();
+  }
+
+  // The game stands still while the panel is open, as the window's does under its controls
+  // screen; a panel opened before the game was there holds it from its start.
+  function holdGame() {
+    if (controls.told) {
+      Module._QuarriControlsShown(controlsPanel.open ? 1 : 0);
+    }
   }
 
   // A click on the picture gives the game its keys back, and the panel waits no longer.
@@ -747,6 +759,7 @@
   }
 
   window.addEventListener('keydown', takeListenedKey, true);
+  controlsPanel.addEventListener('toggle', holdGame);
   screenBox.addEventListener('pointerdown', stopListening);
 
   // The game's arguments from the query string: index.html?/nosound+/only+3

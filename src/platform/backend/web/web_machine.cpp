@@ -65,7 +65,7 @@ PresentPace presentPace;
 // The clocks start with the program, so that every wait and tone is on one timeline from the
 // first, whichever call comes first.
 const double startMs = Now();
-// The time of day is the steady clock plus this, so that the two never disagree.
+// The time of day is the game's steady clock plus this, so that the two never disagree.
 const double dayOffsetMs = LocalMsOfDay() - startMs;
 double lastYieldMs = startMs;
 // The hundredths of the game's reads of its time of day.
@@ -76,10 +76,14 @@ double waitsFromMs = startMs;
 bool toneSounding = false;
 unsigned toneHz = 0;
 void (*keyWaitHook)() = nullptr;
-// While a replay shown is paused, the game's clocks stand still: the time stood still so far, and
-// where the pause under way began.
+// While a replay shown is paused, or the page's controls panel is open, the game's clocks stand
+// still: the time stood still so far, where the stand-still under way began, and the moment the
+// game had reached then.
 double stoodStillMs = 0;
 std::optional<double> stoppedAtMs;
+double momentAtStopMs = 0;
+// The panel holds the game from the moment it opens, whatever the game was waiting for.
+bool panelOpen = false;
 
 // Keys come only while the game sleeps, or while it waits for the browser otherwise (as it packs
 // a replay between two calls); those are held for its next call that takes keys, so that the game
@@ -98,10 +102,24 @@ void EndIfAsked() {
     JumpBackIfAsked();
 }
 
+// The panel opened during the sleep holds it until it closes, with no timer; what was left of
+// the sleep is then slept out, as much later as the game stood still.
 void Sleep(double sinceMs, double untilMs, bool wakeOnKey) {
     EndIfAsked();
     asleep = true;
+    double stoodAtSleepMs = stoodStillMs;
     SleepUntil(sinceMs, untilMs, wakeOnKey ? 1 : 0);
+    while (!endAsked && (panelOpen || stoodStillMs > stoodAtSleepMs)) {
+        if (panelOpen) {
+            SleepUntil(Now(), INFINITY, 1);
+            continue;
+        }
+        const double laterMs = stoodStillMs - stoodAtSleepMs;
+        stoodAtSleepMs = stoodStillMs;
+        sinceMs += laterMs;
+        untilMs += laterMs;
+        SleepUntil(sinceMs, untilMs, wakeOnKey ? 1 : 0);
+    }
     asleep = false;
     lastYieldMs = Now();
     EndIfAsked();
@@ -148,9 +166,15 @@ void PresentIfDue() {
     }
 }
 
+// performance.now()'s clock less the time the game stood still.
+double GameNow() {
+    const double now = Now();
+    return now - stoodStillMs - (stoppedAtMs ? now - *stoppedAtMs : 0);
+}
+
 // The time of day in ms, not yet wrapped at midnight.
 double DayMs() {
-    return Now() + dayOffsetMs;
+    return GameNow() + dayOffsetMs;
 }
 
 long long HundredthOf(double dayMs) {
@@ -158,7 +182,7 @@ long long HundredthOf(double dayMs) {
 }
 
 double StartOfHundredth(long long hundredth) {
-    return static_cast<double>(hundredth) * 10 - dayOffsetMs;
+    return static_cast<double>(hundredth) * 10 - dayOffsetMs + stoodStillMs;
 }
 
 double GameMoment() {
@@ -167,34 +191,57 @@ double GameMoment() {
 
 // The game's clock from the start of the program, less the time it stood still.
 std::chrono::nanoseconds GameElapsed() {
-    const double now = Now();
-    const double behindMs = stoodStillMs + (stoppedAtMs ? now - *stoppedAtMs : 0);
-    return PaceTime(std::max(now - behindMs, waitDeadlineMs - stoodStillMs) - startMs);
+    return PaceTime(std::max(GameNow(), waitDeadlineMs - stoodStillMs) - startMs);
 }
 
-// A paused replay stands still from the moment the game had reached: its clocks stop, the speaker
-// falls silent, and the page sleeps until a key goes on (or ends it). Then the waits owed and a
-// tone that was sounding go on from there, later by the time stood still.
-void PauseIfAsked() {
-    if (!PauseBegins(GameElapsed())) {
-        return;
-    }
+// The game stands still from the moment it had reached: its clocks stop and the speaker falls
+// silent.
+void StopClocks() {
     stoppedAtMs = Now();
-    const double momentAtStop = GameMoment();
+    momentAtStopMs = GameMoment();
     if (toneSounding) {
-        ScheduleTone(0, momentAtStop);
+        ScheduleTone(0, momentAtStopMs);
     }
-    PresentChanges();
-    while (ReplayPaused()) {
-        Sleep(Now(), INFINITY, true);
-    }
+}
+
+// The waits owed and a tone that was sounding go on from where they stood, later by the time
+// stood still.
+void RunClocks() {
     const double stoodMs = Now() - *stoppedAtMs;
     stoppedAtMs.reset();
     stoodStillMs += stoodMs;
     waitDeadlineMs += stoodMs;
     waitsFromMs += stoodMs;
     if (toneSounding) {
-        ScheduleTone(toneHz, momentAtStop + stoodMs);
+        ScheduleTone(toneHz, momentAtStopMs + stoodMs);
+    }
+}
+
+// A paused replay stands still, and the page sleeps until a key goes on (or ends it).
+void PauseIfAsked() {
+    if (!PauseBegins(GameElapsed())) {
+        return;
+    }
+    StopClocks();
+    PresentChanges();
+    while (ReplayPaused()) {
+        Sleep(Now(), INFINITY, true);
+    }
+    RunClocks();
+}
+
+// The game asleep as the panel opens has presented all it drew, so the picture it stands still
+// on is the one shown. A replay shown has no panel.
+void HoldForPanel(bool open) {
+    if (ShowingReplay() || open == panelOpen) {
+        return;
+    }
+    panelOpen = open;
+    if (open) {
+        StopClocks();
+    } else {
+        RunClocks();
+        WakeSleeper();
     }
 }
 
@@ -291,6 +338,10 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     if (codes.empty()) {
         return EM_FALSE;
     }
+    // Under the panel the game gets no key, neither now nor later.
+    if (panelOpen) {
+        return EM_TRUE;
+    }
     if (!asleep) {
         heldCodes.insert(heldCodes.end(), codes.begin(), codes.end());
         return EM_TRUE;
@@ -312,8 +363,15 @@ void SetKeyWaitHook(void (*hook)()) {
 // The page leaves the game (to show a replay): it ends as a closed window ends it, at its next
 // wake, keeping its table and its replay.
 extern "C" EMSCRIPTEN_KEEPALIVE void QuarriEndRun() {
+    HoldForPanel(false);
     endAsked = true;
     WakeSleeper();
+}
+
+// The page's controls panel opened (1) or closed (0): the game stands still while it is open, as
+// the window's does under its controls screen, and its replay holds nothing of that time.
+extern "C" EMSCRIPTEN_KEEPALIVE void QuarriControlsShown(int shown) {
+    HoldForPanel(shown != 0);
 }
 
 void BackendOpenScreen() {
@@ -397,8 +455,9 @@ void BackendIdle(unsigned hundredths) {
     Sleep(StartOfHundredth(span->from), StartOfHundredth(span->until), true);
 }
 
+// On the game's own clock, so that the run's replay holds nothing of the time it stood still.
 std::uint64_t BackendElapsedMs() {
-    return static_cast<std::uint64_t>(Now() - startMs);
+    return static_cast<std::uint64_t>(std::max(GameNow() - startMs, 0.0));
 }
 
 // A replay's inputs come no sooner than their moment on its own clock, which runs at its speed
