@@ -17,7 +17,9 @@ ReplayTimes times;
 std::string title;
 
 // A jump forward plays the run on unseen and unheard, every call answered at once, until the
-// replay's moments pass the target; the tone the game last asked for sounds from there on.
+// replay's moments pass the target. The replay's clock goes on from the target, and the tone the
+// game last asked for sounds once it reaches the moment that passed it: what the game played
+// before that moment was played unseen.
 struct Skip {
     bool on = false;
     std::uint64_t toMs = 0;
@@ -25,6 +27,7 @@ struct Skip {
 };
 Skip skip;
 unsigned toneAsked = 0;
+bool landing = false;
 
 void ShowTitle() {
     std::string now = WindowTitle();
@@ -52,8 +55,10 @@ std::uint64_t PositionMs() {
         std::chrono::floor<std::chrono::milliseconds>(ReplayElapsed()).count(), 0));
 }
 
+// A jump made before the last one's landing moment was reached takes its place.
 void SkipTo(std::uint64_t ms, bool pausedAfter) {
     skip = {true, ms, pausedAfter};
+    landing = false;
     PlayTone(0);
 }
 
@@ -154,6 +159,10 @@ bool LaterThanLastMoment(std::chrono::nanoseconds moment) {
 
 void MomentReached(std::chrono::nanoseconds moment) {
     viewer.MomentReached(moment);
+    if (landing) {
+        landing = false;
+        PlayTone(toneAsked);
+    }
 }
 
 // What the game does on its way out is no longer the replay's: its calls go to the window.
@@ -199,8 +208,8 @@ bool SkippedPast(std::chrono::nanoseconds moment) {
         return true;
     }
     skip.on = false;
+    landing = true;
     viewer.Pace().JumpTo(std::chrono::milliseconds(skip.toMs), GameElapsed());
-    PlayTone(toneAsked);
     Pause(skip.pausedAfter);
     return false;
 }
