@@ -1,8 +1,10 @@
 // Replays and the real window: a game played and recorded in it plays again the same on the
-// simulator and in the window, a run recorded on the simulator plays in the window, and a file
-// that is no replay is refused.
+// simulator and in the window, a run recorded on the simulator plays in the window, its jumps land
+// on the picture and the sound of their moment, and a file that is no replay is refused.
 #include "platform/replay.h"
 #include "platform/replay_format.h"
+#include "platform/replay_records.h"
+#include "sound_server.h"
 #include "sound_stream.h"
 #include "window_fixture.h"
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -59,6 +62,11 @@ nlohmann::json TableOf(const std::string& bytes) {
     return table;
 }
 
+std::string WholeSeconds(std::uint64_t ms) {
+    const std::string seconds = std::to_string(ms / 1000 % 60);
+    return std::to_string(ms / 60000) + ":" + (seconds.size() < 2 ? "0" : "") + seconds;
+}
+
 class ReplayTest : public WindowTest {
   protected:
     std::string Title(Game& game) {
@@ -78,6 +86,23 @@ class ReplayTest : public WindowTest {
         };
         EXPECT_TRUE(WaitUntil([&] { return isTitle(Title(game)); }, 10s))
             << "the title is \"" << Title(game) << "\", not one of a replay at " << speed;
+    }
+
+    // Waits for the title of the replay paused at `ms` of `lengthMs` at this speed; in a new
+    // window where a jump back started the viewer again.
+    void ExpectPausedAt(Game& game, std::uint64_t ms, std::uint64_t lengthMs,
+                        const std::string& speed, bool newWindow) {
+        const std::string title = "Quarrifex - replay " + WholeSeconds(ms) + " / " +
+                                  WholeSeconds(lengthMs) + ", " + speed + ", paused";
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                if (newWindow) {
+                    game.ForgetWindow();
+                }
+                return Title(game) == title;
+            },
+            15s))
+            << "the title is \"" << Title(game) << "\", not \"" << title << "\"";
     }
 
     // The window's picture once it has settled: a paused replay presents what it had drawn
@@ -499,11 +524,6 @@ Picture FrameAt(const fs::path& folder, std::uint64_t ms) {
     return ReadPng(at);
 }
 
-std::string WholeSeconds(std::uint64_t ms) {
-    const std::string seconds = std::to_string(ms / 1000 % 60);
-    return std::to_string(ms / 60000) + ":" + (seconds.size() < 2 ? "0" : "") + seconds;
-}
-
 // A run on the simulator that waits 15 s in the main menu and plays a round for 12 s, viewed
 // paused in the window: Home, Tab, PgDn and PgUp each land on the simulator's picture at the
 // moment they jump to (the start, the next key the player pressed, 10 s on and back), and the
@@ -533,18 +553,9 @@ TEST_F(ReplayTest, JumpsLandOnThePictureOfTheirMoment) {
     EXPECT_TRUE(WaitUntil([&] { return Title(game).ends_with(", 1x, paused"); }, 10s))
         << Title(game);
     const auto expectAt = [&](std::uint64_t ms, const std::string& speed, bool newWindow) {
-        const std::string title = "Quarrifex - replay " + WholeSeconds(ms) + " / " +
-                                  WholeSeconds(times.lengthMs) + ", " + speed + ", paused";
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                if (newWindow) {
-                    game.ForgetWindow();
-                }
-                return Title(game) == title;
-            },
-            15s))
-            << "the title is \"" << Title(game) << "\", not \"" << title << "\"";
-        ExpectPicture(game, FrameAt(dir.path() / "frames", ms), "the picture at " + title);
+        ExpectPausedAt(game, ms, times.lengthMs, speed, newWindow);
+        ExpectPicture(game, FrameAt(dir.path() / "frames", ms),
+                      "the picture at " + WholeSeconds(ms) + ", " + speed);
     };
     game.Keys({"Home"});
     expectAt(0, "1x", true);
@@ -567,6 +578,130 @@ TEST_F(ReplayTest, JumpsLandOnThePictureOfTheirMoment) {
     EXPECT_EQ(game.Errors(), "");
     EXPECT_EQ(FilesIn(tmp()), std::vector<std::string>{}) << "a replay's folder was left";
 }
+
+// A run recorded on the simulator with its sound: menu answers at 1 and 2 s, a round whose falling
+// piece ticks each second, pieces dropped at 3, 9.95, 12.5 and 13.5 s, a key pressed at 10.05 s
+// while the second one's tone sounds (a moment of the replay in the middle of it), and the round
+// given up at 15.5 s for the main menu, where the run ends.
+constexpr const char* SoundedRun =
+    "+100 Down Enter +100 Enter +100 PgDn +695 PgDn +10 Left +245 PgDn +100 PgDn +200 q";
+
+// Where a jump to `targetMs` lands: the first of the replay's moments after it, up to which the
+// game played unseen and unheard.
+std::uint64_t LandingMoment(const LoadedReplay& replay, std::uint64_t targetMs) {
+    RecordReader reader(replay.records);
+    InputRecord record = reader.Next();
+    while (record.momentMs <= targetMs && record.kind != RecordKind::End) {
+        record = reader.Next();
+    }
+    return record.momentMs;
+}
+
+// Where each tone begins, and its length and first pitch, for a failure message.
+std::string Described(const std::vector<Tone>& tones, int rate) {
+    std::ostringstream text;
+    for (const Tone& tone : tones) {
+        text << "\n  at " << tone.Start() * 1000 / static_cast<std::size_t>(rate) << " ms, "
+             << static_cast<double>(tone.Length()) * 1000 / rate << " ms from " << tone.Hz(0, rate)
+             << " Hz";
+    }
+    return text.str();
+}
+
+struct JumpStep {
+    const char* key; // xdotool's name
+    std::uint64_t toMs;
+    bool newWindow;
+};
+
+struct SoundJumpCase {
+    const char* name;
+    // Pressed in the viewer paused at the start, each once the one before has landed; the sound
+    // is heard from where the last one lands.
+    std::vector<JumpStep> steps;
+};
+
+void PrintTo(const SoundJumpCase& jump, std::ostream* out) {
+    *out << jump.name;
+}
+
+class ReplaySound : public ReplayTest, public testing::WithParamInterface<SoundJumpCase> {
+  protected:
+    std::vector<std::string> MorePrograms() const override { return PulseAudioServer::Programs; }
+};
+
+// The run viewed in the window with a sound server of the test's own, paused at the start and
+// jumped from there: let go where the jumps land, it plays the tones of the simulator's WAV of the
+// replay from that landing on, in their order, each at its pitch and its length to the
+// millisecond, and no tone of what the jumps skipped. A jump that lands in a tone plays the rest of
+// it from the landing, no longer.
+TEST_P(ReplaySound, AfterAJumpIsTheReplaysFromWhereItLands) {
+    const SimRun recorded =
+        RunSim(simDir(), SoundedRun, {"/nointro", "/only", "1"}, {"--record", "sim.qrp"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const fs::path replay = simDir() / "sim.qrp";
+    const SimRun played =
+        RunCommand(simDir(), {QUARRI_SIM_PATH, "--play", replay.string(), "--wav", "sound.wav"});
+    ASSERT_EQ(played.status, 0) << played.err;
+    const LoadedReplay loaded = ReadReplayFile(replay.string());
+    const ReplayTimes times = TimesOf(loaded);
+    ASSERT_EQ(times.keyMs,
+              (std::vector<std::uint64_t>{1000, 2000, 3000, 9950, 10050, 12500, 13500, 15500}));
+    const std::uint64_t landing = LandingMoment(loaded, GetParam().steps.back().toMs);
+    std::vector<std::int16_t> wav = ReadWavSamples(simDir() / "sound.wav");
+    const auto landingSample = static_cast<std::ptrdiff_t>(landing * WavRate / 1000);
+    ASSERT_LT(landingSample, std::ssize(wav));
+    wav.erase(wav.begin(), wav.begin() + landingSample);
+    // A square wave is never 0 while it sounds.
+    const ToneStart firstStart = wav.front() != 0 ? ToneStart::Cut : ToneStart::Whole;
+    const std::vector<Tone> written = Tones(wav, WavRate / 100);
+    ASSERT_FALSE(written.empty());
+
+    PulseAudioServer server(dir.path() / "server");
+    Environment env = server.Clients();
+    env.insert({{"SDL_AUDIODRIVER", "pulseaudio"}, {"TMPDIR", tmp().string()}});
+    const fs::path viewer = dir.path() / "viewer";
+    fs::create_directories(viewer);
+    Game game(*x, viewer, {"--scale", "1", "--play", replay.string()}, env);
+    game.Window();
+    game.Keys({"space"});
+    ExpectTitle(game, "1x, paused");
+    game.Keys({"Home"});
+    ExpectPausedAt(game, 0, times.lengthMs, "1x", true);
+    // From before the jumps: whatever they skip is heard if it sounds.
+    SinkRecording heard(server, dir.path() / "heard.raw");
+    for (const JumpStep& step : GetParam().steps) {
+        game.Keys({step.key});
+        ExpectPausedAt(game, step.toMs, times.lengthMs, "1x", step.newWindow);
+    }
+    ASSERT_FALSE(HasFailure());
+    game.Keys({"space"});
+    EXPECT_EQ(game.Wait(60s), std::optional<int>(0)) << game.Errors();
+    EXPECT_EQ(game.Errors(), "");
+    EXPECT_TRUE(
+        WaitUntil([&] { return TonesThenSilence(heard.Samples(), written.size(), 100); }, 10s))
+        << "not the tones of the replay from " << MomentText(landing);
+    const std::vector<Tone> tones = Tones(heard.Samples(), SoundRate / 100);
+    ASSERT_EQ(tones.size(), written.size())
+        << "heard:" << Described(tones, SoundRate) << "\nthe replay's from " << MomentText(landing)
+        << ":" << Described(written, WavRate);
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        EXPECT_EQ(ToneFault(tones[i], written[i], i == 0 ? firstStart : ToneStart::Whole), "")
+            << "tone " << i + 1 << " after the landing, the replay's "
+            << written[i].Start() * 1000 / WavRate << " ms after it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, ReplaySound,
+                         testing::Values(SoundJumpCase{"PageDownIntoATone",
+                                                       {{"Next", 10'000, false}}},
+                                         SoundJumpCase{"TabToAMenuAnswer", {{"Tab", 1000, false}}},
+                                         SoundJumpCase{"PageUpIntoARoundInANewWindow",
+                                                       {{"Next", 10'000, false},
+                                                        {"Tab", 10'050, false},
+                                                        {"Tab", 12'500, false},
+                                                        {"Prior", 2500, true}}}),
+                         CaseName<SoundJumpCase>);
 
 enum class BadFile { Bytes, Folder, Missing };
 

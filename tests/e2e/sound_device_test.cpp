@@ -111,19 +111,6 @@ std::string RealTimeThreads(pid_t pid, bool onlyTheGames) {
     return found;
 }
 
-// The samples of the simulator's WAV, after its 44-byte header.
-std::vector<std::int16_t> WavSamples(const fs::path& file) {
-    const std::string bytes = ReadBytes(file);
-    std::vector<std::int16_t> samples;
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                    static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-    }
-    return samples;
-}
-
-constexpr int WavRate = 44100;
-
 // The recording has gone on 100 ms past the tones: a server plays what it was given a latency
 // later, and a device closed before then would take the end of the last tone with it.
 bool HeardPast(const std::vector<std::int16_t>& samples, std::size_t count) {
@@ -227,7 +214,7 @@ TEST_P(SoundDevice, PlaysEveryToneOfARound) {
     // Given up after the clear, as the window was closed there, so that the ticks of the next
     // piece's fall are not all that follows.
     ASSERT_EQ(RunSim(simDir(), script + " q", args, {"--wav", "sound.wav"}).status, 0);
-    const std::vector<Tone> written = Tones(WavSamples(simDir() / "sound.wav"), WavRate / 100);
+    const std::vector<Tone> written = Tones(ReadWavSamples(simDir() / "sound.wav"), WavRate / 100);
     ASSERT_GE(written.size(), tones.size()) << "the simulator's tones";
     for (std::size_t i = 0; i < tones.size(); ++i) {
         // Each length to within a sample of the simulator's, whose samples are shorter.

@@ -6,8 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file) {
+namespace {
+
+std::vector<std::int16_t> SamplesAfter(const std::filesystem::path& file, std::streamoff header) {
     std::ifstream in(file, std::ios::binary);
+    in.seekg(header);
     std::vector<std::int16_t> samples;
     char pair[2];
     while (in.read(pair, 2)) {
@@ -15,6 +18,16 @@ std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file) {
                                                     static_cast<std::uint8_t>(pair[1]) << 8));
     }
     return samples;
+}
+
+} // namespace
+
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file) {
+    return SamplesAfter(file, 0);
+}
+
+std::vector<std::int16_t> ReadWavSamples(const std::filesystem::path& file) {
+    return SamplesAfter(file, 44);
 }
 
 std::vector<HalfWave> HalfWaves(const std::vector<std::int16_t>& samples) {
@@ -112,5 +125,37 @@ std::string SweepFault(const Tone& tone, const Sweep& sweep) {
     if (tone.Hz(-2, SoundRate) >= sweep.endsBelowHz) {
         fault << "ends at " << tone.Hz(-2, SoundRate) << " Hz; ";
     }
+    return fault.str();
+}
+
+namespace {
+
+// Half-wave `i` of each, where their pitches differ by more than 2 Hz.
+void PitchFault(std::ostream& fault, const char* what, const Tone& heard, const Tone& written,
+                int i) {
+    const double hz = heard.Hz(i, SoundRate);
+    const double wanted = written.Hz(i, WavRate);
+    if (std::abs(hz - wanted) > 2) {
+        fault << what << " " << hz << " Hz, not " << wanted << "; ";
+    }
+}
+
+} // namespace
+
+std::string ToneFault(const Tone& heard, const Tone& written, ToneStart writtenStart) {
+    if (heard.waves.size() < 2 || written.waves.size() < 2) {
+        return "only " + std::to_string(heard.waves.size()) + " half-waves heard of " +
+               std::to_string(written.waves.size());
+    }
+    std::ostringstream fault;
+    const double heardMs = static_cast<double>(heard.Length()) * 1000 / SoundRate;
+    const double writtenMs = static_cast<double>(written.Length()) * 1000 / WavRate;
+    if (std::abs(heardMs - writtenMs) > 1) {
+        fault << heardMs << " ms long, not " << writtenMs << "; ";
+    }
+    if (writtenStart == ToneStart::Whole) {
+        PitchFault(fault, "starts at", heard, written, 0);
+    }
+    PitchFault(fault, "ends at", heard, written, -2);
     return fault.str();
 }

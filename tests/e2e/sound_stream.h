@@ -9,10 +9,14 @@
 
 // What the game asks its sound device for: the samples of a second.
 constexpr int SoundRate = 48000;
+// What the simulator's WAV holds.
+constexpr int WavRate = 44100;
 
 // A raw recording of 16-bit little-endian mono samples, as SDL's disk driver, ALSA's file device
 // and parec write them.
 std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file);
+// The samples of the simulator's WAV, after its 44-byte header.
+std::vector<std::int16_t> ReadWavSamples(const std::filesystem::path& file);
 
 struct HalfWave {
     std::size_t start, length;
@@ -55,3 +59,11 @@ constexpr Sweep FourRowTone{1095, 110, 20};
 // How the tone differs from the sweep at `SoundRate`: its length exact to a millisecond in
 // samples, its first pitch to 2 Hz; empty when it is the sweep.
 std::string SweepFault(const Tone& tone, const Sweep& sweep);
+// Whether a tone of a stream begins at its own start, or where the stream was cut out of a longer
+// one, in the middle of a half-wave of that tone.
+enum class ToneStart { Whole, Cut };
+// How a tone heard at `SoundRate` differs from the same tone in the simulator's WAV, held as
+// closely as a tone to its sweep: its length to a millisecond, its first pitch and the last that
+// its end does not cut to 2 Hz; empty when they are alike. A written tone that was cut has no
+// first pitch to hold the heard one to: the heard one starts its wave afresh.
+std::string ToneFault(const Tone& heard, const Tone& written, ToneStart writtenStart);

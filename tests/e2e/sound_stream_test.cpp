@@ -1,5 +1,6 @@
 // The tone splitter on streams made here as the game's wave makes them, so that what the device
-// tests count and measure is the game's tones and not the splitter's guesses.
+// tests count and measure is the game's tones and not the splitter's guesses; and the hold of a
+// tone heard to the simulator's.
 #include "sound_stream.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -18,11 +19,12 @@ struct Step {
     std::size_t samples;
 };
 
-// A square wave from silence, its phase at 0, stepping through the pitches as the game's wave
-// does: a change of pitch keeps the phase, so a half-wave may span two pitches.
-Samples Wave(const std::vector<Step>& steps) {
+// A square wave from silence at `rate` samples a second, its phase at 0, stepping through the
+// pitches as the game's wave does: a change of pitch keeps the phase, so a half-wave may span two
+// pitches.
+Samples Wave(const std::vector<Step>& steps, int rate = SoundRate) {
     Samples out;
-    const auto cycle = static_cast<std::uint32_t>(SoundRate);
+    const auto cycle = static_cast<std::uint32_t>(rate);
     std::uint32_t phase = 0;
     for (const Step& step : steps) {
         for (std::size_t i = 0; i < step.samples; ++i) {
@@ -33,11 +35,16 @@ Samples Wave(const std::vector<Step>& steps) {
     return out;
 }
 
-// A menu answer's or a landing's tone: 170 Hz down by 1 Hz a millisecond, held at 19 Hz below it.
-std::vector<Step> FallingSteps() {
+// A menu answer's or a landing's tone: 170 Hz down by 1 Hz a millisecond, held at 19 Hz below it;
+// each step as many samples as end in its millisecond at `rate`.
+std::vector<Step> FallingSteps(int rate = SoundRate) {
     std::vector<Step> steps;
+    const auto samplesBy = [rate](std::size_t ms) {
+        return ms * static_cast<std::size_t>(rate) / 1000;
+    };
     for (unsigned hz = 170; hz >= 1; --hz) {
-        steps.push_back({std::max(hz, 19u), Ms});
+        const std::size_t ms = 170 - hz;
+        steps.push_back({std::max(hz, 19u), samplesBy(ms + 1) - samplesBy(ms)});
     }
     return steps;
 }
@@ -206,6 +213,40 @@ TEST(ToneSplitter, FindsNoToneInSilenceAndWholeTonesAtTheEnds) {
     EXPECT_EQ(tones[0].peak, Loud);
     EXPECT_EQ(SweepFault(tones[0], FallingTone), "");
     EXPECT_EQ(SweepFault(tones[1], FallingTone), "");
+}
+
+Tone OnlyTone(const Samples& samples, int rate) {
+    const std::vector<Tone> tones = Tones(samples, static_cast<std::size_t>(rate) / 100);
+    EXPECT_EQ(tones.size(), 1u);
+    return tones.empty() ? Tone{{{0, 0}}, 0} : tones.front();
+}
+
+// What a replay's sound is held to across the two rates: a tone heard is the simulator's, and one
+// 2 ms longer or starting 5 Hz higher is not. Cut out of the simulator's wave 100 ms in, a tone is
+// the rest of it heard from its own start, held to its length and its end.
+TEST(ToneFault, HoldsAHeardToneToTheSimulatorsAtItsOwnRate) {
+    const std::vector<Step> steps = FallingSteps();
+    const Samples written = Wave(FallingSteps(WavRate), WavRate);
+    const Tone whole = OnlyTone(written, WavRate);
+    EXPECT_EQ(ToneFault(OnlyTone(Wave(steps), SoundRate), whole, ToneStart::Whole), "");
+
+    std::vector<Step> longer = steps;
+    longer.push_back({19, 2 * Ms});
+    EXPECT_NE(ToneFault(OnlyTone(Wave(longer), SoundRate), whole, ToneStart::Whole)
+                  .find("ms long, not 170"),
+              std::string::npos);
+    std::vector<Step> higher = steps;
+    for (std::size_t i = 0; i < 3; ++i) {
+        higher[i].hz += 5;
+    }
+    EXPECT_NE(
+        ToneFault(OnlyTone(Wave(higher), SoundRate), whole, ToneStart::Whole).find("starts at"),
+        std::string::npos);
+
+    const Samples cut(written.begin() + WavRate / 10, written.end());
+    const std::vector<Step> rest(steps.begin() + 100, steps.end());
+    EXPECT_EQ(ToneFault(OnlyTone(Wave(rest), SoundRate), OnlyTone(cut, WavRate), ToneStart::Cut),
+              "");
 }
 
 } // namespace

@@ -14,8 +14,11 @@ bool endedByViewer = false;
 ReplayViewer viewer;
 std::string title;
 // A jump forward plays the run on unseen and unheard, every call answered at once, until the
-// replay's moments pass the target; the tone the game last asked for sounds from there on.
+// replay's moments pass the target. The replay's clock goes on from the target, and the tone the
+// game last asked for sounds once it reaches the moment that passed it: what the game played
+// before that moment was played unseen.
 unsigned toneAsked = 0;
+bool landing = false;
 
 void ShowTitle() {
     std::string now = WindowTitle();
@@ -40,6 +43,8 @@ void Jump(ReplayJump jump) {
     case ReplayJumped::Way::Forward:
         break;
     }
+    // A jump made before the last one's landing moment was reached takes its place.
+    landing = false;
     PauseReplay(false);
     PlayTone(0);
     ShowTitle();
@@ -126,6 +131,10 @@ bool LaterThanLastMoment(std::chrono::nanoseconds moment) {
 
 void MomentReached(std::chrono::nanoseconds moment) {
     viewer.MomentReached(moment);
+    if (landing) {
+        landing = false;
+        PlayTone(toneAsked);
+    }
 }
 
 // What the game does on its way out is no longer the replay's: its calls go to the window.
@@ -162,7 +171,7 @@ bool SkippedPast(std::chrono::nanoseconds moment) {
     if (viewer.SkippedPast(moment, GameElapsed())) {
         return true;
     }
-    PlayTone(toneAsked);
+    landing = true;
     PauseIfAsked();
     ShowTitle();
     return false;

@@ -19,6 +19,8 @@ std::chrono::nanoseconds PacedWait(unsigned ms);
 // in a wait, or before the inputs of a later moment are given.
 void PauseIfAsked();
 bool LaterThanLastMoment(std::chrono::nanoseconds moment);
+// The replay has reached the moment: where a jump landed on it, the tone the game last asked for
+// sounds from here.
 void MomentReached(std::chrono::nanoseconds moment);
 // A close or an end signal that ends the game while a replay is shown.
 void ViewerEndsReplay();
