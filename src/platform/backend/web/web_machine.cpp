@@ -75,6 +75,8 @@ double waitDeadlineMs = startMs;
 double waitsFromMs = startMs;
 bool toneSounding = false;
 unsigned toneHz = 0;
+// A jump has landed: the tone last asked for sounds at the replay's next moment.
+bool toneAtMoment = false;
 void (*keyWaitHook)() = nullptr;
 // While a replay shown is paused, or the page's controls panel is open, the game's clocks stand
 // still: the time stood still so far, where the stand-still under way began, and the moment the
@@ -286,8 +288,9 @@ void YieldIfDue() {
     }
 }
 
-// Where a jump lands, the tone last asked for sounds and the pause it carried begins, before the
-// moment's inputs.
+// Where a jump lands, the pause it carried begins before the moment's inputs, and the tone last
+// asked for sounds once the replay's clock, going on from the target, reaches the moment that
+// passed it: the game has played all before that moment unheard.
 bool SkippedPast(std::chrono::nanoseconds moment) {
     if (!SkippingReplay()) {
         return false;
@@ -296,9 +299,7 @@ bool SkippedPast(std::chrono::nanoseconds moment) {
         YieldIfDue();
         return true;
     }
-    if (toneHz != 0) {
-        SoundTone(toneHz);
-    }
+    toneAtMoment = toneHz != 0;
     PauseIfAsked();
     return false;
 }
@@ -318,6 +319,7 @@ EM_BOOL OnReplayKey(const EmscriptenKeyboardEvent* event, bool gameKey) {
         break;
     case ReplayKey::Skips:
         Silence();
+        toneAtMoment = false;
         break;
     case ReplayKey::Steered:
         break;
@@ -481,6 +483,10 @@ void BackendReachMoment(std::uint64_t elapsedMs) {
         const double now = Now();
         Sleep(now, now + std::chrono::duration<double, std::milli>(left).count(), true);
         PauseIfAsked();
+    }
+    if (toneAtMoment) {
+        toneAtMoment = false;
+        SoundTone(toneHz);
     }
     MomentReached(moment);
 }
