@@ -244,9 +244,9 @@ class Inputs:
 TIME_READ, CHECK, ENDED_IN_CALL, END, CODES_FOLLOW = 1, 10, 11, 12, 0x80
 
 
-def replay_times(path):
-    """When the recorded run ended and the moments, in ms, at which its keys came, each once:
-    where the viewer's jumps go."""
+def replay_entries(path):
+    """The moment, in ms, of each entry of a replay's inputs, the end's last, and whether codes
+    came with it."""
     with open(path, 'rb') as file:
         data = file.read()
     packed_at = 14 + struct.unpack_from('<I', data, 10)[0] + 16
@@ -255,7 +255,7 @@ def replay_times(path):
     for _ in range(inputs.varint()):
         inputs.skip()
         inputs.skip()
-    moment, keys = 0, []
+    moment = 0
     while True:
         first = inputs.byte()
         kind = first & ~CODES_FOLLOW
@@ -269,11 +269,19 @@ def replay_times(path):
         elif kind == ENDED_IN_CALL:
             inputs.byte()
         elif kind == END:
-            return moment, keys
+            yield moment, False
+            return
         if first & CODES_FOLLOW:
             inputs.skip()
-            if not keys or keys[-1] != moment:
-                keys.append(moment)
+        yield moment, bool(first & CODES_FOLLOW)
+
+
+def replay_times(path):
+    """When the recorded run ended and the moments, in ms, at which its keys came, each once:
+    where the viewer's jumps go."""
+    entries = list(replay_entries(path))
+    keys = sorted({moment for moment, codes in entries if codes})
+    return entries[-1][0], keys
 
 
 def frame_at(folder, ms):
@@ -286,7 +294,9 @@ def whole_seconds(ms):
     return '%d:%02d' % (ms // 60000, ms // 1000 % 60)
 
 
-class ReplayTest(PageTest):
+class ViewerTest(PageTest):
+    """A replay watched in the page: its line, its end and its jumps."""
+
     def replay_line(self):
         return self.browser.script('const line = document.getElementById("replay-line");'
                                    'return [line.dataset.speed, line.dataset.paused];')
@@ -304,6 +314,20 @@ class ReplayTest(PageTest):
                                              ' && document.body.dataset.ended !== undefined'),
                  'the end of the replay in the page')
 
+    def jump(self, key, ms, length, speed='1x', afresh=False):
+        """Presses a jump key in the paused replay of run.qrp, and waits until the line says it
+        has landed at the moment, in the page started afresh for a jump back; returns the line."""
+        if afresh:
+            self.browser.script('window.quarriBeforeJump = true;')
+        self.browser.press([key])
+        line = 'Replay of run.qrp\n%s / %s, %s, paused\n' % (whole_seconds(ms),
+                                                            whole_seconds(length), speed)
+        wait_for(lambda: (not afresh or self.browser.script('return !window.quarriBeforeJump'))
+                 and self.browser.text('replay-line').startswith(line), '%s: "%s"' % (key, line))
+        return line
+
+
+class ReplayTest(ViewerTest):
     def test_a_simulators_replay_plays_in_the_page_at_the_viewers_pace_to_its_last_picture(self):
         """A game into the top ten recorded by the simulator plays in the page to the picture
         the simulator's playback ends on. Space pauses it (the page then sleeps on a key
@@ -416,14 +440,7 @@ class ReplayTest(PageTest):
         wait_for(lambda: self.replay_line() == ['1', 'true'], 'the replay paused')
 
         def jump(key, ms, speed='1x', afresh=False):
-            if afresh:
-                self.browser.script('window.quarriBeforeJump = true;')
-            self.browser.press([key])
-            line = 'Replay of run.qrp\n%s / %s, %s, paused\n' % (whole_seconds(ms),
-                                                                whole_seconds(length), speed)
-            wait_for(lambda: (not afresh or self.browser.script('return !window.quarriBeforeJump'))
-                     and self.browser.text('replay-line').startswith(line),
-                     '%s: "%s"' % (key, line))
+            line = self.jump(key, ms, length, speed, afresh)
             self.browser.expect_picture(frame_at(sim.path('frames'), ms), 'the picture at ' + line,
                                         keep=os.path.join(self.folder, key + '-shown.png'))
             return ms
@@ -883,20 +900,33 @@ def shown_in_frames(folder, picture):
     raise AssertionError('no frame of the replay shows the picture, or it is the last')
 
 
-def square_wave(tones, samples, rate=44100, loudness=8000):
-    """The simulator's WAV samples of (ms, hz) changes: a square wave whose phase counts in
-    1/rate of a cycle and starts afresh after silence."""
-    wave, phase, hz, following = [], 0, 0, 0
-    for n in range(samples):
+def wave_phases(tones, samples, rate, first, phase):
+    """The pitch and the phase, in 1/rate of a cycle, of each sample of (ms, hz) changes from
+    sample `first` on: the phase starts there at `phase`, and afresh after silence."""
+    hz, following = 0, 0
+    for n in range(first, samples):
         while following < len(tones) and tones[following][0] * rate <= n * 1000:
             hz = tones[following][1]
             following += 1
             if hz == 0:
                 phase = 0
-        wave.append(0 if hz == 0 else loudness if phase < rate // 2 else -loudness)
+        yield hz, phase
         if hz:
             phase = (phase + hz) % rate
-    return wave
+
+
+def square_wave(tones, samples, rate=44100, loudness=8000, first=0, phase=0):
+    """The simulator's WAV samples of (ms, hz) changes, from sample `first` on: a square wave
+    whose phase counts in 1/rate of a cycle and starts afresh after silence. Its first tone starts
+    from `phase`, as one cut out of a longer tone does."""
+    return [0 if hz == 0 else loudness if at < rate // 2 else -loudness
+            for hz, at in wave_phases(tones, samples, rate, first, phase)]
+
+
+def wav_samples(path):
+    with wave.open(path) as sound:
+        return list(struct.unpack('<%dh' % sound.getnframes(),
+                                  sound.readframes(sound.getnframes())))
 
 
 class SoundTest(PageTest):
@@ -909,9 +939,7 @@ class SoundTest(PageTest):
         steps = [('keys', ['Down'], 5), ('picture', 'unlimited', 60, None),
                  ('keys', ['Enter'], 0), ('picture', 'difficulty', 100, None)]
         sim.run(web_page.script_of(steps), ['/nointro', '/only', '1'], ['--wav', 'sound.wav'])
-        with wave.open(sim.path('sound.wav')) as sound:
-            expected = list(struct.unpack('<%dh' % sound.getnframes(),
-                                          sound.readframes(sound.getnframes())))
+        expected = wav_samples(sim.path('sound.wav'))
         first = next(n for n, value in enumerate(expected) if value)
         self.assertEqual(first, 650 * 441 // 10, 'the sweep starts with Enter at 0.65 s')
 
