@@ -284,6 +284,12 @@ def replay_times(path):
     return entries[-1][0], keys
 
 
+def landing_moment(path, target_ms):
+    """Where a jump to the target lands: the first of the replay's moments after it, up to which
+    the game played unseen and unheard."""
+    return next(moment for moment, _ in replay_entries(path) if moment > target_ms)
+
+
 def frame_at(folder, ms):
     """The simulator's picture at a moment of the run: the last of its --frames drawn by then."""
     drawn = [name for name in sorted(os.listdir(folder)) if int(name[7:14]) <= ms]
@@ -923,13 +929,70 @@ def square_wave(tones, samples, rate=44100, loudness=8000, first=0, phase=0):
             for hz, at in wave_phases(tones, samples, rate, first, phase)]
 
 
+def cut_phase(tones, expected, first, rate=44100):
+    """A phase from which the first tone of the changes, from sample `first` on, makes the
+    expected samples, as it would where they were cut out of a longer tone; 0 where none does.
+    Each sample leaves the phases whose half-wave has its sign (the rate is even)."""
+    fits, none = bytearray(b'\x01') * rate, bytes(rate)
+    half = rate // 2
+    for (hz, at), value in zip(wave_phases(tones, len(expected), rate, first, 0),
+                               expected[first:]):
+        if hz == 0 or value == 0:
+            break
+        unlike = ((half if value > 0 else 0) - at) % rate
+        ends = unlike + half
+        fits[unlike:min(ends, rate)] = none[:min(ends, rate) - unlike]
+        fits[:max(ends - rate, 0)] = none[:max(ends - rate, 0)]
+    return max(fits.find(1), 0)
+
+
 def wav_samples(path):
     with wave.open(path) as sound:
         return list(struct.unpack('<%dh' % sound.getnframes(),
                                   sound.readframes(sound.getnframes())))
 
 
-class SoundTest(PageTest):
+def tone_starts(samples, first):
+    """The first sample of each tone from sample `first` on (a square wave is never 0 while it
+    sounds)."""
+    return [n for n in range(first, len(samples))
+            if samples[n] and (n == first or not samples[n - 1])]
+
+
+def handed_tones(changes):
+    """The (stamp, hz) changes handed to the page, a tone from each pitch after silence."""
+    tones = []
+    for at, hz in changes:
+        if hz and (not tones or tones[-1][-1][1] == 0):
+            tones.append([])
+        if tones:
+            tones[-1].append((at, hz))
+    return tones
+
+
+def on_the_replays_clock(tones, starts_ms):
+    """The tones' changes at their distances from each tone's first, from its start in ms: to a
+    millionth of a ms, as the page's stamps are sums of doubles."""
+    return [(start + round(at - tone[0][0], 6), hz)
+            for tone, start in zip(tones, starts_ms) for at, hz in tone]
+
+
+# A run with its sound: menu answers at 1 and 2 s, a round whose falling piece ticks each
+# second, pieces dropped at 3, 9.95, 12.5 and 13.5 s, a key pressed at 10.05 s while the second
+# one's tone sounds (a moment of the replay in the middle of it), and the round given up at 15.5 s.
+SOUNDED_RUN = ('+100 Down Enter +100 Enter +100 PgDn +695 PgDn +10 Left +245 PgDn +100 PgDn '
+               '+200 q\n')
+
+# What the page hands its Web Audio and its sleeps, in order, from when it is set on.
+WATCH_HANDED = ('const page = Module.quarriPage, tone = page.tone, sleep = page.sleep;'
+                'window.handed = [];'
+                'page.tone = (hz, atMs) => { handed.push(["tone", atMs, hz]); tone(hz, atMs); };'
+                'page.sleep = (sinceMs, untilMs, wakeOnKey) => {'
+                '    handed.push(["sleep", isFinite(untilMs) ? untilMs : null, 0]);'
+                '    return sleep(sinceMs, untilMs, wakeOnKey); };')
+
+
+class SoundTest(ViewerTest):
     def test_a_menu_answers_sweep_is_the_simulators_on_the_pages_timeline(self):
         """The changes the game hands the page's Web Audio, on its timeline, make the simulator's
         square wave sample for sample: the same pitches, each step its length to the ms, however
@@ -957,6 +1020,69 @@ class SoundTest(PageTest):
         shown = square_wave([(650 + at - start, hz) for at, hz in tones], len(expected))
         wrong = next((n for n in range(first, len(expected)) if shown[n] != expected[n]), None)
         self.assertIsNone(wrong, 'the first sample unlike the simulator\'s, of the changes %s'
+                          % tones)
+
+    def test_after_a_jump_forward_into_a_tone_the_sound_is_the_replays_from_the_landing(self):
+        """PgDn lands in the middle of a dropped piece's tone: the rest of it from there."""
+        self.watch_jumped([('PgDn', 10000, False)])
+
+    def test_after_a_jump_back_the_page_afresh_sounds_the_replay_from_the_landing(self):
+        """Into the round from a later tone; the page started afresh has its sound from the key
+        that lets it go."""
+        self.watch_jumped([('PgDn', 10000, False), ('Tab', 10050, False), ('Tab', 12500, False),
+                           ('PgUp', 2500, True)])
+
+    def watch_jumped(self, steps):
+        """The sounded run watched paused from its start and jumped by the steps (key, moment,
+        whether the page starts afresh): at the landing nothing of what the jumps skipped, nor
+        the tone sounding there, has been handed to Web Audio. Let go, the tones handed over
+        make the simulator's WAV of the replay from the landing on (assert_tones_from)."""
+        sim = self.simulator('sim')
+        sim.run(SOUNDED_RUN, ['/nointro', '/only', '1'], ['--record', 'run.qrp'])
+        subprocess.run([sim.program, '--play', 'run.qrp', '--wav', 'sound.wav'],
+                       cwd=sim.folder, check=True, timeout=web_page.DEADLINE_S)
+        length, keys = replay_times(sim.path('run.qrp'))
+        self.assertEqual(keys, [1000, 2000, 3000, 9950, 10050, 12500, 13500, 15500])
+        self.browser.open(self.url + '?/nointro')
+        self.browser.upload('replay-upload', sim.path('run.qrp'))
+        self.browser.wait_started(True, 'the replay in the page')
+        self.browser.press(['Space'])
+        wait_for(lambda: self.replay_line() == ['1', 'true'], 'the replay paused')
+        self.jump('Home', 0, length, afresh=True)
+        self.browser.script(WATCH_HANDED)
+        for key, ms, afresh in steps:
+            self.jump(key, ms, length, afresh=afresh)
+            if afresh:
+                self.browser.script(WATCH_HANDED)
+        self.assertEqual([entry for entry in self.browser.script('return handed')
+                          if entry[0] == 'tone'], [], 'handed over at the landing')
+        self.browser.press(['Space'])
+        self.wait_ended()
+        self.assert_tones_from(landing_moment(sim.path('run.qrp'), steps[-1][1]),
+                               self.browser.script('return handed'),
+                               wav_samples(sim.path('sound.wav')))
+
+    def assert_tones_from(self, landing_ms, handed, expected):
+        """The tones handed over make the expected samples from the landing on, each on its own
+        timeline sample for sample from where the samples' tone starts (one landed in, from the
+        landing, its wave's phase where the cut left it), and the first is stamped no sooner
+        than the sleep it came from ended: the replay's next moment, for a tone landed in."""
+        first = -(-landing_ms * 441 // 10)
+        starts = tone_starts(expected, first)
+        changes = [(at, hz) for kind, at, hz in handed if kind == 'tone']
+        tones = handed_tones(changes)
+        self.assertEqual(len(tones), len(starts), 'the tones handed over: %s' % tones)
+        at = handed.index(['tone', *changes[0]])
+        woke = handed[at - 1] if at else ['tone', None, 0]
+        self.assertTrue(woke[0] == 'sleep' and woke[1] is not None and changes[0][0] >= woke[1],
+                        'the first tone, at %.1f ms, not from a sleep to its moment: %s'
+                        % (changes[0][0], handed[max(at - 3, 0):at + 1]))
+        placed = on_the_replays_clock(tones, [landing_ms if start == first else start * 10 // 441
+                                              for start in starts])
+        phase = cut_phase(placed, expected, first) if starts[0] == first else 0
+        shown = square_wave(placed, len(expected), first=first, phase=phase)
+        wrong = next((n for n, value in enumerate(shown, first) if value != expected[n]), None)
+        self.assertIsNone(wrong, 'the first sample unlike the simulator\'s, of the tones %s'
                           % tones)
 
 
