@@ -244,9 +244,9 @@ class Inputs:
 TIME_READ, CHECK, ENDED_IN_CALL, END, CODES_FOLLOW = 1, 10, 11, 12, 0x80
 
 
-def replay_times(path):
-    """When the recorded run ended and the moments, in ms, at which its keys came, each once:
-    where the viewer's jumps go."""
+def replay_entries(path):
+    """The moment, in ms, of each entry of a replay's inputs, the end's last, and whether codes
+    came with it."""
     with open(path, 'rb') as file:
         data = file.read()
     packed_at = 14 + struct.unpack_from('<I', data, 10)[0] + 16
@@ -255,7 +255,7 @@ def replay_times(path):
     for _ in range(inputs.varint()):
         inputs.skip()
         inputs.skip()
-    moment, keys = 0, []
+    moment = 0
     while True:
         first = inputs.byte()
         kind = first & ~CODES_FOLLOW
@@ -269,11 +269,25 @@ def replay_times(path):
         elif kind == ENDED_IN_CALL:
             inputs.byte()
         elif kind == END:
-            return moment, keys
+            yield moment, False
+            return
         if first & CODES_FOLLOW:
             inputs.skip()
-            if not keys or keys[-1] != moment:
-                keys.append(moment)
+        yield moment, bool(first & CODES_FOLLOW)
+
+
+def replay_times(path):
+    """When the recorded run ended and the moments, in ms, at which its keys came, each once:
+    where the viewer's jumps go."""
+    entries = list(replay_entries(path))
+    keys = sorted({moment for moment, codes in entries if codes})
+    return entries[-1][0], keys
+
+
+def landing_moment(path, target_ms):
+    """Where a jump to the target lands: the first of the replay's moments after it, up to which
+    the game played unseen and unheard."""
+    return next(moment for moment, _ in replay_entries(path) if moment > target_ms)
 
 
 def frame_at(folder, ms):
@@ -286,7 +300,9 @@ def whole_seconds(ms):
     return '%d:%02d' % (ms // 60000, ms // 1000 % 60)
 
 
-class ReplayTest(PageTest):
+class ViewerTest(PageTest):
+    """A replay watched in the page: its line, its end and its jumps."""
+
     def replay_line(self):
         return self.browser.script('const line = document.getElementById("replay-line");'
                                    'return [line.dataset.speed, line.dataset.paused];')
@@ -304,6 +320,20 @@ class ReplayTest(PageTest):
                                              ' && document.body.dataset.ended !== undefined'),
                  'the end of the replay in the page')
 
+    def jump(self, key, ms, length, speed='1x', afresh=False):
+        """Presses a jump key in the paused replay of run.qrp, and waits until the line says it
+        has landed at the moment, in the page started afresh for a jump back; returns the line."""
+        if afresh:
+            self.browser.script('window.quarriBeforeJump = true;')
+        self.browser.press([key])
+        line = 'Replay of run.qrp\n%s / %s, %s, paused\n' % (whole_seconds(ms),
+                                                            whole_seconds(length), speed)
+        wait_for(lambda: (not afresh or self.browser.script('return !window.quarriBeforeJump'))
+                 and self.browser.text('replay-line').startswith(line), '%s: "%s"' % (key, line))
+        return line
+
+
+class ReplayTest(ViewerTest):
     def test_a_simulators_replay_plays_in_the_page_at_the_viewers_pace_to_its_last_picture(self):
         """A game into the top ten recorded by the simulator plays in the page to the picture
         the simulator's playback ends on. Space pauses it (the page then sleeps on a key
@@ -416,14 +446,7 @@ class ReplayTest(PageTest):
         wait_for(lambda: self.replay_line() == ['1', 'true'], 'the replay paused')
 
         def jump(key, ms, speed='1x', afresh=False):
-            if afresh:
-                self.browser.script('window.quarriBeforeJump = true;')
-            self.browser.press([key])
-            line = 'Replay of run.qrp\n%s / %s, %s, paused\n' % (whole_seconds(ms),
-                                                                whole_seconds(length), speed)
-            wait_for(lambda: (not afresh or self.browser.script('return !window.quarriBeforeJump'))
-                     and self.browser.text('replay-line').startswith(line),
-                     '%s: "%s"' % (key, line))
+            line = self.jump(key, ms, length, speed, afresh)
             self.browser.expect_picture(frame_at(sim.path('frames'), ms), 'the picture at ' + line,
                                         keep=os.path.join(self.folder, key + '-shown.png'))
             return ms
@@ -883,23 +906,93 @@ def shown_in_frames(folder, picture):
     raise AssertionError('no frame of the replay shows the picture, or it is the last')
 
 
-def square_wave(tones, samples, rate=44100, loudness=8000):
-    """The simulator's WAV samples of (ms, hz) changes: a square wave whose phase counts in
-    1/rate of a cycle and starts afresh after silence."""
-    wave, phase, hz, following = [], 0, 0, 0
-    for n in range(samples):
+def wave_phases(tones, samples, rate, first, phase):
+    """The pitch and the phase, in 1/rate of a cycle, of each sample of (ms, hz) changes from
+    sample `first` on: the phase starts there at `phase`, and afresh after silence."""
+    hz, following = 0, 0
+    for n in range(first, samples):
         while following < len(tones) and tones[following][0] * rate <= n * 1000:
             hz = tones[following][1]
             following += 1
             if hz == 0:
                 phase = 0
-        wave.append(0 if hz == 0 else loudness if phase < rate // 2 else -loudness)
+        yield hz, phase
         if hz:
             phase = (phase + hz) % rate
-    return wave
 
 
-class SoundTest(PageTest):
+def square_wave(tones, samples, rate=44100, loudness=8000, first=0, phase=0):
+    """The simulator's WAV samples of (ms, hz) changes, from sample `first` on: a square wave
+    whose phase counts in 1/rate of a cycle and starts afresh after silence. Its first tone starts
+    from `phase`, as one cut out of a longer tone does."""
+    return [0 if hz == 0 else loudness if at < rate // 2 else -loudness
+            for hz, at in wave_phases(tones, samples, rate, first, phase)]
+
+
+def cut_phase(tones, expected, first, rate=44100):
+    """A phase from which the first tone of the changes, from sample `first` on, makes the
+    expected samples, as it would where they were cut out of a longer tone; 0 where none does.
+    Each sample leaves the phases whose half-wave has its sign (the rate is even)."""
+    fits, none = bytearray(b'\x01') * rate, bytes(rate)
+    half = rate // 2
+    for (hz, at), value in zip(wave_phases(tones, len(expected), rate, first, 0),
+                               expected[first:]):
+        if hz == 0 or value == 0:
+            break
+        unlike = ((half if value > 0 else 0) - at) % rate
+        ends = unlike + half
+        fits[unlike:min(ends, rate)] = none[:min(ends, rate) - unlike]
+        fits[:max(ends - rate, 0)] = none[:max(ends - rate, 0)]
+    return max(fits.find(1), 0)
+
+
+def wav_samples(path):
+    with wave.open(path) as sound:
+        return list(struct.unpack('<%dh' % sound.getnframes(),
+                                  sound.readframes(sound.getnframes())))
+
+
+def tone_starts(samples, first):
+    """The first sample of each tone from sample `first` on (a square wave is never 0 while it
+    sounds)."""
+    return [n for n in range(first, len(samples))
+            if samples[n] and (n == first or not samples[n - 1])]
+
+
+def handed_tones(changes):
+    """The (stamp, hz) changes handed to the page, a tone from each pitch after silence."""
+    tones = []
+    for at, hz in changes:
+        if hz and (not tones or tones[-1][-1][1] == 0):
+            tones.append([])
+        if tones:
+            tones[-1].append((at, hz))
+    return tones
+
+
+def on_the_replays_clock(tones, starts_ms):
+    """The tones' changes at their distances from each tone's first, from its start in ms: to a
+    millionth of a ms, as the page's stamps are sums of doubles."""
+    return [(start + round(at - tone[0][0], 6), hz)
+            for tone, start in zip(tones, starts_ms) for at, hz in tone]
+
+
+# A run with its sound: menu answers at 1 and 2 s, a round whose falling piece ticks each
+# second, pieces dropped at 3, 9.95, 12.5 and 13.5 s, a key pressed at 10.05 s while the second
+# one's tone sounds (a moment of the replay in the middle of it), and the round given up at 15.5 s.
+SOUNDED_RUN = ('+100 Down Enter +100 Enter +100 PgDn +695 PgDn +10 Left +245 PgDn +100 PgDn '
+               '+200 q\n')
+
+# What the page hands its Web Audio and its sleeps, in order, from when it is set on.
+WATCH_HANDED = ('const page = Module.quarriPage, tone = page.tone, sleep = page.sleep;'
+                'window.handed = [];'
+                'page.tone = (hz, atMs) => { handed.push(["tone", atMs, hz]); tone(hz, atMs); };'
+                'page.sleep = (sinceMs, untilMs, wakeOnKey) => {'
+                '    handed.push(["sleep", isFinite(untilMs) ? untilMs : null, 0]);'
+                '    return sleep(sinceMs, untilMs, wakeOnKey); };')
+
+
+class SoundTest(ViewerTest):
     def test_a_menu_answers_sweep_is_the_simulators_on_the_pages_timeline(self):
         """The changes the game hands the page's Web Audio, on its timeline, make the simulator's
         square wave sample for sample: the same pitches, each step its length to the ms, however
@@ -909,9 +1002,7 @@ class SoundTest(PageTest):
         steps = [('keys', ['Down'], 5), ('picture', 'unlimited', 60, None),
                  ('keys', ['Enter'], 0), ('picture', 'difficulty', 100, None)]
         sim.run(web_page.script_of(steps), ['/nointro', '/only', '1'], ['--wav', 'sound.wav'])
-        with wave.open(sim.path('sound.wav')) as sound:
-            expected = list(struct.unpack('<%dh' % sound.getnframes(),
-                                          sound.readframes(sound.getnframes())))
+        expected = wav_samples(sim.path('sound.wav'))
         first = next(n for n, value in enumerate(expected) if value)
         self.assertEqual(first, 650 * 441 // 10, 'the sweep starts with Enter at 0.65 s')
 
@@ -929,6 +1020,69 @@ class SoundTest(PageTest):
         shown = square_wave([(650 + at - start, hz) for at, hz in tones], len(expected))
         wrong = next((n for n in range(first, len(expected)) if shown[n] != expected[n]), None)
         self.assertIsNone(wrong, 'the first sample unlike the simulator\'s, of the changes %s'
+                          % tones)
+
+    def test_after_a_jump_forward_into_a_tone_the_sound_is_the_replays_from_the_landing(self):
+        """PgDn lands in the middle of a dropped piece's tone: the rest of it from there."""
+        self.watch_jumped([('PgDn', 10000, False)])
+
+    def test_after_a_jump_back_the_page_afresh_sounds_the_replay_from_the_landing(self):
+        """Into the round from a later tone; the page started afresh has its sound from the key
+        that lets it go."""
+        self.watch_jumped([('PgDn', 10000, False), ('Tab', 10050, False), ('Tab', 12500, False),
+                           ('PgUp', 2500, True)])
+
+    def watch_jumped(self, steps):
+        """The sounded run watched paused from its start and jumped by the steps (key, moment,
+        whether the page starts afresh): at the landing nothing of what the jumps skipped, nor
+        the tone sounding there, has been handed to Web Audio. Let go, the tones handed over
+        make the simulator's WAV of the replay from the landing on (assert_tones_from)."""
+        sim = self.simulator('sim')
+        sim.run(SOUNDED_RUN, ['/nointro', '/only', '1'], ['--record', 'run.qrp'])
+        subprocess.run([sim.program, '--play', 'run.qrp', '--wav', 'sound.wav'],
+                       cwd=sim.folder, check=True, timeout=web_page.DEADLINE_S)
+        length, keys = replay_times(sim.path('run.qrp'))
+        self.assertEqual(keys, [1000, 2000, 3000, 9950, 10050, 12500, 13500, 15500])
+        self.browser.open(self.url + '?/nointro')
+        self.browser.upload('replay-upload', sim.path('run.qrp'))
+        self.browser.wait_started(True, 'the replay in the page')
+        self.browser.press(['Space'])
+        wait_for(lambda: self.replay_line() == ['1', 'true'], 'the replay paused')
+        self.jump('Home', 0, length, afresh=True)
+        self.browser.script(WATCH_HANDED)
+        for key, ms, afresh in steps:
+            self.jump(key, ms, length, afresh=afresh)
+            if afresh:
+                self.browser.script(WATCH_HANDED)
+        self.assertEqual([entry for entry in self.browser.script('return handed')
+                          if entry[0] == 'tone'], [], 'handed over at the landing')
+        self.browser.press(['Space'])
+        self.wait_ended()
+        self.assert_tones_from(landing_moment(sim.path('run.qrp'), steps[-1][1]),
+                               self.browser.script('return handed'),
+                               wav_samples(sim.path('sound.wav')))
+
+    def assert_tones_from(self, landing_ms, handed, expected):
+        """The tones handed over make the expected samples from the landing on, each on its own
+        timeline sample for sample from where the samples' tone starts (one landed in, from the
+        landing, its wave's phase where the cut left it), and the first is stamped no sooner
+        than the sleep it came from ended: the replay's next moment, for a tone landed in."""
+        first = -(-landing_ms * 441 // 10)
+        starts = tone_starts(expected, first)
+        changes = [(at, hz) for kind, at, hz in handed if kind == 'tone']
+        tones = handed_tones(changes)
+        self.assertEqual(len(tones), len(starts), 'the tones handed over: %s' % tones)
+        at = handed.index(['tone', *changes[0]])
+        woke = handed[at - 1] if at else ['tone', None, 0]
+        self.assertTrue(woke[0] == 'sleep' and woke[1] is not None and changes[0][0] >= woke[1],
+                        'the first tone, at %.1f ms, not from a sleep to its moment: %s'
+                        % (changes[0][0], handed[max(at - 3, 0):at + 1]))
+        placed = on_the_replays_clock(tones, [landing_ms if start == first else start * 10 // 441
+                                              for start in starts])
+        phase = cut_phase(placed, expected, first) if starts[0] == first else 0
+        shown = square_wave(placed, len(expected), first=first, phase=phase)
+        wrong = next((n for n, value in enumerate(shown, first) if value != expected[n]), None)
+        self.assertIsNone(wrong, 'the first sample unlike the simulator\'s, of the tones %s'
                           % tones)
 
 
