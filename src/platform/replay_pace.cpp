@@ -1,6 +1,7 @@
 // A replay shown to the player: its pace against the game's clock, and the viewer's keys.
 #include "platform/replay_pace.h"
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,8 +76,10 @@ bool ReplayViewer::PauseBegins() {
     return true;
 }
 
+// A jump made before the last one's landing moment was reached takes its place.
 void ReplayViewer::SkipTo(std::uint64_t ms, bool pausedAfter) {
     skipping_ = true;
+    landed_ = false;
     skipToMs_ = ms;
     paused_ = false;
     pauseAsked_ = pausedAfter;
@@ -106,8 +109,14 @@ bool ReplayViewer::SkippedPast(std::chrono::nanoseconds moment, std::chrono::nan
         return true;
     }
     skipping_ = false;
+    landed_ = true;
     pace_.JumpTo(std::chrono::milliseconds(skipToMs_), game);
     return false;
+}
+
+bool ReplayViewer::MomentReached(std::chrono::nanoseconds moment) {
+    lastMoment_ = moment;
+    return std::exchange(landed_, false);
 }
 
 std::uint64_t ReplayViewer::PositionMs(std::chrono::nanoseconds game) const {

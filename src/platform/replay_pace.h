@@ -73,7 +73,10 @@ class ReplayViewer {
     int Speed() const { return pace_.speed; }
     ReplayPace& Pace() { return pace_; }
     bool LaterThanLastMoment(std::chrono::nanoseconds moment) const { return moment > lastMoment_; }
-    void MomentReached(std::chrono::nanoseconds moment) { lastMoment_ = moment; }
+    // The replay has reached the moment: true where a jump landed on it, so that the tone the game
+    // last asked for sounds from here (all the game played before it was unheard, and the
+    // replay's clock went on from the target).
+    bool MomentReached(std::chrono::nanoseconds moment);
 
     // A jump key at the game's clock `game`. Forward, the run is to play on unseen from here
     // (Skipping), a pause ended and carried, as one asked for, to where it lands.
@@ -103,4 +106,5 @@ class ReplayViewer {
     std::chrono::nanoseconds lastMoment_{-1};
     bool skipping_ = false;
     std::uint64_t skipToMs_ = 0;
+    bool landed_ = false;
 };

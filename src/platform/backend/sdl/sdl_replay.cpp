@@ -14,11 +14,9 @@ bool endedByViewer = false;
 ReplayViewer viewer;
 std::string title;
 // A jump forward plays the run on unseen and unheard, every call answered at once, until the
-// replay's moments pass the target. The replay's clock goes on from the target, and the tone the
-// game last asked for sounds once it reaches the moment that passed it: what the game played
-// before that moment was played unseen.
+// replay's moments pass the target; the tone the game last asked for sounds from the moment that
+// lands it.
 unsigned toneAsked = 0;
-bool landing = false;
 
 void ShowTitle() {
     std::string now = WindowTitle();
@@ -43,8 +41,6 @@ void Jump(ReplayJump jump) {
     case ReplayJumped::Way::Forward:
         break;
     }
-    // A jump made before the last one's landing moment was reached takes its place.
-    landing = false;
     PauseReplay(false);
     PlayTone(0);
     ShowTitle();
@@ -130,9 +126,7 @@ bool LaterThanLastMoment(std::chrono::nanoseconds moment) {
 }
 
 void MomentReached(std::chrono::nanoseconds moment) {
-    viewer.MomentReached(moment);
-    if (landing) {
-        landing = false;
+    if (viewer.MomentReached(moment)) {
         PlayTone(toneAsked);
     }
 }
@@ -171,7 +165,6 @@ bool SkippedPast(std::chrono::nanoseconds moment) {
     if (viewer.SkippedPast(moment, GameElapsed())) {
         return true;
     }
-    landing = true;
     PauseIfAsked();
     ShowTitle();
     return false;

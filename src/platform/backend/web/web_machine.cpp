@@ -75,8 +75,6 @@ double waitDeadlineMs = startMs;
 double waitsFromMs = startMs;
 bool toneSounding = false;
 unsigned toneHz = 0;
-// A jump has landed: the tone last asked for sounds at the replay's next moment.
-bool toneAtMoment = false;
 void (*keyWaitHook)() = nullptr;
 // While a replay shown is paused, or the page's controls panel is open, the game's clocks stand
 // still: the time stood still so far, where the stand-still under way began, and the moment the
@@ -288,9 +286,8 @@ void YieldIfDue() {
     }
 }
 
-// Where a jump lands, the pause it carried begins before the moment's inputs, and the tone last
-// asked for sounds once the replay's clock, going on from the target, reaches the moment that
-// passed it: the game has played all before that moment unheard.
+// Where a jump lands, the pause it carried begins before the moment's inputs; the tone last
+// asked for sounds from that moment on (BackendReachMoment).
 bool SkippedPast(std::chrono::nanoseconds moment) {
     if (!SkippingReplay()) {
         return false;
@@ -299,7 +296,6 @@ bool SkippedPast(std::chrono::nanoseconds moment) {
         YieldIfDue();
         return true;
     }
-    toneAtMoment = toneHz != 0;
     PauseIfAsked();
     return false;
 }
@@ -319,7 +315,6 @@ EM_BOOL OnReplayKey(const EmscriptenKeyboardEvent* event, bool gameKey) {
         break;
     case ReplayKey::Skips:
         Silence();
-        toneAtMoment = false;
         break;
     case ReplayKey::Steered:
         break;
@@ -484,11 +479,9 @@ void BackendReachMoment(std::uint64_t elapsedMs) {
         Sleep(now, now + std::chrono::duration<double, std::milli>(left).count(), true);
         PauseIfAsked();
     }
-    if (toneAtMoment) {
-        toneAtMoment = false;
+    if (MomentReached(moment) && toneHz != 0) {
         SoundTone(toneHz);
     }
-    MomentReached(moment);
 }
 
 // A tone after silence is stamped with the game's moment, and its timeline starts there: each

@@ -171,8 +171,8 @@ bool LaterThanLastMoment(std::chrono::nanoseconds moment) {
     return viewer.LaterThanLastMoment(moment);
 }
 
-void MomentReached(std::chrono::nanoseconds moment) {
-    viewer.MomentReached(moment);
+bool MomentReached(std::chrono::nanoseconds moment) {
+    return viewer.MomentReached(moment);
 }
 
 std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment,

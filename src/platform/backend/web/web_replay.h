@@ -23,7 +23,8 @@ double PacedWaitMs(unsigned ms);
 bool PauseBegins(std::chrono::nanoseconds game);
 bool ReplayPaused();
 bool LaterThanLastMoment(std::chrono::nanoseconds moment);
-void MomentReached(std::chrono::nanoseconds moment);
+// The replay has reached the moment: true where a jump landed on it.
+bool MomentReached(std::chrono::nanoseconds moment);
 // The time left on the game's clock, at `game`, until the replay reaches `moment`; the page's
 // line follows the replay's position on the way.
 std::chrono::nanoseconds ReplayTimeLeft(std::chrono::nanoseconds moment,
